@@ -1,0 +1,38 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace platform {
+
+class Node;
+class Scene;
+class Engine;
+
+// A small piece of per-object logic. Frame order: button handlers, trigger contacts,
+// Start (first frame) then Update of live objects in creation order, timed routines, removals.
+class Behaviour {
+ public:
+  virtual ~Behaviour() = default;
+
+  // The name under which the dump lists the behaviour's fields.
+  virtual const char* TypeName() const = 0;
+  virtual void Start() {}
+  virtual void Update(float frameTime) { (void)frameTime; }
+  virtual void OnTriggerEnter(Node& other) { (void)other; }
+  // Writes the behaviour's state fields under their own names.
+  virtual void DumpFields(nlohmann::json& out) const { (void)out; }
+
+  Node& GetNode() const { return *node_; }
+  Scene& GetScene() const;
+  Engine& GetEngine() const;
+  bool IsAlive() const { return !dead_; }
+
+ private:
+  friend class Node;
+  friend class Scene;
+  Node* node_ = nullptr;
+  bool started_ = false;
+  bool dead_ = false;
+};
+
+}  // namespace platform
