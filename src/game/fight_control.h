@@ -249,6 +249,7 @@ class FightControl final : public platform::Behaviour {
   static void SetActive(platform::Node* node, bool active);
   // Binds every view reference to the node of the same name; returns the names that are missing.
   std::vector<std::string> BindViews(platform::Node& screenRoot);
+  static std::vector<std::string> ViewNames();
 
  private:
   std::unique_ptr<Language> ownedLanguage_;

@@ -1,0 +1,77 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace app {
+
+std::string Usage() {
+  return "usage: ricochet [--headless] [--save PATH] [--settings FILE] [--seed N] [--clock T]\n"
+         "                [--lang CODE] [--script FILE]\n"
+         "  --headless       run without a window (fixed 1/60 s frames)\n"
+         "  --save PATH      the save file (default: the user's data folder)\n"
+         "  --settings FILE  deployment and layout settings (TOML)\n"
+         "  --seed N         seed of the random source\n"
+         "  --clock T        start the device clock at Unix time T; it then moves with game time\n"
+         "  --lang CODE      system language, e.g. zh_CN, zh_TW, en\n"
+         "  --script FILE    run a scenario (implies --headless)\n";
+}
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
+}
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        error = "missing value after " + a + "\n" + Usage();
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--save") {
+      if (!value(out.savePath)) return false;
+    } else if (a == "--settings") {
+      if (!value(out.settingsPath)) return false;
+    } else if (a == "--lang") {
+      if (!value(out.lang)) return false;
+    } else if (a == "--script") {
+      if (!value(out.scriptPath)) return false;
+      out.headless = true;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.seed)) {
+        error = "--seed needs a whole number, got '" + v + "'\n" + Usage();
+        return false;
+      }
+      out.seedGiven = true;
+    } else if (a == "--clock") {
+      if (!value(v)) return false;
+      double t = 0;
+      if (!ParseNumber(v, t)) {
+        error = "--clock needs Unix seconds, got '" + v + "'\n" + Usage();
+        return false;
+      }
+      out.clock = t;
+    } else if (a == "--help" || a == "-h") {
+      error = Usage();
+      return false;
+    } else {
+      error = "unknown option '" + a + "'\n" + Usage();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace app

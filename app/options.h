@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::string savePath;       // empty: the user's data folder
+  std::string settingsPath;   // empty: built-in settings
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  std::optional<double> clock;  // fixed device clock start (Unix seconds)
+  std::string lang;           // system language override, e.g. "zh_CN", "zh_TW", "en"
+  std::string scriptPath;
+};
+
+// Returns false with a message (usage or the bad flag) in `error`.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string Usage();
+
+}  // namespace app

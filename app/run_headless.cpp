@@ -1,0 +1,45 @@
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "app/run_modes.h"
+#include "app/runtime.h"
+#include "app/scenario.h"
+
+namespace app {
+
+namespace {
+std::atomic<bool> gStop{false};
+void OnSignal(int) { gStop = true; }
+}  // namespace
+
+int RunHeadless(const Options& options) {
+  Runtime rt(options);
+  std::string error;
+  if (!rt.Open(error)) {
+    std::fprintf(stderr, "ricochet: %s\n", error.c_str());
+    return 1;
+  }
+  if (!options.scriptPath.empty()) return RunScenario(rt, options.scriptPath);
+
+  // No script: play on in real time with fixed frames until interrupted.
+  if (!rt.StartGame(error)) {
+    std::fprintf(stderr, "ricochet: %s\n", error.c_str());
+    return 1;
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::printf("Ricochet Squad running headless (save: %s). Ctrl+C to stop.\n", rt.SavePath().c_str());
+  std::fflush(stdout);
+  auto next = std::chrono::steady_clock::now();
+  while (!gStop) {
+    rt.GetEngine().Frame(1.0f / 60.0f, false);
+    next += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next);
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,82 @@
+#include "app/runtime.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/sdk_set.h"
+#include "game/fight_control.h"
+#include "game/game_setup.h"
+#include "platform/data_dir.h"
+#include "platform/http.h"
+#include "platform/renderer.h"
+#include "platform/sdl_renderer.h"
+#include "platform/sqlite_store.h"
+
+namespace app {
+
+Runtime::Runtime(Options options) : options_(std::move(options)) {}
+
+Runtime::~Runtime() {
+  // The scene (and its behaviours) goes before the services they use.
+  offscreen_.reset();
+  engine_.reset();
+  sdks_.reset();
+  http_.reset();
+  store_.reset();
+}
+
+bool Runtime::Open(std::string& error) {
+  if (!options_.settingsPath.empty() && !platform::LoadSettingsFile(options_.settingsPath, settings_, error))
+    return false;
+
+  savePath_ = options_.savePath;
+  if (savePath_.empty()) {
+    std::string dir = platform::DefaultDataDir();
+    if (!platform::EnsureDir(dir, error)) return false;
+    savePath_ = platform::DefaultSavePath();
+  } else {
+    std::filesystem::path parent = std::filesystem::path(savePath_).parent_path();
+    if (!parent.empty() && !platform::EnsureDir(parent.string(), error)) return false;
+  }
+  store_ = platform::SqliteStore::Open(savePath_, error);
+  if (!store_) return false;
+
+  http_ = std::make_unique<platform::HttpClient>(settings_.requestTimeoutSeconds, settings_.caBundle);
+  engine_ = std::make_unique<platform::Engine>();
+  platform::Engine& e = *engine_;
+  e.store = store_.get();
+  e.http = http_.get();
+  e.settings = &settings_;
+  platform::Device& device = e.GetDevice();
+  device.Rand().Seed(options_.seed);
+  if (options_.clock) device.SetFixedClock(*options_.clock);
+  if (!options_.lang.empty()) device.SetSystemLanguageOverride(options_.lang);
+
+  std::filesystem::path logPath = std::filesystem::path(savePath_).parent_path() / "events.jsonl";
+  sdks_ = std::make_unique<SdkSet>(settings_, e, logPath.string());
+  e.sdks = sdks_->Interfaces();
+  platform::HttpClient* http = http_.get();
+  e.AddPoller([http] { http->Poll(); });
+  SdkSet* sdks = sdks_.get();
+  e.AddPoller([sdks, &device] { sdks->Poll(device.NowSeconds()); });
+  return true;
+}
+
+bool Runtime::StartGame(std::string& error) {
+  controller_ = game::BuildGame(*engine_);
+  if (!controller_) {
+    error = "the battle screen's layout is incomplete (see the messages above)";
+    return false;
+  }
+  return true;
+}
+
+bool Runtime::Screenshot(const std::string& path, std::string& error) {
+  if (!offscreen_) {
+    offscreen_ = platform::SdlRenderer::CreateOffscreen(error);
+    if (!offscreen_) return false;
+  }
+  return offscreen_->SaveScreenshot(engine_->GetScene(), path, error);
+}
+
+}  // namespace app

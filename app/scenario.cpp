@@ -1,0 +1,150 @@
+#include "app/scenario.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "app/dump.h"
+#include "app/runtime.h"
+#include "platform/engine.h"
+#include "platform/node.h"
+#include "platform/store.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
+}
+
+std::vector<std::string> Split(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+// Everything after the first `skip` words, with inner spaces kept (texts may contain them).
+std::string Rest(const std::string& line, int skip) {
+  size_t pos = 0;
+  for (int i = 0; i < skip; ++i) {
+    pos = line.find_first_not_of(" \t", pos);
+    pos = line.find_first_of(" \t", pos);
+    if (pos == std::string::npos) return "";
+  }
+  pos = line.find_first_not_of(" \t", pos);
+  if (pos == std::string::npos) return "";
+  size_t end = line.find_last_not_of(" \t\r");
+  return line.substr(pos, end - pos + 1);
+}
+
+void RunFrames(Runtime& rt, long n) {
+  for (long i = 0; i < n; ++i) rt.GetEngine().Frame(kFrameTime, false);
+}
+
+}  // namespace
+
+int RunScenario(Runtime& rt, const std::string& scriptPath) {
+  std::ifstream in(scriptPath);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read the script\n", scriptPath.c_str());
+    return 1;
+  }
+  std::string line;
+  int lineNo = 0;
+  auto fail = [&](const std::string& why) {
+    std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), lineNo, why.c_str());
+    return 1;
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::vector<std::string> w = Split(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    const std::string& cmd = w[0];
+
+    if (cmd == "set-int" || cmd == "set-text") {
+      if (rt.Started()) return fail(cmd + " must come before start");
+      if (w.size() < 3) return fail("usage: " + cmd + " KEY VALUE");
+      if (cmd == "set-int") {
+        int32_t v = 0;
+        if (w.size() != 3 || !ParseNumber(w[2], v)) return fail("set-int needs a 32-bit integer value");
+        rt.Store().SetInt(w[1], v);
+      } else {
+        rt.Store().SetString(w[1], Rest(line, 2));
+      }
+    } else if (cmd == "start") {
+      if (rt.Started()) return fail("the game is already started");
+      std::string error;
+      if (!rt.StartGame(error)) return fail(error);
+    } else if (cmd == "frames" || cmd == "seconds") {
+      if (!rt.Started()) return fail(cmd + " needs a started game (add 'start' first)");
+      if (w.size() != 2) return fail("usage: " + cmd + " N");
+      long frames = 0;
+      if (cmd == "frames") {
+        if (!ParseNumber(w[1], frames) || frames < 0) return fail("frames needs a whole number >= 0");
+      } else {
+        double s = 0;
+        if (!ParseNumber(w[1], s) || s < 0 || s > 1e7) return fail("seconds needs a number of seconds >= 0");
+        frames = std::lround(s * 60.0);
+      }
+      RunFrames(rt, frames);
+    } else if (cmd == "click" || cmd == "press" || cmd == "release") {
+      if (!rt.Started()) return fail(cmd + " needs a started game");
+      if (w.size() != 2) return fail("usage: " + cmd + " NAME");
+      platform::Node* n = rt.GetEngine().GetScene().Find(w[1], true);
+      if (n && !n->ActiveInHierarchy()) n = nullptr;
+      if (!n) return fail("no active node named '" + w[1] + "'");
+      if (!n->button) return fail("'" + w[1] + "' is not a button");
+      platform::Input& input = rt.GetEngine().GetInput();
+      if (cmd == "click") {
+        // A click is a press and a release over the button, handled in the next frame.
+        input.PressNode(n->Id());
+        input.ReleaseNode(n->Id());
+        input.ClickNode(n->Id());
+      } else if (cmd == "press") {
+        input.PressNode(n->Id());
+      } else {
+        input.ReleaseNode(n->Id());
+      }
+      RunFrames(rt, 1);
+    } else if (cmd == "clock") {
+      if (w.size() != 2 || w[1].size() < 2 || (w[1][0] != '+' && w[1][0] != '=')) return fail("usage: clock +S | clock =T");
+      double v = 0;
+      if (!ParseNumber(w[1].substr(1), v)) return fail("clock needs a number of seconds");
+      platform::Device& d = rt.GetEngine().GetDevice();
+      if (!d.HasFixedClock()) d.SetFixedClock(d.NowSeconds());
+      if (w[1][0] == '+')
+        d.AdvanceClock(v);
+      else
+        d.SetFixedClock(v);
+    } else if (cmd == "screenshot") {
+      if (w.size() < 2) return fail("usage: screenshot FILE");
+      std::string error;
+      if (!rt.Screenshot(Rest(line, 1), error)) return fail(error);
+    } else if (cmd == "dump") {
+      if (w.size() < 2) return fail("usage: dump FILE");
+      std::string path = Rest(line, 1);
+      std::ofstream out(path);
+      if (!out) return fail("cannot write " + path);
+      out << Dump(rt).dump(1) << "\n";
+      if (!out.flush()) return fail("cannot write " + path);
+    } else if (cmd == "quit") {
+      return 0;
+    } else {
+      return fail("unknown command '" + cmd + "'");
+    }
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace app {
+class Runtime;
+
+// Runs a scenario script, one command a line:
+//   set-int KEY V | set-text KEY V   seed the store (before start)
+//   start                            build the game; its first frame runs with the next frames
+//   frames N | seconds S             run N frames, or S seconds of 1/60 s frames
+//   click NAME | press NAME | release NAME   a button by node name or '/'-separated path tail
+//   clock +S | clock =T              move the device clock
+//   screenshot FILE | dump FILE | quit
+// Blank lines and lines starting with '#' are skipped. Returns 0, or 1 with a message naming the
+// line on stderr.
+int RunScenario(Runtime& runtime, const std::string& scriptPath);
+}  // namespace app

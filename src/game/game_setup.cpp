@@ -1,0 +1,64 @@
+#include "game/game_setup.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "battle/battle_templates.h"
+#include "game/fight_control.h"
+#include "platform/engine.h"
+#include "screen/looks.h"
+#include "ui/msg_show.h"
+
+namespace game {
+
+namespace {
+void OnClick(platform::Node& root, const char* name, std::function<void()> handler) {
+  platform::Node* n = root.Find(name);
+  if (!n) {
+    std::fprintf(stderr, "layout: button '%s' is missing\n", name);
+    return;
+  }
+  if (!n->button) n->button.emplace();
+  n->button->onClick = std::move(handler);
+}
+}  // namespace
+
+FightControl* BuildGame(platform::Engine& engine) {
+  platform::Scene& scene = engine.GetScene();
+  RegisterBattleTemplates(scene);
+  scene.RegisterTemplate(templates::kMsgShow, [](platform::Node& n) {
+    screen::LookMsgShow(n);
+    n.AddBehaviour<MsgShow>();
+  });
+
+  platform::Node& screenRoot = screen::BuildBattleScreen(scene);
+  platform::Node* controllerNode = screenRoot.Find("FightControl");
+  if (!controllerNode) controllerNode = &scene.CreateNode(screenRoot, "FightControl");
+  FightControl& fc = controllerNode->AddBehaviour<FightControl>();
+
+  std::vector<std::string> missing = fc.BindViews(screenRoot);
+  if (!missing.empty()) {
+    for (auto& name : missing) std::fprintf(stderr, "layout: view '%s' is missing\n", name.c_str());
+    return nullptr;
+  }
+  fc.monsterSprite = screen::MonsterPictures();
+  fc.bossSprite = screen::BossPictures();
+
+  FightControl* c = &fc;
+  OnClick(screenRoot, "normalButCanFightBossButton", [c] { c->ClickFightBossButton(); });
+  OnClick(screenRoot, "heroTabButton", [c] { c->ClickHeroTab(); });
+  OnClick(screenRoot, "weaponTabButton", [c] { c->ClickWeaponTab(); });
+  OnClick(screenRoot, "shopTabButton", [c] { c->ClickShopTab(); });
+  OnClick(screenRoot, "settingTabButton", [c] { c->ClickSettingTab(); });
+  OnClick(screenRoot, "musicOnButton", [c] { c->ClickMusicSettingButton(); });
+  OnClick(screenRoot, "musicOffButton", [c] { c->ClickMusicSettingButton(); });
+  OnClick(screenRoot, "autoFightBossOnButton", [c] { c->ClickAutoFightBossSettingButton(); });
+  OnClick(screenRoot, "autoFightBossOffButton", [c] { c->ClickAutoFightBossSettingButton(); });
+  OnClick(screenRoot, "showSkillEffectOnButton", [c] { c->ClickShowSkillEffectSettingButton(); });
+  OnClick(screenRoot, "showSkillEffectOffButton", [c] { c->ClickShowSkillEffectSettingButton(); });
+
+  fc.Create();
+  return &fc;
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#include "ui/msg_show.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/fight_control.h"
+#include "platform/node.h"
+#include "platform/scene.h"
+
+void MsgShow::Init(const std::string& text) {
+  msgText = GetNode().Find("MsgText");
+  FightControl::SetText(msgText ? msgText : &GetNode(), text);
+}
+
+void MsgShow::Update(float frameTime) {
+  GetNode().position.y += speed * frameTime;
+  nowTime += frameTime;
+  if (nowTime >= showTime) GetScene().Destroy(GetNode());
+}
+
+void MsgShow::DumpFields(nlohmann::json& out) const {
+  out["showTime"] = showTime;
+  out["nowTime"] = nowTime;
+  out["speed"] = speed;
+}
