@@ -1,0 +1,78 @@
+#include "ui/notation.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+  double num;
+  const char* expected;
+};
+
+TEST(NotationTest, FormatsTable) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      // Below 1000: truncated toward zero, never rounded, no unit.
+      {0, "0"},
+      {0.4, "0"},
+      {999.9, "999"},
+      {999.99, "999"},
+      {-5.7, "-5"},
+      {-0.4, "0"},
+      {-1e20, "-2147483648"},
+      {-inf, "-2147483648"},
+      // Exact powers of 1000 take the larger unit.
+      {1000, "1.00K"},
+      {1e6, "1.00M"},
+      {1e9, "1.00B"},
+      {1e12, "1.00AA"},
+      {1e15, "1.00BB"},
+      {1e87, "1.00ZZ"},
+      {1234, "1.23K"},
+      {1500000, "1.50M"},
+      {123456789, "123.46M"},
+      {2.5e13, "25.00AA"},
+      // The unit is chosen before rounding.
+      {999999, "1000.00K"},
+      {999995, "1000.00K"},
+      {std::nextafter(1e90, 0.0), "1000.00ZZ"},
+      // Rounding works on the exact binary quotient: 1.005 is stored a little below the midpoint,
+      // 1.125 and 1.375 are exact midpoints and go away from zero (ties-to-even would give 1.12).
+      {1005, "1.00K"},
+      {1015, "1.01K"},
+      {1125, "1.13K"},
+      {1375, "1.38K"},
+      {2675, "2.67K"},
+      // Out of range.
+      {1e90, ""},
+      {1e300, ""},
+      {inf, ""},
+      {nan, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChangeLongNumToStringK(c.num), c.expected) << "num = " << c.num;
+  }
+}
+
+TEST(NotationTest, UnitsFollowInOrder) {
+  const std::vector<std::string> units = {"K",  "M",  "B",  "AA", "BB", "CC", "DD", "EE",
+                                          "FF", "GG", "HH", "II", "JJ", "KK", "LL", "MM",
+                                          "NN", "OO", "PP", "QQ", "RR", "SS", "TT", "UU",
+                                          "VV", "WW", "XX", "YY", "ZZ"};
+  for (size_t k = 1; k <= units.size(); ++k) {
+    const std::string exponent = std::to_string(3 * k);
+    EXPECT_EQ(ChangeLongNumToStringK(std::stod("2e" + exponent)), "2.00" + units[k - 1]) << k;
+    // Just below the next power of 1000 still shows this unit.
+    EXPECT_EQ(ChangeLongNumToStringK(std::stod("9.99e" + std::to_string(3 * k + 2))),
+              "999.00" + units[k - 1])
+        << k;
+  }
+}
+
+}  // namespace
