@@ -1,0 +1,188 @@
+#include "platform/settings.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <regex>
+#include <sstream>
+#include <toml++/toml.h>
+#include <variant>
+
+namespace platform {
+
+namespace {
+
+using Target = std::variant<std::string Settings::*, bool Settings::*, double Settings::*,
+                            int32_t Settings::*>;
+
+struct Field {
+  std::string_view table;
+  std::string_view key;
+  Target target;
+};
+
+const Field kFields[] = {
+    {"ads", "app_id", &Settings::adsAppId},
+    {"ads", "app_key", &Settings::adsAppKey},
+    {"ads", "placement_id", &Settings::adsPlacementId},
+    {"ads", "eu_traffic", &Settings::adsEuTraffic},
+    {"ads", "load_seconds", &Settings::adsLoadSeconds},
+    {"analytics", "app_key", &Settings::analyticsAppKey},
+    {"analytics", "channel", &Settings::analyticsChannel},
+    {"attribution", "dev_key", &Settings::attributionDevKey},
+    {"attribution", "callback_receiver", &Settings::callbackReceiver},
+    {"app", "identifier", &Settings::applicationId},
+    {"time_service", "host", &Settings::timeServiceHost},
+    {"time_service", "scheme", &Settings::timeServiceScheme},
+    {"time_service", "timeout_seconds", &Settings::requestTimeoutSeconds},
+    {"time_service", "ca_bundle", &Settings::caBundle},
+    {"layout", "isTiShen", &Settings::isTiShen},
+    {"layout", "worldBossisApple", &Settings::worldBossisApple},
+};
+
+bool KnownTable(std::string_view name) {
+  for (const Field& f : kFields) {
+    if (f.table == name) return true;
+  }
+  return false;
+}
+
+const Field* FindField(std::string_view table, std::string_view key) {
+  for (const Field& f : kFields) {
+    if (f.table == table && f.key == key) return &f;
+  }
+  return nullptr;
+}
+
+std::string Located(const std::string& path, int64_t line, std::string_view key,
+                    std::string_view reason) {
+  std::string out = path + ":" + std::to_string(line) + ": ";
+  if (!key.empty()) out += "key '" + std::string(key) + "': ";
+  out += reason;
+  return out;
+}
+
+// toml++ reports where the text broke but not under which key; recover the key from the text so
+// the message points at the setting the player has to fix.
+std::string KeyAtLine(const std::string& text, int64_t line) {
+  static const std::regex header(R"(^\s*\[\s*([A-Za-z0-9_.\-]+)\s*\])");
+  static const std::regex assignment(R"(^\s*([A-Za-z0-9_.\-]+)\s*=)");
+  std::istringstream in(text);
+  std::string current, table;
+  for (int64_t n = 1; n <= line && std::getline(in, current); ++n) {
+    std::smatch m;
+    if (n < line) {
+      if (std::regex_search(current, m, header)) table = m[1];
+    } else if (std::regex_search(current, m, assignment)) {
+      return table.empty() ? std::string(m[1]) : table + "." + std::string(m[1]);
+    }
+  }
+  return "";
+}
+
+// Stores `node` into the field, or explains why it cannot.
+std::string Assign(const toml::node& node, const Field& field, Settings& s) {
+  struct Visitor {
+    const toml::node& node;
+    Settings& s;
+    std::string operator()(std::string Settings::*m) const {
+      if (!node.is_string()) return "expected a string";
+      s.*m = node.as_string()->get();
+      return "";
+    }
+    std::string operator()(bool Settings::*m) const {
+      if (!node.is_boolean()) return "expected true or false";
+      s.*m = node.as_boolean()->get();
+      return "";
+    }
+    std::string operator()(double Settings::*m) const {
+      double v;
+      if (node.is_floating_point()) {
+        v = node.as_floating_point()->get();
+      } else if (node.is_integer()) {
+        v = static_cast<double>(node.as_integer()->get());
+      } else {
+        return "expected a number";
+      }
+      if (!std::isfinite(v) || v < 0) return "expected a number of seconds, 0 or more";
+      s.*m = v;
+      return "";
+    }
+    std::string operator()(int32_t Settings::*m) const {
+      if (!node.is_integer()) return "expected an integer";
+      int64_t v = node.as_integer()->get();
+      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+        return "the integer is out of the 32-bit range";
+      }
+      s.*m = static_cast<int32_t>(v);
+      return "";
+    }
+  };
+  return std::visit(Visitor{node, s}, field.target);
+}
+
+}  // namespace
+
+bool LoadSettingsFile(const std::string& path, Settings& out, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = path + ": cannot read the settings file";
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << file.rdbuf();
+  const std::string text = buffer.str();
+
+  toml::table root;
+  try {
+    root = toml::parse(text, path);
+  } catch (const toml::parse_error& e) {
+    int64_t line = e.source().begin.line;
+    error = Located(path, line, KeyAtLine(text, line), e.description());
+    return false;
+  }
+
+  Settings result = out;
+  for (auto&& [tableKey, tableNode] : root) {
+    std::string_view tableName = tableKey.str();
+    int64_t line = tableKey.source().begin.line;
+    if (!KnownTable(tableName)) {
+      error = Located(path, line, tableName, "unknown table");
+      return false;
+    }
+    const toml::table* table = tableNode.as_table();
+    if (!table) {
+      error = Located(path, line, tableName, "expected a table");
+      return false;
+    }
+    for (auto&& [key, node] : *table) {
+      std::string fullKey = std::string(tableName) + "." + std::string(key.str());
+      const Field* field = FindField(tableName, key.str());
+      if (!field) {
+        error = Located(path, key.source().begin.line, fullKey, "unknown key");
+        return false;
+      }
+      if (std::string reason = Assign(node, *field, result); !reason.empty()) {
+        error = Located(path, node.source().begin.line, fullKey, reason);
+        return false;
+      }
+    }
+  }
+
+  if (result.timeServiceScheme != "https" && result.timeServiceScheme != "http") {
+    const toml::node* node = root.at_path("time_service.scheme").node();
+    error = Located(path, node ? node->source().begin.line : 0, "time_service.scheme",
+                    "expected \"https\" or \"http\"");
+    return false;
+  }
+  if (result.requestTimeoutSeconds <= 0) {
+    const toml::node* node = root.at_path("time_service.timeout_seconds").node();
+    error = Located(path, node ? node->source().begin.line : 0, "time_service.timeout_seconds",
+                    "a request needs a time-out above 0 seconds");
+    return false;
+  }
+  out = std::move(result);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,193 @@
+// A stand-in for the network time service the game asks at start: answers
+// GET /cgi-bin/gts/time5a.pr?a=1 with "t=SSSSSSSSSS;" (Unix seconds at offsets 2..11).
+
+#include <httplib.h>
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Options {
+  std::optional<int> port;
+  std::string host = "127.0.0.1";
+  bool https = false;
+  std::string cert;
+  std::string key;
+  std::optional<long long> fixed;
+  long long offset = 0;
+  int status = 200;
+  std::optional<std::string> body;
+  double delay = 0;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: ricochet-timeserver [--port N] [--host ADDR] [--https --cert FILE --key FILE]\n"
+               "                           [--fixed T] [--offset S] [--status N] [--body TEXT]\n"
+               "                           [--delay S]\n"
+               "  --port 0 picks a free port; the first line of output is \"listening on PORT\".\n");
+}
+
+bool ParseLong(const char* text, long long& out) {
+  char* end = nullptr;
+  out = std::strtoll(text, &end, 10);
+  return end != text && *end == '\0';
+}
+
+bool ParseDouble(const char* text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text, &end);
+  return end != text && *end == '\0';
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string flag = argv[i];
+    if (flag == "--https") {
+      o.https = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const char* value = argv[++i];
+    long long n = 0;
+    double d = 0;
+    if (flag == "--port") {
+      if (!ParseLong(value, n) || n < 0 || n > 65535) return false;
+      o.port = static_cast<int>(n);
+    } else if (flag == "--host") {
+      o.host = value;
+    } else if (flag == "--cert") {
+      o.cert = value;
+    } else if (flag == "--key") {
+      o.key = value;
+    } else if (flag == "--fixed") {
+      if (!ParseLong(value, n) || n < 0 || n > 9999999999LL) return false;
+      o.fixed = n;
+    } else if (flag == "--offset") {
+      if (!ParseLong(value, n)) return false;
+      o.offset = n;
+    } else if (flag == "--status") {
+      if (!ParseLong(value, n) || n < 100 || n > 599) return false;
+      o.status = static_cast<int>(n);
+    } else if (flag == "--body") {
+      o.body = value;
+    } else if (flag == "--delay") {
+      if (!ParseDouble(value, d) || !(d >= 0)) return false;
+      o.delay = d;
+    } else {
+      return false;
+    }
+  }
+  if (o.https && (o.cert.empty() || o.key.empty())) return false;
+  return true;
+}
+
+// Lets a delayed answer be cut short when the server is asked to stop.
+std::mutex gMutex;
+std::condition_variable gStop;
+bool gStopping = false;
+
+void Pause(double seconds) {
+  std::unique_lock<std::mutex> lock(gMutex);
+  gStop.wait_for(lock, std::chrono::duration<double>(seconds), [] { return gStopping; });
+}
+
+std::string TimeBody(const Options& o) {
+  long long t = o.fixed ? *o.fixed : static_cast<long long>(std::time(nullptr)) + o.offset;
+  if (t < 0) t = 0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "t=%010lld;", t);
+  return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseArgs(argc, argv, options)) {
+    Usage();
+    return 2;
+  }
+
+  // Signals are taken by one thread with sigwait so the server can be stopped from normal code.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<httplib::Server> server;
+  if (options.https) {
+    auto ssl = std::make_unique<httplib::SSLServer>(options.cert.c_str(), options.key.c_str());
+    if (!ssl->is_valid()) {
+      std::fprintf(stderr, "ricochet-timeserver: cannot load certificate '%s' or key '%s'\n",
+                   options.cert.c_str(), options.key.c_str());
+      return 1;
+    }
+    server = std::move(ssl);
+  } else {
+    server = std::make_unique<httplib::Server>();
+  }
+
+  server->Get("/cgi-bin/gts/time5a.pr", [&options](const httplib::Request& req,
+                                                    httplib::Response& res) {
+    if (req.params.size() != 1 || req.get_param_value("a") != "1") {
+      res.status = 404;
+      res.set_content("not found\n", "text/plain");
+      return;
+    }
+    if (options.delay > 0) Pause(options.delay);
+    res.status = options.status;
+    res.set_content(options.body ? *options.body : TimeBody(options), "text/plain");
+  });
+  server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (res.body.empty()) res.set_content("not found\n", "text/plain");
+  });
+
+  int port = options.port ? *options.port : (options.https ? 8443 : 8080);
+  if (port == 0) {
+    port = server->bind_to_any_port(options.host.c_str());
+    if (port < 0) port = -1;
+  } else if (!server->bind_to_port(options.host.c_str(), port)) {
+    port = -1;
+  }
+  if (port < 0) {
+    std::fprintf(stderr, "ricochet-timeserver: cannot listen on %s\n", options.host.c_str());
+    return 1;
+  }
+  std::printf("listening on %d\n", port);
+  std::fflush(stdout);
+
+  std::thread stopper([&server, &signals] {
+    int received = 0;
+    sigwait(&signals, &received);
+    {
+      std::lock_guard<std::mutex> lock(gMutex);
+      gStopping = true;
+    }
+    gStop.notify_all();
+    server->stop();
+  });
+
+  server->listen_after_bind();
+  bool stopped;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    stopped = gStopping;
+  }
+  // Listening ended without a signal (a socket error): wake the signal thread so it can be joined.
+  if (!stopped) kill(getpid(), SIGTERM);
+  stopper.join();
+  return stopped ? 0 : 1;
+}
