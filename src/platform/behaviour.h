@@ -8,8 +8,9 @@ class Node;
 class Scene;
 class Engine;
 
-// A small piece of per-object logic. Frame order: button handlers, trigger contacts,
-// Start (first frame) then Update of live objects in creation order, timed routines, removals.
+// A small piece of per-object logic. Frame order: button handlers, trigger contacts, Start of the
+// objects new since the last frame, Update of live objects (both in creation order), timed
+// routines, removals. An object created during the updates starts on the next frame.
 class Behaviour {
  public:
   virtual ~Behaviour() = default;

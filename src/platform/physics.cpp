@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/behaviour.h"
 #include "platform/scene.h"
@@ -122,6 +123,8 @@ void Physics::Step() {
   begun_.clear();
   world_->Step(1.0f / 60.0f, 1, 1);
   for (auto [a, b] : begun_) {
+    // Box2D's fixture order is arbitrary; the older object hears of the contact first.
+    if (b < a) std::swap(a, b);
     // An object removed earlier in this frame, or by the first handler, is never reported.
     Node* na = scene_.FindById(a);
     Node* nb = scene_.FindById(b);

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace {
+
+using platform::Behaviour;
+using platform::Engine;
+using platform::Node;
+
+struct Recorder : Behaviour {
+  const char* TypeName() const override { return "Recorder"; }
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  void Start() override { log->push_back(id + ".Start"); }
+  void Update(float) override { log->push_back(id + ".Update"); }
+};
+
+struct Spawner : Behaviour {
+  const char* TypeName() const override { return "Spawner"; }
+  std::vector<std::string>* log = nullptr;
+  bool spawned = false;
+  void Update(float) override {
+    log->push_back("spawner.Update");
+    if (spawned) return;
+    spawned = true;
+    auto& child = GetScene().CreateNode(GetScene().Root(), "late");
+    auto& r = child.AddBehaviour<Recorder>();
+    r.log = log;
+    r.id = "late";
+  }
+};
+
+TEST(Scene, StartsThenUpdatesInCreationOrderAndLateObjectsWaitAFrame) {
+  Engine e;
+  std::vector<std::string> log;
+  auto& a = e.GetScene().CreateNode(e.GetScene().Root(), "a");
+  auto& ra = a.AddBehaviour<Recorder>();
+  ra.log = &log;
+  ra.id = "a";
+  auto& s = e.GetScene().CreateNode(e.GetScene().Root(), "s");
+  s.AddBehaviour<Spawner>().log = &log;
+  e.Frame(1.0f / 60, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "a.Update", "spawner.Update"}));
+  log.clear();
+  e.Frame(1.0f / 60, false);
+  // New objects' Start runs before this frame's updates.
+  EXPECT_EQ(log, (std::vector<std::string>{"late.Start", "a.Update", "spawner.Update", "late.Update"}));
+}
+
+TEST(Scene, RemovalIsImmediateForFindingAndUpdatesAndFreedAtFrameEnd) {
+  Engine e;
+  std::vector<std::string> log;
+  auto& area = e.GetScene().CreateNode(e.GetScene().Root(), "area");
+  auto& m = e.GetScene().CreateNode(area, "monster");
+  m.tag = "Monster";
+  auto& r = m.AddBehaviour<Recorder>();
+  r.log = &log;
+  r.id = "m";
+  uint64_t id = m.Id();
+  e.GetScene().Destroy(m);
+  EXPECT_EQ(e.GetScene().Find("monster"), nullptr);
+  EXPECT_EQ(e.GetScene().FindById(id), nullptr);
+  EXPECT_TRUE(area.FindAllWithTag("Monster").empty());
+  EXPECT_EQ(area.Children().size(), 1u);  // still allocated until the frame ends
+  e.Frame(1.0f / 60, false);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(area.Children().empty());
+}
+
+TEST(Scene, FindsByNameOrPathTailAndSkipsInactiveWhenAsked) {
+  Engine e;
+  auto& root = e.GetScene().Root();
+  auto& panel = e.GetScene().CreateNode(root, "weaponTab");
+  auto& hidden = e.GetScene().CreateNode(panel, "upgradeButton");
+  auto& shop = e.GetScene().CreateNode(root, "shopTab");
+  auto& shown = e.GetScene().CreateNode(shop, "upgradeButton");
+  panel.active = false;
+  EXPECT_EQ(e.GetScene().Find("upgradeButton"), &hidden);
+  EXPECT_EQ(e.GetScene().Find("upgradeButton", true), &shown);
+  EXPECT_EQ(e.GetScene().Find("weaponTab/upgradeButton"), &hidden);
+  EXPECT_EQ(e.GetScene().Find("shopTab/upgradeButton"), &shown);
+  EXPECT_EQ(e.GetScene().Find("nowhere/upgradeButton"), nullptr);
+  EXPECT_EQ(shown.Path(), "shopTab/upgradeButton");
+}
+
+TEST(Scene, TemplatesBuildObjectsAtAPositionInTheirArea) {
+  Engine e;
+  auto& scene = e.GetScene();
+  scene.RegisterTemplate("Thing", [](Node& n) {
+    n.tag = "Thing";
+    n.size = {10, 20};
+  });
+  auto& area = scene.CreateNode(scene.Root(), "area");
+  area.position = {100, 50};
+  Node& t = scene.Instantiate("Thing", area, {5, -5});
+  EXPECT_EQ(t.tag, "Thing");
+  EXPECT_EQ(t.Parent(), &area);
+  EXPECT_FLOAT_EQ(t.WorldPosition().x, 105);
+  EXPECT_FLOAT_EQ(t.WorldPosition().y, 45);
+}
+
+TEST(Transform, RotationAndScaleCompose) {
+  platform::Transform parent = platform::Transform::From({10, 0}, 90, {2, 2});
+  platform::Transform child = platform::Transform::From({1, 0}, 0, {1, 1});
+  platform::Vec2 p = (parent * child).Origin();
+  EXPECT_NEAR(p.x, 10, 1e-4);
+  EXPECT_NEAR(p.y, 2, 1e-4);
+  platform::Transform inv;
+  ASSERT_TRUE(parent.Invert(inv));
+  platform::Vec2 back = inv.Apply(parent.Apply({3, 4}));
+  EXPECT_NEAR(back.x, 3, 1e-4);
+  EXPECT_NEAR(back.y, 4, 1e-4);
+}
+
+}  // namespace
