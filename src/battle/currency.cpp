@@ -1,0 +1,85 @@
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "battle/drop.h"
+#include "game/fight_control.h"
+#include "platform/node.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "screen/looks.h"
+
+namespace {
+
+// The float nearest 9e18: the counters only ever hold single-precision values.
+constexpr int64_t kCounterMax = 9000000202358128640;
+
+// counter + numAdd, exact, then rounded to the nearest float and pinned to 0 .. kCounterMax.
+int64_t ChangedCounter(int64_t counter, int64_t numAdd) {
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  // A sum that leaves int64 is far beyond either end of the range.
+  if (numAdd > 0 && counter > kMax - numAdd) return kCounterMax;
+  if (numAdd < 0 && counter < kMin - numAdd) return 0;
+  const float nearest = static_cast<float>(counter + numAdd);
+  if (nearest <= 0.0f) return 0;
+  if (nearest >= static_cast<float>(kCounterMax)) return kCounterMax;
+  return static_cast<int64_t>(nearest);
+}
+
+void ChangeCounter(FightControl& fc, int64_t& counter, int64_t numAdd, platform::Node* label, const char* key) {
+  counter = ChangedCounter(counter, numAdd);
+  FightControl::SetText(label, fc.ChangeLongNumToStringK(static_cast<double>(counter)));
+  if (numAdd != 0) fc.Store().SetString(key, std::to_string(counter));
+}
+
+std::string DecimalText(double v) {
+  char buf[400];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+}  // namespace
+
+void FightControl::DropShow(int32_t resourceType, int64_t dropNum, int32_t objNum, platform::Vec2 pos, float r,
+                            platform::Node* area) {
+  if (!area) area = dropArea;
+  if (!area || objNum <= 0) return;
+  // A share below 1 becomes 1, so a small amount gives that many drops of 1.
+  const float share = std::max(static_cast<float>(dropNum / objNum), 1.0f);
+  const int64_t per = static_cast<int64_t>(share);
+  int64_t remaining = dropNum;
+  platform::Scene& scene = GetScene();
+  for (int32_t i = 0; i < objNum && remaining != 0; ++i) {
+    const int64_t amount = i == objNum - 1 ? remaining : per;
+    platform::Node& node = scene.Instantiate(templates::kDrop, *area, pos);
+    if (Drop* drop = node.GetBehaviour<Drop>()) drop->Init(*this, resourceType, amount, r);
+    remaining -= amount;
+  }
+}
+
+void FightControl::UpdateCoinNum(int64_t numAdd) { ChangeCounter(*this, coinNum, numAdd, coinNumText, "coinNumLong"); }
+
+void FightControl::UpdateDiamondNum(int64_t numAdd) {
+  ChangeCounter(*this, diamondNum, numAdd, diamondNumText, "diamondNumLong");
+  if (numAdd < 0) {
+    costDiamondMax += -static_cast<double>(numAdd);
+    ReportCustomEvent(CustomEventType::CostDiamond, DecimalText(costDiamondMax));
+  }
+}
+
+void FightControl::UpdateBlueDiamondNum(int64_t numAdd) {
+  ChangeCounter(*this, blueDiamondNum, numAdd, blueDiamondNumText, "blueDiamondNumLong");
+}
+
+void FightControl::UpdateRebirthPointNum(int64_t numAdd) {
+  ChangeCounter(*this, rebirthPointNum, numAdd, rebirthPointNumText, "rebirthPointNumLong");
+}
+
+void FightControl::UpdateResourceAreaShow(int32_t type) {
+  if (type < 1 || type > 3) return;
+  SetActive(coinResourceObj, type == 1);
+  SetActive(blueDiamondResourceObj, type == 2);
+  SetActive(rebirthPointResourceObj, type == 3);
+}

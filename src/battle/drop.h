@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/vec2.h"
+
+class FightControl;
+
+// One pickup: bursts out from where it was made, rests, then flies to its counter and pays there.
+class Drop final : public platform::Behaviour {
+ public:
+  const char* TypeName() const override { return "Drop"; }
+
+  std::string coinSprite;
+  std::string diamondSprite;
+  std::string blueDiamondSprite;
+  std::string rebirthPointSprite;
+  FightControl* fightControl = nullptr;
+  int32_t resourceType = 0;
+  int64_t realDropNum = 0;
+  float r = 0;
+  platform::Vec2 boomPos;
+  float boomTime = 0.2f;
+  float existTime = 0;
+  float flyTime = 0.75f;
+  float nowTime = 0;
+  platform::Vec2 startPos;
+  platform::Vec2 targetPos;
+  bool isAlive = true;
+
+  Drop();
+  void Init(FightControl& fightControl, int32_t resourceType, int64_t realDropNum, float r);
+  int32_t GetResourceType() const { return resourceType; }
+
+  void Start() override;
+  void Update(float frameTime) override;
+  void DumpFields(nlohmann::json& out) const override;
+
+ private:
+  void Pay();
+};
