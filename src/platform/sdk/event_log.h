@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace platform::sdk {
+
+// Unix seconds, as the device clock reports them.
+using Clock = std::function<double()>;
+
+// The stand-ins' record of every SDK call: JSON Lines, appended and flushed line by line so a
+// killed process loses nothing that was reported. A log that cannot be opened warns once and
+// records nothing; the game runs on without it.
+class EventLog {
+ public:
+  EventLog(std::string path, Clock clock);
+  ~EventLog();
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& Path() const { return path_; }
+
+  // One line: {"sdk":sdk,"call":call,"args":args,"t":clock()}.
+  void Record(std::string_view sdk, std::string_view call, const nlohmann::ordered_json& args);
+
+ private:
+  std::string path_;
+  Clock clock_;
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace platform::sdk

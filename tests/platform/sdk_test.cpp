@@ -1,0 +1,319 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/sdk/attribution_sdk.h"
+#include "platform/sdk/event_log.h"
+#include "platform/sdk/local_ad_sdk.h"
+#include "platform/sdk/social_sdk.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace platform::sdk;
+
+namespace {
+
+class SdkLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("ricochet-sdk-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "events.jsonl").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::shared_ptr<EventLog> MakeLog() {
+    return std::make_shared<EventLog>(path_, [this] { return now_; });
+  }
+
+  std::vector<json> ReadLog() const {
+    std::vector<json> lines;
+    std::ifstream in(path_);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+  }
+
+  fs::path dir_;
+  std::string path_;
+  double now_ = 1700000000;
+};
+
+TEST_F(SdkLogTest, LogsEveryCallInOrderAsOneJsonObjectPerLine) {
+  auto log = MakeLog();
+  ASSERT_TRUE(log->IsOpen());
+  LocalAnalyticsSdk analytics(log);
+  LocalAttributionSdk attribution(log);
+  analytics.Start("0123456789abcdef01234567", "Android");
+  now_ += 2;
+  analytics.Event("unlock_lv1_number");
+  attribution.SetDevKey("AbCdEfGhIjKlMnOpQrStUv");
+  attribution.SetAppId("com.example.ricochet");
+  attribution.Init("AbCdEfGhIjKlMnOpQrStUv", "AppsFlyerReceiver");
+
+  const auto lines = ReadLog();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], json::parse(R"({"sdk":"analytics","call":"start","t":1700000000,
+      "args":{"appKey":"0123456789abcdef01234567","channel":"Android"}})"));
+  EXPECT_EQ(lines[1], json::parse(R"({"sdk":"analytics","call":"event","t":1700000002,
+      "args":{"name":"unlock_lv1_number"}})"));
+  EXPECT_EQ(lines[2]["call"], "setDevKey");
+  EXPECT_EQ(lines[2]["args"]["devKey"], "AbCdEfGhIjKlMnOpQrStUv");
+  EXPECT_EQ(lines[3]["args"]["appId"], "com.example.ricochet");
+  EXPECT_EQ(lines[4], json::parse(R"({"sdk":"attribution","call":"init","t":1700000002,
+      "args":{"devKey":"AbCdEfGhIjKlMnOpQrStUv","callbackReceiverName":"AppsFlyerReceiver"}})"));
+  // Keys in the order a reader expects, not sorted.
+  std::ifstream in(path_);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_TRUE(first.starts_with(R"({"sdk":"analytics","call":"start","args":)")) << first;
+}
+
+TEST_F(SdkLogTest, LogAppendsAcrossLaunchesAndSurvivesAnUnwritablePath) {
+  LocalAnalyticsSdk(MakeLog()).Event("first_launch");
+  LocalAnalyticsSdk(MakeLog()).Event("second_launch");
+  const auto lines = ReadLog();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["args"]["name"], "first_launch");
+  EXPECT_EQ(lines[1]["args"]["name"], "second_launch");
+
+  auto broken = std::make_shared<EventLog>((dir_ / "missing" / "events.jsonl").string(),
+                                           [] { return 0.0; });
+  EXPECT_FALSE(broken->IsOpen());
+  LocalAnalyticsSdk analytics(broken);
+  analytics.Event("not_recorded");  // must not crash
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+TEST_F(SdkLogTest, SocialInitCompletesOnTheNextPoll) {
+  auto log = MakeLog();
+  LocalSocialSdk social(log);
+  int completions = 0;
+  EXPECT_FALSE(social.IsInitialized());
+  social.Init([&] {
+    ++completions;
+    EXPECT_TRUE(social.IsInitialized());
+    social.ActivateApp();
+    social.SetAutoLogAppEvents(true);
+    social.SetAdvertiserIdCollection(true);
+    social.LogAppEvent("tutorial_completion", std::nullopt,
+                       {{"content_id", "tutorial_step_1"}, {"success", "1"}});
+  });
+  EXPECT_EQ(completions, 0);
+  EXPECT_FALSE(social.IsInitialized());
+  social.Poll();
+  EXPECT_EQ(completions, 1);
+  social.Poll();
+  EXPECT_EQ(completions, 1);
+  social.LogAppEvent("purchase", 4.5, {});
+
+  std::vector<std::string> calls;
+  for (const auto& line : ReadLog()) {
+    EXPECT_EQ(line["sdk"], "social");
+    calls.push_back(line["call"]);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"isInitialized", "init", "isInitialized",
+                                             "initComplete", "isInitialized", "activateApp",
+                                             "setAutoLogAppEvents", "setAdvertiserIdCollection",
+                                             "logAppEvent", "logAppEvent"}));
+  const auto lines = ReadLog();
+  EXPECT_EQ(lines[8]["args"], json::parse(R"({"name":"tutorial_completion","value":null,
+      "params":{"content_id":"tutorial_step_1","success":"1"}})"));
+  EXPECT_EQ(lines[9]["args"]["value"], 4.5);
+}
+
+// Records callbacks and presenter calls as one sequence of short strings.
+class Recorder final : public AdListener, public AdPresenter {
+ public:
+  std::vector<std::string> seen;
+  std::function<void()> onClosed;
+
+  void OnLoaded(const std::string& id) override { seen.push_back("loaded " + id); }
+  void OnLoadFailed(const std::string&, const std::string& reason) override {
+    seen.push_back("loadFailed " + reason);
+  }
+  void OnStarted(const std::string&) override { seen.push_back("started"); }
+  void OnClosed(const std::string&, bool rewarded) override {
+    seen.push_back(rewarded ? "closed rewarded" : "closed");
+    if (onClosed) onClosed();
+  }
+  void OnRewardEarned(const std::string&) override { seen.push_back("reward"); }
+  void Open(int seconds) override { seen.push_back("open " + std::to_string(seconds)); }
+  void SetCountdown(int seconds) override { seen.push_back("countdown " + std::to_string(seconds)); }
+  void Close() override { seen.push_back("overlayClosed"); }
+
+  std::vector<std::string> Take() { return std::exchange(seen, {}); }
+};
+
+using Seen = std::vector<std::string>;
+
+class LocalAdSdkTest : public SdkLogTest {
+ protected:
+  void SetUp() override {
+    SdkLogTest::SetUp();
+    ads_ = std::make_unique<LocalAdSdk>(MakeLog(), false, [this] { return network_; });
+    ads_->SetListener(&recorder_);
+    ads_->Init("0123456789abcd", "0123456789abcdef0123456789abcdef");
+  }
+
+  // Loads from time t and polls until the load is due.
+  void LoadReady(double t) {
+    ads_->Load(kPlacement);
+    ads_->Poll(t);
+    ads_->Poll(t + 1.5);
+    ASSERT_TRUE(ads_->IsReady(kPlacement));
+    recorder_.Take();
+  }
+
+  static constexpr const char* kPlacement = "fedcba98765432";
+  bool network_ = true;
+  Recorder recorder_;
+  std::unique_ptr<LocalAdSdk> ads_;
+};
+
+TEST_F(LocalAdSdkTest, LoadTakesItsLatencyThenIsReady) {
+  ads_->Poll(10);
+  ads_->Load(kPlacement);
+  ads_->Poll(10.5);
+  ads_->Poll(11.49);
+  EXPECT_FALSE(ads_->IsReady(kPlacement));
+  EXPECT_EQ(recorder_.Take(), Seen{});
+  ads_->Poll(11.5);
+  EXPECT_TRUE(ads_->IsReady(kPlacement));
+  EXPECT_EQ(recorder_.Take(), Seen{std::string("loaded ") + kPlacement});
+  EXPECT_FALSE(ads_->IsReady("other-placement"));
+
+  ads_->SetLoadLatency(3);
+  ads_->Discard(kPlacement);
+  EXPECT_FALSE(ads_->IsReady(kPlacement));
+  ads_->Load(kPlacement);
+  ads_->Poll(14.4);
+  EXPECT_FALSE(ads_->IsReady(kPlacement));
+  ads_->Poll(14.5);
+  EXPECT_TRUE(ads_->IsReady(kPlacement));
+}
+
+TEST_F(LocalAdSdkTest, WatchedAdvertCountsDownEarnsTheRewardAndNeedsANewLoad) {
+  ads_->SetPresenter(&recorder_);
+  LoadReady(0);
+  ads_->Show(kPlacement);
+  EXPECT_EQ(recorder_.Take(), Seen{});  // nothing happens inside the call
+  ads_->Poll(2);
+  EXPECT_FALSE(ads_->IsReady(kPlacement));
+  for (double t = 2.5; t <= 7.01; t += 0.5) ads_->Poll(t);
+  EXPECT_EQ(recorder_.Take(), (Seen{"open 5", "started", "countdown 4", "countdown 3",
+                                    "countdown 2", "countdown 1", "countdown 0", "reward"}));
+  ads_->Poll(30);  // the overlay stays until the user closes it
+  EXPECT_EQ(recorder_.Take(), Seen{});
+
+  // The game asks for the next advert from its close callback.
+  recorder_.onClosed = [this] { ads_->Load(kPlacement); };
+  ads_->UserClosed();
+  ads_->Poll(31);
+  EXPECT_EQ(recorder_.Take(), (Seen{"overlayClosed", "closed rewarded"}));
+  EXPECT_FALSE(ads_->IsReady(kPlacement));
+  ads_->Poll(32.49);
+  EXPECT_FALSE(ads_->IsReady(kPlacement));
+  ads_->Poll(32.5);
+  EXPECT_TRUE(ads_->IsReady(kPlacement));
+}
+
+TEST_F(LocalAdSdkTest, ClosingEarlyGivesNoReward) {
+  ads_->SetPresenter(&recorder_);
+  ads_->SetVideoSeconds(3);
+  LoadReady(0);
+  ads_->Show(kPlacement);
+  ads_->Poll(2);
+  ads_->Poll(3.2);
+  ads_->UserClosed();
+  ads_->Poll(9);  // the countdown would be over by now, but the close came first
+  EXPECT_EQ(recorder_.Take(), (Seen{"open 3", "started", "countdown 2", "overlayClosed", "closed"}));
+  EXPECT_FALSE(ads_->IsReady(kPlacement));
+  ads_->Show(kPlacement);  // not ready: nothing plays
+  ads_->Poll(10);
+  EXPECT_EQ(recorder_.Take(), Seen{});
+}
+
+TEST_F(LocalAdSdkTest, WithoutAPresenterTheVideoPlaysUnseenAndClosesItself) {
+  LoadReady(0);
+  ads_->Show(kPlacement);
+  ads_->Poll(2);
+  ads_->Poll(4);
+  ads_->Poll(7);
+  EXPECT_EQ(recorder_.Take(), (Seen{"started", "reward", "closed rewarded"}));
+  EXPECT_FALSE(ads_->IsReady(kPlacement));
+}
+
+TEST_F(LocalAdSdkTest, LoadFailsWithoutNetworkOrInit) {
+  network_ = false;
+  ads_->Load(kPlacement);
+  EXPECT_EQ(recorder_.Take(), Seen{});
+  ads_->Poll(0);
+  EXPECT_EQ(recorder_.Take(), Seen{"loadFailed no network"});
+  EXPECT_FALSE(ads_->IsReady(kPlacement));
+
+  // Losing the network while loading fails the load when it would have finished.
+  network_ = true;
+  ads_->Load(kPlacement);
+  ads_->Poll(1);
+  network_ = false;
+  ads_->Poll(2.5);
+  EXPECT_EQ(recorder_.Take(), Seen{"loadFailed no network"});
+  EXPECT_FALSE(ads_->IsReady(kPlacement));
+
+  LocalAdSdk uninitialised(nullptr, false, [] { return true; });
+  uninitialised.SetListener(&recorder_);
+  uninitialised.Load(kPlacement);
+  uninitialised.Poll(0);
+  uninitialised.Poll(5);
+  EXPECT_EQ(recorder_.Take(), Seen{"loadFailed not initialised"});
+}
+
+TEST_F(LocalAdSdkTest, ConsentIsAskedOnlyOfEuTraffic) {
+  EXPECT_FALSE(ads_->IsEuTraffic());
+  EXPECT_EQ(ads_->ConsentLevel(), AdSdk::kConsentPersonalised);
+
+  LocalAdSdk eu(MakeLog(), true, [] { return true; });
+  EXPECT_TRUE(eu.IsEuTraffic());
+  EXPECT_EQ(eu.ConsentLevel(), AdSdk::kConsentUnknown);
+  eu.ShowConsentDialog();
+  EXPECT_EQ(eu.ConsentLevel(), AdSdk::kConsentNonPersonalised);
+
+  const auto lines = ReadLog();
+  ASSERT_GE(lines.size(), 2u);
+  const json& answer = lines[lines.size() - 2];
+  EXPECT_EQ(answer["sdk"], "ads");
+  EXPECT_EQ(answer["call"], "consentAnswered");
+  EXPECT_EQ(answer["args"]["level"], 1);
+}
+
+TEST_F(LocalAdSdkTest, LogRecordsCallsAndCallbacksInOrder) {
+  LoadReady(0);
+  ads_->Show(kPlacement);
+  ads_->Poll(2);
+  ads_->Poll(7);
+  std::vector<std::string> calls;
+  for (const auto& line : ReadLog()) {
+    EXPECT_EQ(line["sdk"], "ads");
+    calls.push_back(line["call"]);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"setListener", "init", "load", "onLoaded", "isReady",
+                                             "show", "onStarted", "onRewardEarned", "onClosed"}));
+  const auto lines = ReadLog();
+  EXPECT_EQ(lines[2]["args"], json::parse(R"({"placementId":"fedcba98765432","extras":{}})"));
+  EXPECT_EQ(lines[8]["args"], json::parse(R"({"placementId":"fedcba98765432","rewarded":true})"));
+}
+
+}  // namespace
