@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
     server = std::make_unique<httplib::Server>();
   }
 
+  // One request per connection: an idle kept-alive connection would hold up shutdown for seconds.
+  server->set_keep_alive_max_count(1);
   server->Get("/cgi-bin/gts/time5a.pr", [&options](const httplib::Request& req,
                                                     httplib::Response& res) {
     if (req.params.size() != 1 || req.get_param_value("a") != "1") {

@@ -1,0 +1,313 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/http.h"
+
+namespace {
+
+using platform::HttpClient;
+using platform::HttpResult;
+using Clock = std::chrono::steady_clock;
+
+const char* const kServer = RICOCHET_BINARY_DIR "/ricochet-timeserver";
+const char* const kTimePath = "/cgi-bin/gts/time5a.pr?a=1";
+
+// build/ricochet-timeserver on a free loopback port, stopped with SIGTERM at the end.
+class TimeServer {
+ public:
+  explicit TimeServer(std::vector<std::string> args) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    args.insert(args.begin(), {kServer, "--port", "0", "--host", "127.0.0.1"});
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(kServer, argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    port_ = ReadPort(out[0]);
+    close(out[0]);
+  }
+  ~TimeServer() { Stop(); }
+
+  int Port() const { return port_; }
+  std::string Url(const std::string& scheme = "http") const {
+    return scheme + "://127.0.0.1:" + std::to_string(port_) + kTimePath;
+  }
+  // Exit status after SIGTERM, or -1 if it did not exit normally.
+  int Stop() {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  static int ReadPort(int fd) {
+    std::string line;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char c;
+      if (read(fd, &c, 1) != 1) break;
+      if (c == '\n') break;
+      line += c;
+    }
+    const std::string prefix = "listening on ";
+    if (line.rfind(prefix, 0) != 0) return 0;
+    return std::atoi(line.c_str() + prefix.size());
+  }
+
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// Polls like a frame loop until `done` or the deadline; records the longest single Poll().
+struct PollLoop {
+  Clock::duration longestPoll{};
+  bool Run(HttpClient& client, const std::function<bool()>& done, double seconds) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (Clock::now() > deadline) return false;
+      auto start = Clock::now();
+      client.Poll();
+      longestPoll = std::max(longestPoll, Clock::now() - start);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+};
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A proxy from the environment must not carry loopback requests elsewhere.
+    setenv("NO_PROXY", "127.0.0.1", 1);
+    setenv("no_proxy", "127.0.0.1", 1);
+  }
+
+  // One GET, polled to completion; the callback must run exactly once.
+  HttpResult Fetch(HttpClient& client, const std::string& url, double seconds = 10) {
+    std::optional<HttpResult> result;
+    int calls = 0;
+    client.Get(url, [&](HttpResult r) {
+      ++calls;
+      result = std::move(r);
+    });
+    EXPECT_EQ(client.InFlight(), 1u);
+    EXPECT_TRUE(loop.Run(client, [&] { return result.has_value(); }, seconds));
+    for (int i = 0; i < 5; ++i) client.Poll();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(client.InFlight(), 0u);
+    return result.value_or(HttpResult{});
+  }
+
+  PollLoop loop;
+};
+
+TEST_F(HttpClientTest, GetsTheTimeBody) {
+  TimeServer server({"--fixed", "1766450000"});
+  ASSERT_GT(server.Port(), 0);
+  HttpClient client(5);
+  HttpResult r = Fetch(client, server.Url());
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.status, 200);
+  ASSERT_GE(r.body.size(), 12u) << r.body;
+  EXPECT_EQ(r.body.substr(2, 10), "1766450000");
+  EXPECT_EQ(server.Stop(), 0);  // SIGTERM is a clean exit
+}
+
+TEST_F(HttpClientTest, ServerAnswersOnlyTheTimeQuery) {
+  TimeServer server({"--offset", "-100"});
+  ASSERT_GT(server.Port(), 0);
+  HttpClient client(5);
+  HttpResult r = Fetch(client, server.Url());
+  ASSERT_TRUE(r.ok) << r.error;
+  long long served = std::stoll(r.body.substr(2, 10));
+  long long now = static_cast<long long>(std::time(nullptr));
+  EXPECT_NEAR(static_cast<double>(served), static_cast<double>(now - 100), 5);
+
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+  for (const std::string path : {"/cgi-bin/gts/time5a.pr", "/cgi-bin/gts/time5a.pr?a=2",
+                                 "/cgi-bin/gts/time5a.pr?a=1&b=2", "/"}) {
+    SCOPED_TRACE(path);
+    HttpResult miss = Fetch(client, base + path);
+    EXPECT_FALSE(miss.ok);
+    EXPECT_EQ(miss.status, 404);
+  }
+  EXPECT_EQ(std::system((std::string(kServer) + " --no-such-flag 2>/dev/null").c_str()) >> 8, 2);
+}
+
+TEST_F(HttpClientTest, ErrorStatusesAndOversizedBodiesFail) {
+  struct Case {
+    std::vector<std::string> args;
+    long status;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {{"--status", "500"}, 500, "HTTP status 500"},
+      {{"--status", "403", "--body", "no"}, 403, "HTTP status 403"},
+      {{"--body", std::string(HttpClient::kMaxBodyBytes + 1, 'x')}, 200, "larger than 64 KiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errorPart);
+    TimeServer server(c.args);
+    ASSERT_GT(server.Port(), 0);
+    HttpClient client(5);
+    HttpResult r = Fetch(client, server.Url());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
+  }
+  // Exactly at the limit is still fine, and the body is returned as sent.
+  TimeServer server({"--body", std::string(HttpClient::kMaxBodyBytes, 'y')});
+  HttpClient client(5);
+  HttpResult r = Fetch(client, server.Url());
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.body, std::string(HttpClient::kMaxBodyBytes, 'y'));
+}
+
+TEST_F(HttpClientTest, AHangingServerTimesOutWithoutBlockingPoll) {
+  TimeServer server({"--delay", "30"});
+  ASSERT_GT(server.Port(), 0);
+  HttpClient client(0.5);
+  auto start = Clock::now();
+  HttpResult r = Fetch(client, server.Url(), 10);
+  double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+  EXPECT_GE(elapsed, 0.45);
+  EXPECT_LT(elapsed, 5.0);
+  // A Poll that waited on the network would take about the whole time-out.
+  EXPECT_LT(std::chrono::duration<double>(loop.longestPoll).count(), 0.2);
+}
+
+TEST_F(HttpClientTest, ARefusedConnectionFails) {
+  // Bound but not listening: the kernel refuses connections to it, and no one else can take it.
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  int port = ntohs(addr.sin_port);
+
+  HttpClient client(5);
+  HttpResult r = Fetch(client, "http://127.0.0.1:" + std::to_string(port) + kTimePath);
+  close(fd);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.error.find("network error"), std::string::npos) << r.error;
+}
+
+TEST_F(HttpClientTest, HttpsChecksTheCertificate) {
+  char tmpl[] = "/tmp/ricochet-tls-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
+  std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 1"
+                        " -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
+                        " -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+
+  TimeServer server({"--https", "--cert", cert, "--key", key, "--fixed", "1700000000"});
+  ASSERT_GT(server.Port(), 0);
+  {
+    HttpClient client(5);
+    HttpResult r = Fetch(client, server.Url("https"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+  }
+  {
+    HttpClient client(5, cert);
+    HttpResult r = Fetch(client, server.Url("https"));
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body.substr(2, 10), "1700000000");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
+  TimeServer server({"--delay", "0.3"});
+  ASSERT_GT(server.Port(), 0);
+  HttpClient client(5);
+  int cancelledCalls = 0, keptCalls = 0;
+  auto cancelled = client.Get(server.Url(), [&](HttpResult) { ++cancelledCalls; });
+  client.Get(server.Url(), [&](HttpResult r) {
+    EXPECT_TRUE(r.ok) << r.error;
+    ++keptCalls;
+  });
+  client.Poll();
+  client.Cancel(cancelled);
+  EXPECT_EQ(client.InFlight(), 1u);
+  ASSERT_TRUE(loop.Run(client, [&] { return keptCalls > 0; }, 5));
+  // Long enough for the cancelled request's answer to have arrived had it still been running.
+  auto settle = Clock::now() + std::chrono::milliseconds(400);
+  while (Clock::now() < settle) {
+    client.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(cancelledCalls, 0);
+  EXPECT_EQ(keptCalls, 1);
+}
+
+TEST_F(HttpClientTest, ACallbackCanCancelARequestThatFinishedInTheSamePoll) {
+  TimeServer server({});
+  ASSERT_GT(server.Port(), 0);
+  HttpClient client(5);
+  HttpClient::RequestId a = 0, b = 0;
+  int calls = 0;
+  a = client.Get(server.Url(), [&](HttpResult) { ++calls; client.Cancel(b); });
+  b = client.Get(server.Url(), [&](HttpResult) { ++calls; client.Cancel(a); });
+  // Slow polling lets both answers arrive between two polls, so both usually finish in one.
+  for (int i = 0; i < 3 && calls == 0; ++i) {
+    client.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(loop.Run(client, [&] { return calls > 0; }, 5));
+  for (int i = 0; i < 20; ++i) {
+    client.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(client.InFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientDropsRequestsInFlight) {
+  TimeServer server({"--delay", "5"});
+  ASSERT_GT(server.Port(), 0);
+  int calls = 0;
+  {
+    HttpClient client(5);
+    client.Get(server.Url(), [&](HttpResult) { ++calls; });
+    for (int i = 0; i < 10; ++i) client.Poll();
+  }
+  EXPECT_EQ(calls, 0);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/settings.h"
+
+namespace {
+
+using platform::LoadSettingsFile;
+using platform::Settings;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { std::remove(path_.c_str()); }
+
+  const std::string& Write(const std::string& text) {
+    char tmpl[] = "/tmp/ricochet-settings-XXXXXX";
+    int fd = mkstemp(tmpl);
+    close(fd);
+    path_ = std::string(tmpl);
+    std::ofstream(path_) << text;
+    return path_;
+  }
+
+  std::string path_;
+};
+
+TEST_F(SettingsFileTest, AnEmptyFileKeepsTheDefaults) {
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(LoadSettingsFile(Write(""), s, error)) << error;
+  Settings defaults;
+  EXPECT_EQ(s.adsAppId, defaults.adsAppId);
+  EXPECT_EQ(s.timeServiceHost, "localhost:8443");
+  EXPECT_EQ(s.timeServiceScheme, "https");
+  EXPECT_EQ(s.requestTimeoutSeconds, 10);
+  EXPECT_EQ(s.callbackReceiver, "FightControl");
+  EXPECT_FALSE(s.isTiShen);
+  EXPECT_EQ(s.worldBossisApple, 0);
+}
+
+TEST_F(SettingsFileTest, AFullFileSetsEveryField) {
+  const std::string text = R"(
+[ads]
+app_id = "abcdefgh012345"
+app_key = "00112233445566778899aabbccddeeff"
+placement_id = "zzzzzzzz999999"
+eu_traffic = true
+load_seconds = 0.25
+
+[analytics]
+app_key = "aaaaaaaaaaaabbbbbbbbbbbb"
+channel = "Desktop"
+
+[attribution]
+dev_key = "ABCDEFGHIJKLMNOPQRSTUV"
+callback_receiver = "Receiver"
+
+[app]
+identifier = "org.example.squad"
+
+[time_service]
+host = "127.0.0.1:9000"
+scheme = "http"
+timeout_seconds = 3
+ca_bundle = "/etc/ssl/certs/mine.pem"
+
+[layout]
+isTiShen = true
+worldBossisApple = 2
+)";
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(LoadSettingsFile(Write(text), s, error)) << error;
+  EXPECT_EQ(s.adsAppId, "abcdefgh012345");
+  EXPECT_EQ(s.adsAppKey, "00112233445566778899aabbccddeeff");
+  EXPECT_EQ(s.adsPlacementId, "zzzzzzzz999999");
+  EXPECT_TRUE(s.adsEuTraffic);
+  EXPECT_EQ(s.adsLoadSeconds, 0.25);
+  EXPECT_EQ(s.analyticsAppKey, "aaaaaaaaaaaabbbbbbbbbbbb");
+  EXPECT_EQ(s.analyticsChannel, "Desktop");
+  EXPECT_EQ(s.attributionDevKey, "ABCDEFGHIJKLMNOPQRSTUV");
+  EXPECT_EQ(s.callbackReceiver, "Receiver");
+  EXPECT_EQ(s.applicationId, "org.example.squad");
+  EXPECT_EQ(s.timeServiceHost, "127.0.0.1:9000");
+  EXPECT_EQ(s.timeServiceScheme, "http");
+  EXPECT_EQ(s.requestTimeoutSeconds, 3.0);  // an integer is accepted where seconds are expected
+  EXPECT_EQ(s.caBundle, "/etc/ssl/certs/mine.pem");
+  EXPECT_TRUE(s.isTiShen);
+  EXPECT_EQ(s.worldBossisApple, 2);
+}
+
+TEST_F(SettingsFileTest, BadFilesNameFileLineAndKeyAndChangeNothing) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int line;
+    const char* key;
+    const char* reasonPart;
+  };
+  const Case cases[] = {
+      {"string for a number", "[ads]\nload_seconds = \"fast\"\n", 2, "ads.load_seconds",
+       "expected a number"},
+      {"number for a string", "[analytics]\n\nchannel = 5\n", 3, "analytics.channel",
+       "expected a string"},
+      {"string for a bool", "[layout]\nisTiShen = \"yes\"\n", 2, "layout.isTiShen",
+       "expected true or false"},
+      {"float for an int", "[layout]\nworldBossisApple = 1.5\n", 2, "layout.worldBossisApple",
+       "expected an integer"},
+      {"int out of range", "[layout]\nworldBossisApple = 3000000000\n", 2,
+       "layout.worldBossisApple", "32-bit"},
+      {"misspelt key", "[ads]\napp_id = \"x\"\nap_key = \"y\"\n", 3, "ads.ap_key", "unknown key"},
+      {"wrong case of a layout key", "[layout]\nistishen = true\n", 2, "layout.istishen",
+       "unknown key"},
+      {"unknown table", "[ads]\n[adds]\napp_id = \"x\"\n", 2, "adds", "unknown table"},
+      {"table given a value", "app = 3\n", 1, "app", "expected a table"},
+      {"malformed value", "[time_service]\nhost = \"a\"\ntimeout_seconds = 1.2.3\n", 3,
+       "time_service.timeout_seconds", ""},
+      {"unterminated string", "[ads]\napp_id = \"abc\n", 2, "ads.app_id", ""},
+      {"unknown scheme", "[time_service]\nscheme = \"ftp\"\n", 2, "time_service.scheme", "https"},
+      {"zero time-out", "[time_service]\ntimeout_seconds = 0\n", 2, "time_service.timeout_seconds",
+       "above 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string& path = Write(c.text);
+    Settings s;
+    s.analyticsChannel = "before";
+    std::string error;
+    EXPECT_FALSE(LoadSettingsFile(path, s, error));
+    std::string prefix = path + ":" + std::to_string(c.line) + ": key '" + c.key + "': ";
+    EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
+    EXPECT_NE(error.find(c.reasonPart), std::string::npos) << error;
+    EXPECT_EQ(s.analyticsChannel, "before");
+    EXPECT_EQ(s.adsAppId, Settings{}.adsAppId);
+    std::remove(path.c_str());
+  }
+}
+
+TEST_F(SettingsFileTest, AMissingFileIsAnError) {
+  Settings s;
+  std::string error;
+  EXPECT_FALSE(LoadSettingsFile("/tmp/ricochet-no-such-settings.toml", s, error));
+  EXPECT_NE(error.find("/tmp/ricochet-no-such-settings.toml"), std::string::npos) << error;
+}
+
+TEST(SettingsExampleTest, TheExampleFileLoads) {
+  Settings s;
+  std::string error;
+  EXPECT_TRUE(LoadSettingsFile(RICOCHET_SOURCE_DIR "/settings.example.toml", s, error)) << error;
+}
+
+}  // namespace
