@@ -183,7 +183,7 @@ constexpr LanguageEntry kTexts[] = {
     {"WorldBossFightResultBtn", "领取"},
     {"WorldBossNoFightTimesTips", "今日剩余挑战次数不足"},
     {"WorldBossFightIntervalTips", "两次挑战需间隔至少5秒"},
-    {"WorldBossBuffUpgradeSucessTips", "升级成功，长按1秒可连续升级"},
+    {"WorldBossBuffUpgradeSucessTips", "升级成功，长按1秒可快速升至满级"},
     {"WorldBossBuffUpgradeLongTips", "升级成功"},
     {"CommonTipsNoBlueDiamond", "蓝钻不足"},
     {"WorldBossNameApple", "苹果BOSS [0]"},

@@ -183,7 +183,7 @@ constexpr LanguageEntry kTexts[] = {
     {"WorldBossFightResultBtn", "領取"},
     {"WorldBossNoFightTimesTips", "今日剩餘挑戰次數不足"},
     {"WorldBossFightIntervalTips", "兩次挑戰需間隔至少5秒"},
-    {"WorldBossBuffUpgradeSucessTips", "升級成功，長按1秒可連續升級"},
+    {"WorldBossBuffUpgradeSucessTips", "升級成功，長按1秒可快速升至滿級"},
     {"WorldBossBuffUpgradeLongTips", "升級成功"},
     {"CommonTipsNoBlueDiamond", "藍鑽不足"},
     {"WorldBossNameApple", "蘋果BOSS [0]"},
