@@ -1,0 +1,287 @@
+#include "platform/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "platform/font.h"
+#include "platform/picture.h"
+#include "platform/rich_text.h"
+#include "platform/scene.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float kHalfW = kCanvasWidth * 0.5f;
+constexpr float kHalfH = kCanvasHeight * 0.5f;
+constexpr float kPi = 3.14159265358979323846f;
+
+// One font library for every renderer: fonts are not tied to a renderer, and opening the CJK
+// collection at each size is the slow part.
+std::shared_ptr<FontLibrary> SharedFonts() {
+  static std::weak_ptr<FontLibrary> shared;
+  auto fonts = shared.lock();
+  if (!fonts) {
+    fonts = std::make_shared<FontLibrary>();
+    shared = fonts;
+  }
+  return fonts;
+}
+
+void SetError(std::string* error, const char* what) {
+  if (error) *error = std::string(what) + ": " + SDL_GetError();
+}
+
+uint8_t Channel(uint8_t base, float factor) {
+  float v = base * factor;
+  return static_cast<uint8_t>(v >= 255.0f ? 255 : v <= 0.0f ? 0 : static_cast<int>(v + 0.5f));
+}
+
+SDL_Texture* TextureFromCanvas(SDL_Renderer* r, const PixelCanvas& canvas) {
+  if (canvas.Width() <= 0 || canvas.Height() <= 0) return nullptr;
+  SDL_Texture* t =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, canvas.Width(), canvas.Height());
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, canvas.Pixels().data(), canvas.Width() * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+// Bars are drawn as three slices of a pill so the round ends keep their shape at any length.
+constexpr int kPillW = 64, kPillH = 32;
+
+PixelCanvas PillCanvas(bool front) {
+  PixelCanvas c(kPillW, kPillH);
+  if (front) {
+    c.FillRoundedRectGradient(0, 0, kPillW, kPillH, kPillH * 0.5f, {255, 255, 255, 255}, {168, 168, 168, 255});
+    c.FillRoundedRect(6, 3, kPillW - 12, 7, 3.5f, {255, 255, 255, 110});
+  } else {
+    c.FillRoundedRect(0, 0, kPillW, kPillH, kPillH * 0.5f, {255, 255, 255, 255});
+  }
+  return c;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shared_ptr<FontLibrary> fonts)
+    : renderer_(renderer), surface_(surface), fonts_(std::move(fonts)) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+  screenshotter_.reset();
+  texts_.Clear();
+  for (auto& [name, t] : pictures_)
+    if (t) SDL_DestroyTexture(t);
+  if (barBack_) SDL_DestroyTexture(barBack_);
+  if (barFront_) SDL_DestroyTexture(barFront_);
+  SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    SetError(error, "cannot create a renderer for the window");
+    return nullptr;
+  }
+  // Letterboxing: the canvas keeps its aspect ratio inside any window shape.
+  SDL_RenderSetLogicalSize(r, kCanvasWidth, kCanvasHeight);
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr, SharedFonts()));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(std::string* error) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    SetError(error, "cannot create the offscreen canvas");
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  if (!r) {
+    SetError(error, "cannot create the software renderer");
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, surface, SharedFonts()));
+}
+
+void SdlRenderer::Draw(Scene& scene) {
+  Render(scene);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderer::Render(Scene& scene) {
+  SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  SDL_RenderClear(renderer_);
+  DrawNode(scene.Root(), Transform{}, Tint{});
+  SDL_RenderFlush(renderer_);
+}
+
+bool SdlRenderer::SaveScreenshot(Scene& scene, const std::string& path, std::string& error) {
+  if (!surface_) {
+    if (!screenshotter_) {
+      std::string why;
+      screenshotter_ = CreateOffscreen(&why);
+      if (!screenshotter_) {
+        error = why;
+        return false;
+      }
+      screenshotter_->clearColor = clearColor;
+    }
+    return screenshotter_->SaveScreenshot(scene, path, error);
+  }
+  Render(scene);
+  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+float SdlRenderer::RasterScale() const {
+  if (surface_) return 1.0f;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return 1.0f;
+  // Texts are rasterised at the window's real resolution (in quarter steps, so a resize does not
+  // make every text new), never below the canvas resolution.
+  float s = std::fmin(w / static_cast<float>(kCanvasWidth), h / static_cast<float>(kCanvasHeight));
+  s = std::round(s * 4.0f) / 4.0f;
+  return s < 1.0f ? 1.0f : s > 3.0f ? 3.0f : s;
+}
+
+void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inherited) {
+  if (!node.IsAlive() || !node.active) return;
+  Transform world = parentWorld * node.LocalTransform();
+  Tint tint = inherited;
+  if (node.button && node.button->pressed) {
+    world = world * Transform::From({0, 0}, 0, {0.95f, 0.95f});
+    tint.r *= 0.78f;
+    tint.g *= 0.78f;
+    tint.b *= 0.78f;
+  }
+  if (node.sprite && node.sprite->visible && !node.sprite->picture.empty()) DrawSprite(node, world, tint);
+  if (node.bar) DrawBar(node, world, tint);
+  if (node.text && !node.text->content.empty()) DrawText(node, world, tint);
+  for (auto& child : node.Children()) DrawNode(*child, world, tint);
+}
+
+void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size,
+                            const Transform& world, Color color) {
+  if (!texture || color.a == 0) return;
+  float sx = std::hypot(world.a, world.b);
+  if (sx < 1e-6f) return;
+  float sy = (world.a * world.d - world.b * world.c) / sx;  // signed: negative means mirrored
+  float w = size.x * sx, h = size.y * std::fabs(sy);
+  if (w <= 0.0f || h <= 0.0f) return;
+  Vec2 c = world.Apply(centre);
+  float cx = kHalfW + c.x, cy = kHalfH - c.y;
+  float reach = 0.5f * std::hypot(w, h);
+  if (cx + reach < 0 || cy + reach < 0 || cx - reach > kCanvasWidth || cy - reach > kCanvasHeight) return;
+  SDL_FRect dst{cx - 0.5f * w, cy - 0.5f * h, w, h};
+  // Canvas y points up, SDL's down: a counter-clockwise angle becomes SDL's clockwise negative.
+  double angle = -std::atan2(world.b, world.a) * 180.0 / kPi;
+  SDL_RendererFlip flip = sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  const SDL_Rect* src = static_cast<const SDL_Rect*>(srcRect);
+  if (std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, texture, src, &dst);
+  else SDL_RenderCopyExF(renderer_, texture, src, &dst, angle, nullptr, flip);
+}
+
+SDL_Texture* SdlRenderer::PictureTexture(const std::string& name) {
+  if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
+  const PixelCanvas* canvas = PictureLibrary::Instance().Get(name);
+  if (!canvas) {
+    // Not cached: the art may register it later. Say so once, it is a layout mistake.
+    static std::set<std::string, std::less<>> warned;
+    if (warned.insert(name).second) std::fprintf(stderr, "ricochet: no picture named \"%s\"\n", name.c_str());
+    return nullptr;
+  }
+  SDL_Texture* t = TextureFromCanvas(renderer_, *canvas);
+  pictures_.emplace(name, t);
+  return t;
+}
+
+void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint) {
+  SDL_Texture* t = PictureTexture(node.sprite->picture);
+  const Color& c = node.sprite->tint;
+  DrawPiece(t, nullptr, {0, 0}, node.size, world,
+            {Channel(c.r, tint.r), Channel(c.g, tint.g), Channel(c.b, tint.b), Channel(c.a, tint.a)});
+}
+
+SDL_Texture* SdlRenderer::BarTexture(bool front) {
+  SDL_Texture*& slot = front ? barFront_ : barBack_;
+  if (!slot) slot = TextureFromCanvas(renderer_, PillCanvas(front));
+  return slot;
+}
+
+void SdlRenderer::DrawBar(const Node& node, const Transform& world, Tint tint) {
+  const FillBar& bar = *node.bar;
+  auto pill = [&](SDL_Texture* t, float left, float width, float height, Color col) {
+    if (width <= 0.0f || height <= 0.0f) return;
+    Color c{Channel(col.r, tint.r), Channel(col.g, tint.g), Channel(col.b, tint.b), Channel(col.a, tint.a)};
+    float cap = std::fmin(0.5f * height, 0.5f * width);
+    static const SDL_Rect kLeft{0, 0, kPillH / 2, kPillH};
+    static const SDL_Rect kMid{kPillH / 2, 0, kPillW - kPillH, kPillH};
+    static const SDL_Rect kRight{kPillW - kPillH / 2, 0, kPillH / 2, kPillH};
+    DrawPiece(t, &kLeft, {left + 0.5f * cap, 0}, {cap, height}, world, c);
+    if (width > 2 * cap) DrawPiece(t, &kMid, {left + 0.5f * width, 0}, {width - 2 * cap, height}, world, c);
+    DrawPiece(t, &kRight, {left + width - 0.5f * cap, 0}, {cap, height}, world, c);
+  };
+  float w = node.size.x, h = node.size.y;
+  pill(BarTexture(false), -0.5f * w, w, h, bar.back);
+  float fill = std::isfinite(bar.fill) ? std::fmin(std::fmax(bar.fill, 0.0f), 1.0f) : 0.0f;
+  float inset = std::fmin(2.0f, 0.12f * h);
+  pill(BarTexture(true), -0.5f * w + inset, (w - 2 * inset) * fill, h - 2 * inset, bar.front);
+}
+
+const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
+  TextKey key{text.content, text.fontSize, text.color, static_cast<int>(std::lround(wrapWidth)),
+              text.align, text.outline, RasterScale()};
+  if (const CachedText* hit = texts_.Find(key)) return hit;
+  CachedText value;
+  if (fonts_->Available()) {
+    float rs = key.rasterScale;
+    TtfMeasure measure(*fonts_, rs);
+    TextLayout layout = LayoutRichText(ParseRichText(text.content, text.color, text.fontSize), key.width * rs,
+                                       key.width > 0, text.align, measure);
+    int padding = 0;
+    if (SDL_Surface* block = RenderTextBlock(*fonts_, layout, rs, text.outline, padding)) {
+      value.texture = SDL_CreateTextureFromSurface(renderer_, block);
+      if (value.texture) {
+        SDL_SetTextureBlendMode(value.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(value.texture, SDL_ScaleModeLinear);
+        value.pixelWidth = block->w;
+        value.pixelHeight = block->h;
+        value.width = block->w / rs;
+        value.height = block->h / rs;
+      }
+      SDL_FreeSurface(block);
+    }
+  }
+  return texts_.Insert(std::move(key), value);
+}
+
+void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) {
+  const Text& text = *node.text;
+  const CachedText* cached = TextTexture(text, text.wrap ? node.size.x : 0.0f);
+  if (!cached || !cached->texture) return;
+  float x = 0;
+  if (node.size.x > 0) {
+    if (text.align == TextAlign::Left) x = -0.5f * node.size.x + 0.5f * cached->width;
+    if (text.align == TextAlign::Right) x = 0.5f * node.size.x - 0.5f * cached->width;
+  }
+  DrawPiece(cached->texture, nullptr, {x, 0}, {cached->width, cached->height}, world,
+            {Channel(255, tint.r), Channel(255, tint.g), Channel(255, tint.b), Channel(255, tint.a)});
+}
+
+}  // namespace platform

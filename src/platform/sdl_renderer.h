@@ -1,0 +1,74 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/node.h"
+#include "platform/renderer.h"
+#include "platform/text_cache.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace platform {
+
+class FontLibrary;
+struct Transform;
+
+// Draws the scene graph with SDL2: into a window (letterboxed logical canvas) or into an
+// offscreen software surface of exactly the canvas size (headless screenshots, tests, benchmarks).
+class SdlRenderer final : public Renderer {
+ public:
+  // Accelerated with vsync when the driver offers it, software otherwise. nullptr on failure.
+  static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr);
+  // Needs no video driver.
+  static std::unique_ptr<SdlRenderer> CreateOffscreen(std::string* error = nullptr);
+  ~SdlRenderer() override;
+
+  void Draw(Scene& scene) override;
+  // Offscreen: draws and writes the surface. Windowed: draws through a private offscreen
+  // renderer, so the PNG is always 750 x 1334 whatever the window size.
+  bool SaveScreenshot(Scene& scene, const std::string& path, std::string& error) override;
+
+  // Draws without presenting (offscreen: the surface holds the frame afterwards).
+  void Render(Scene& scene);
+  SDL_Renderer* Raw() const { return renderer_; }
+  SDL_Surface* Surface() const { return surface_; }  // offscreen only
+  bool HasVsync() const { return vsync_; }
+  TextCache& Texts() { return texts_; }
+
+  Color clearColor{18, 14, 28, 255};
+
+ private:
+  SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shared_ptr<FontLibrary> fonts);
+  struct Tint {
+    float r = 1, g = 1, b = 1, a = 1;
+  };
+  void DrawNode(Node& node, const Transform& parentWorld, Tint inherited);
+  void DrawSprite(const Node& node, const Transform& world, Tint tint);
+  void DrawBar(const Node& node, const Transform& world, Tint tint);
+  void DrawText(const Node& node, const Transform& world, Tint tint);
+  // Draws src (or the whole texture) as a rectangle of `size` centred at `centre`, both in the
+  // node's local units, through the node's world transform.
+  void DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size, const Transform& world,
+                 Color color);
+  SDL_Texture* PictureTexture(const std::string& name);
+  SDL_Texture* BarTexture(bool front);
+  const CachedText* TextTexture(const Text& text, float wrapWidth);
+  float RasterScale() const;
+
+  SDL_Renderer* renderer_;
+  SDL_Surface* surface_;  // offscreen target, owned
+  bool vsync_ = false;
+  std::shared_ptr<FontLibrary> fonts_;
+  std::map<std::string, SDL_Texture*, std::less<>> pictures_;
+  SDL_Texture* barBack_ = nullptr;
+  SDL_Texture* barFront_ = nullptr;
+  TextCache texts_;
+  std::unique_ptr<SdlRenderer> screenshotter_;
+};
+
+}  // namespace platform

@@ -1,0 +1,172 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/engine.h"
+#include "platform/renderer.h"
+#include "platform/sdl_renderer.h"
+
+namespace platform {
+
+Letterbox ComputeLetterbox(float windowWidth, float windowHeight) {
+  Letterbox box;
+  if (windowWidth <= 0 || windowHeight <= 0) return box;
+  box.scale = std::min(windowWidth / kCanvasWidth, windowHeight / kCanvasHeight);
+  box.offsetX = 0.5f * (windowWidth - kCanvasWidth * box.scale);
+  box.offsetY = 0.5f * (windowHeight - kCanvasHeight * box.scale);
+  return box;
+}
+
+Vec2 WindowToCanvas(Vec2 p, float windowWidth, float windowHeight) {
+  Letterbox box = ComputeLetterbox(windowWidth, windowHeight);
+  float x = (p.x - box.offsetX) / box.scale;
+  float y = (p.y - box.offsetY) / box.scale;
+  return {x - 0.5f * kCanvasWidth, 0.5f * kCanvasHeight - y};
+}
+
+std::unique_ptr<Window> Window::Open(Engine& engine, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start the video system: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Touch and mouse are handled separately; synthetic copies of one as the other would double
+  // every tap.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+  // A phone-shaped window that fits the display with room for the desktop's panels.
+  int height = 800;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+    height = std::min(height, static_cast<int>(usable.h * 0.9));
+  height = std::max(height, 320);
+  int width = static_cast<int>(std::lround(height * static_cast<double>(kCanvasWidth) / kCanvasHeight));
+
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow("Ricochet Squad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_, 240, 427);
+  std::string why;
+  w->renderer_ = SdlRenderer::CreateForWindow(w->window_, &why);
+  if (!w->renderer_) {
+    error = why;
+    return nullptr;
+  }
+  w->engine_ = &engine;
+  engine.renderer = w->renderer_.get();
+  Device& device = engine.GetDevice();
+  auto apply = [](bool inhibited) { inhibited ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+  device.onScreenSleepChanged = apply;
+  apply(device.ScreenSleepInhibited());
+  return w;
+}
+
+Window::~Window() {
+  if (engine_) {
+    if (engine_->renderer == renderer_.get()) engine_->renderer = nullptr;
+    engine_->GetDevice().onScreenSleepChanged = nullptr;
+  }
+  renderer_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::HandlePointer(Engine& engine, bool down, Vec2 windowPoint) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  Vec2 canvas = WindowToCanvas(windowPoint, static_cast<float>(w), static_cast<float>(h));
+  if (down) engine.GetInput().PointerDown(canvas);
+  else engine.GetInput().PointerUp(canvas);
+}
+
+bool Window::PumpEvents(Engine& engine) {
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down == mouseDown_) break;  // keep down/up paired if a release was lost off-window
+        mouseDown_ = down;
+        HandlePointer(engine, down, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP: {
+        bool down = e.type == SDL_FINGERDOWN;
+        int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+        if (down ? finger_ >= 0 : finger_ != id) break;
+        finger_ = down ? id : -1;
+        // Finger positions are fractions of the window.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        HandlePointer(engine, down, {e.tfinger.x * w, e.tfinger.y * h});
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+          std::string error;
+          std::string path = SaveNumberedScreenshot(engine, error);
+          if (path.empty()) std::fprintf(stderr, "ricochet: screenshot failed: %s\n", error.c_str());
+          else std::printf("screenshot saved: %s\n", path.c_str());
+          std::fflush(stdout);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return open;
+}
+
+double Window::WaitNextFrame() {
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double target = 1.0 / 60.0;
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (lastFrame_ == 0) {
+    lastFrame_ = now;
+    return target;
+  }
+  double spent = (now - lastFrame_) / freq;
+  // Vsync has normally used up the frame already; without it, sleep the rest (whole
+  // milliseconds, never a spin).
+  if (spent < target - 0.001) {
+    SDL_Delay(static_cast<uint32_t>((target - spent) * 1000.0));
+    now = SDL_GetPerformanceCounter();
+  }
+  double elapsed = (now - lastFrame_) / freq;
+  lastFrame_ = now;
+  return elapsed;
+}
+
+std::string Window::SaveNumberedScreenshot(Engine& engine, std::string& error) {
+  std::error_code ec;
+  for (int n = 1; n < 100000; ++n) {
+    std::string path = "ricochet-screenshot-" + std::to_string(n) + ".png";
+    if (std::filesystem::exists(path, ec)) continue;
+    if (!renderer_->SaveScreenshot(engine.GetScene(), path, error)) return {};
+    return (std::filesystem::current_path(ec) / path).string();
+  }
+  error = "too many screenshots in the current folder";
+  return {};
+}
+
+}  // namespace platform
