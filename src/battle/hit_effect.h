@@ -1,0 +1,18 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/behaviour.h"
+
+// The flash of a hit: grows from nothing and vanishes after a moment.
+class HitEffect final : public platform::Behaviour {
+ public:
+  const char* TypeName() const override { return "HitEffect"; }
+
+  float showTime = 0.2f;
+  float nowTime = 0;
+  float scaleSpeed = 20;  // scale gained per second
+
+  void Update(float frameTime) override;
+  void DumpFields(nlohmann::json& out) const override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/behaviour.h"
+
+class FightControl;
+
+// A floating damage number: rises with a little sideways drift and vanishes.
+class HurtShow final : public platform::Behaviour {
+ public:
+  const char* TypeName() const override { return "HurtShow"; }
+
+  FightControl* fightControl = nullptr;
+  double hurt = 0;
+  float xDir = 0;  // sideways drift per unit of rise
+  float showTime = 0.25f;
+  float nowTime = 0;
+  float speed = 150;
+
+  void Init(FightControl& control, double hurtShown);
+  void Start() override;
+  void Update(float frameTime) override;
+  void DumpFields(nlohmann::json& out) const override;
+};
