@@ -73,7 +73,7 @@ bool Runtime::StartGame(std::string& error) {
 
 bool Runtime::Screenshot(const std::string& path, std::string& error) {
   if (!offscreen_) {
-    offscreen_ = platform::SdlRenderer::CreateOffscreen(error);
+    offscreen_ = platform::SdlRenderer::CreateOffscreen(&error);
     if (!offscreen_) return false;
   }
   return offscreen_->SaveScreenshot(engine_->GetScene(), path, error);

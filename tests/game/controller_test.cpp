@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "platform/audio.h"
+#include "support/test_game.h"
+#include "ui/msg_show.h"
+
+namespace {
+
+using test::TestGame;
+
+TEST(Controller, FreshGameShowsItsLabelsAndSettings) {
+  TestGame g;
+  ASSERT_NE(g.fc, nullptr);
+  g.Frames(1);
+  EXPECT_EQ(g.Text("menuWeaponToggleText"), "Weapon");
+  EXPECT_EQ(g.Text("menuSettingMusicBtnOnText"), "Opening");
+  EXPECT_EQ(g.Text("stageText"), "Level 1");
+  EXPECT_EQ(g.Text("coinNumText"), "0");
+  EXPECT_TRUE(g.Active("musicOnButton"));
+  EXPECT_FALSE(g.Active("musicOffButton"));
+  EXPECT_FALSE(g.Active("autoFightBossOnButton"));
+  EXPECT_TRUE(g.Active("autoFightBossOffButton"));
+  EXPECT_TRUE(g.engine.music->IsPlaying());
+  EXPECT_TRUE(g.engine.GetDevice().ScreenSleepInhibited());
+  EXPECT_GE(g.fc->freeAdsNeedTimes, 1);
+  EXPECT_LE(g.fc->freeAdsNeedTimes, 3);
+}
+
+TEST(Controller, LabelsFollowTheSystemLanguage) {
+  TestGame cn([](TestGame& g) { g.engine.GetDevice().SetSystemLanguageOverride("zh_CN"); });
+  TestGame tc([](TestGame& g) { g.engine.GetDevice().SetSystemLanguageOverride("zh_TW"); });
+  cn.Frames(1);
+  tc.Frames(1);
+  EXPECT_NE(cn.Text("menuWeaponToggleText"), "Weapon");
+  EXPECT_NE(tc.Text("menuWeaponToggleText"), cn.Text("menuWeaponToggleText"));
+  EXPECT_FALSE(cn.Text("menuWeaponToggleText").empty());
+}
+
+TEST(Controller, TabsLeaveExactlyOnePanelOpen) {
+  TestGame g;
+  g.Frames(1);
+  const char* panels[] = {"heroTab", "weaponTab", "shopTab", "settingTab"};
+  const char* buttons[] = {"heroTabButton", "weaponTabButton", "shopTabButton", "settingTabButton"};
+  for (int i = 0; i < 4; ++i) {
+    g.Click(buttons[i]);
+    g.Click(buttons[i]);  // clicking the open tab keeps it open
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(g.Active(panels[j]), i == j) << buttons[i] << " " << panels[j];
+  }
+}
+
+TEST(Controller, SettingsToggleAndAreStoredOnlyWhenChanged) {
+  TestGame g;
+  g.Frames(1);
+  EXPECT_EQ(g.store.GetInt("settingMusic", -1), -1);  // the start-up apply writes nothing
+  g.Click("settingTabButton");
+  g.Click("musicOnButton");
+  EXPECT_EQ(g.store.GetInt("settingMusic", -1), 0);
+  EXPECT_FALSE(g.engine.music->IsPlaying());
+  EXPECT_TRUE(g.Active("musicOffButton"));
+  g.Click("musicOffButton");
+  EXPECT_EQ(g.store.GetInt("settingMusic", -1), 1);
+  EXPECT_TRUE(g.engine.music->IsPlaying());
+  g.Click("showSkillEffectOnButton");
+  EXPECT_EQ(g.store.GetInt("settingShowSkillEffect", -1), 0);
+  EXPECT_EQ(g.fc->settingShowSkillEffect, 0);
+}
+
+TEST(Controller, MessagesRiseAndVanishAfterOneAndAHalfSeconds) {
+  TestGame g;
+  g.Frames(1);
+  g.fc->ShowMsg("first");
+  g.Frames(30);
+  g.fc->ShowMsg("second");
+  auto live = [&] {
+    int n = 0;
+    for (auto& c : g.fc->msgArea->Children())
+      if (c->IsAlive() && c->GetBehaviour<MsgShow>()) ++n;
+    return n;
+  };
+  EXPECT_EQ(live(), 2);
+  g.Frames(61);  // the first has lived 1.5 s (91 frames > 90)
+  EXPECT_EQ(live(), 1);
+  g.Frames(30);
+  EXPECT_EQ(live(), 0);
+}
+
+TEST(Controller, ShopCooldownCountsDownAndReopens) {
+  TestGame g;
+  g.Frames(1);
+  int32_t now = g.engine.GetDevice().Now();
+  g.fc->shopCanBuy = 0;
+  struct Case {
+    int32_t elapsed;
+    const char* text;
+  };
+  const Case cases[] = {{0, "00:59"}, {49, "00:10"}, {50, "00:09"}, {58, "00:01"}, {-5, "00:64"}};
+  for (const Case& c : cases) {
+    g.fc->shopBuyDateTime = now - c.elapsed;
+    g.Frames(1);
+    EXPECT_EQ(g.Text("shopButtonText"), c.text) << c.elapsed;
+    EXPECT_EQ(g.fc->shopCanBuy, 0);
+    EXPECT_FALSE(g.Active("shopRedDotObj"));
+  }
+  g.fc->shopBuyDateTime = g.engine.GetDevice().Now() - 59;
+  g.Frames(1);
+  EXPECT_EQ(g.Text("shopButtonText"), "Free claim");
+  EXPECT_EQ(g.fc->shopCanBuy, 1);
+  EXPECT_EQ(g.store.GetInt("shopCanBuy", 0), 1);
+}
+
+TEST(Controller, DayChangeRefillsTheFreeAllowance) {
+  // 2026-12-23 15:59:00 UTC: the day changes a minute later (plus single-precision blur).
+  TestGame g(nullptr, 1766505540);
+  g.Frames(1);
+  int32_t day = g.fc->shopBuyDay;
+  EXPECT_EQ(g.store.GetInt("shopBuyDay", 0), day);
+  g.fc->shopDiamondFreeAdsLeftTime = 3;
+  g.engine.GetDevice().AdvanceClock(600);
+  g.Frames(1);
+  EXPECT_EQ(g.fc->shopBuyDay, day + 1);
+  EXPECT_EQ(g.fc->shopDiamondFreeAdsLeftTime, 100);
+  EXPECT_EQ(g.store.GetInt("shopDiamondFreeAdsLeftTime", 0), 100);
+}
+
+TEST(Controller, BossFightThatRunsOutInOneLongFrameEndsThere) {
+  TestGame g([](TestGame& t) {
+    t.store.SetInt("canFightBoss", 1);
+    t.store.SetInt("settingAutoFightBoss", 1);
+  });
+  g.Frames(1);  // the auto fight starts on the first frame the button shows
+  g.Frames(1);
+  ASSERT_EQ(g.fc->fightState, FightControl::FightState::BossFight);
+  g.fc->heroAtk = 0;  // nobody can kill the boss
+  g.Frames(1, 31.0f);
+  EXPECT_EQ(g.fc->fightState, FightControl::FightState::NormalFight);
+  EXPECT_EQ(g.fc->bossFightTimeLeft, 0);
+  EXPECT_EQ(g.fc->settingAutoFightBoss, 0);
+  EXPECT_EQ(g.store.GetInt("settingAutoFightBoss", -1), 0);
+  EXPECT_EQ(g.fc->canFightBoss, 1);
+  EXPECT_GE(g.fc->monsterNumNow, 5);  // a normal wave is placed at once
+  bool sawMessage = false;
+  for (auto& c : g.fc->msgArea->Children())
+    if (c->IsAlive()) {
+      platform::Node* t = c->Find("MsgText");
+      if (t && t->text && t->text->content == "Challenge failed,  boss auto-chanllenge turned off!") sawMessage = true;
+    }
+  EXPECT_TRUE(sawMessage);
+  g.Frames(2);
+  EXPECT_EQ(g.fc->fightState, FightControl::FightState::NormalFight);  // no new fight by itself
+}
+
+TEST(Controller, BookkeepingTimeCarriesOver) {
+  TestGame g;
+  g.Frames(1);
+  g.fc->recordTime = 0;
+  g.Frames(1, 5.0f);
+  EXPECT_FLOAT_EQ(g.fc->recordTime, 3.0f);
+  g.Frames(1, 0.0f);
+  EXPECT_FLOAT_EQ(g.fc->recordTime, 1.0f);
+}
+
+}  // namespace
