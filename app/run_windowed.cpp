@@ -1,0 +1,43 @@
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/run_modes.h"
+#include "app/runtime.h"
+#include "platform/error_dialog.h"
+#include "platform/sdl_music.h"
+#include "platform/window.h"
+
+namespace app {
+
+int RunWindowed(const Options& options) {
+  Runtime rt(options);
+  std::string error;
+  if (!rt.Open(error)) {
+    platform::ShowErrorDialog("Ricochet Squad", error);
+    return 1;
+  }
+  platform::Engine& engine = rt.GetEngine();
+  std::unique_ptr<platform::Window> window = platform::Window::Open(engine, error);
+  if (!window) {
+    std::fprintf(stderr, "ricochet: cannot open a window (%s); use --headless to run without one\n", error.c_str());
+    return 1;
+  }
+  std::string audioError;
+  std::unique_ptr<platform::SdlMusicPlayer> music = platform::SdlMusicPlayer::Open(audioError);
+  if (music)
+    engine.music = music.get();
+  else
+    std::fprintf(stderr, "ricochet: no sound (%s)\n", audioError.c_str());
+
+  if (!rt.StartGame(error)) {
+    platform::ShowErrorDialog("Ricochet Squad", error);
+    return 1;
+  }
+  // A frame after a long stall (a dragged window, a debugger) counts as a third of a second at most.
+  while (window->PumpEvents(engine)) engine.Frame(static_cast<float>(std::min(window->WaitNextFrame(), 1.0 / 3.0)));
+  engine.renderer = nullptr;
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "scenario/driver.h"
+
+namespace {
+
+using test::Driver;
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int CountTag(const nlohmann::json& dump, const std::string& tag) {
+  int n = 0;
+  for (auto& node : dump["scene"])
+    if (node["tag"] == tag) ++n;
+  return n;
+}
+
+TEST(Scenario, FreshGameClearsItsFirstWaveAndGetsTheBossButton) {
+  Driver d;
+  auto r = d.Run("start\nframes 1\ndump {dir}/first.json\nseconds 20\ndump {dir}/later.json\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto first = d.Load("first.json");
+  EXPECT_EQ(first["controller"]["nowStage"], 1);
+  EXPECT_GE(CountTag(first, "Monster"), 5);
+  EXPECT_LE(CountTag(first, "Monster"), 7);
+  EXPECT_EQ(CountTag(first, "Hero"), 1);
+  const nlohmann::json* monster = nullptr;
+  for (auto& n : first["scene"])
+    if (n["tag"] == "Monster") monster = &n;
+  ASSERT_NE(monster, nullptr);
+  EXPECT_DOUBLE_EQ((*monster)["fields"]["Monster"]["hpMax"].get<double>(), 10.0);
+
+  auto later = d.Load("later.json");
+  EXPECT_EQ(later["controller"]["canFightBoss"], 1);
+  EXPECT_EQ(later["store"]["canFightBoss"], 1);
+  const nlohmann::json* button = Driver::Node(later, "normalButCanFightBossButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE((*button)["active"].get<bool>());
+  EXPECT_GT(later["controller"]["coinNum"].get<int64_t>(), 0);
+  EXPECT_EQ(later["store"]["coinNumLong"], std::to_string(later["controller"]["coinNum"].get<int64_t>()));
+  EXPECT_EQ(later["store"]["isNotNew"], 1);
+}
+
+TEST(Scenario, KilledBossRaisesTheStageByOnePlusTheRebirthStageLevelAndItIsKept) {
+  Driver d;
+  auto r = d.Run(
+      "set-int canFightBoss 1\nset-int rebirthSkillLvAboutStage 4\nstart\nframes 2\n"
+      "click normalButCanFightBossButton\nseconds 5\ndump {dir}/after.json\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto after = d.Load("after.json");
+  EXPECT_EQ(after["controller"]["nowStage"], 6);
+  EXPECT_EQ(after["store"]["nowStage"], 6);
+  EXPECT_EQ(after["controller"]["canFightBoss"], 0);
+  EXPECT_EQ(after["controller"]["fightState"], 0);
+
+  // A restart on the same save continues at the stage reached, in a normal fight.
+  auto again = d.Run("start\nframes 1\ndump {dir}/restart.json\n");
+  ASSERT_EQ(again.status, 0) << again.output;
+  auto restart = d.Load("restart.json");
+  EXPECT_EQ(restart["controller"]["nowStage"], 6);
+  EXPECT_EQ(restart["controller"]["coinNum"], after["controller"]["coinNum"]);
+  EXPECT_EQ(restart["store"]["coinNumLong"], after["store"]["coinNumLong"]);
+}
+
+TEST(Scenario, BossFightThatTimesOutSwitchesAutomaticFightsOff) {
+  Driver d;
+  auto r = d.Run(
+      "set-int nowStage 1000\nset-int canFightBoss 1\nset-int settingAutoFightBoss 1\nstart\n"
+      "frames 2\ndump {dir}/fighting.json\nseconds 30\ndump {dir}/lost.json\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(d.Load("fighting.json")["controller"]["fightState"], 1);
+  auto lost = d.Load("lost.json");
+  EXPECT_EQ(lost["controller"]["fightState"], 0);
+  EXPECT_EQ(lost["controller"]["settingAutoFightBoss"], 0);
+  EXPECT_EQ(lost["store"]["settingAutoFightBoss"], 0);
+  EXPECT_EQ(lost["controller"]["nowStage"], 1000);
+  bool message = false;
+  for (auto& n : lost["scene"])
+    if (n.contains("text") && n["text"] == "Challenge failed,  boss auto-chanllenge turned off!") message = true;
+  EXPECT_TRUE(message);
+}
+
+TEST(Scenario, SameSeedClockAndScriptGiveTheSameDumpByteForByte) {
+  const std::string script = "start\nseconds 12\nclick settingTabButton\nclick musicOnButton\nseconds 3\ndump {dir}/out.json\n";
+  Driver a, b;
+  ASSERT_EQ(a.Run(script).status, 0);
+  ASSERT_EQ(b.Run(script).status, 0);
+  std::string da = ReadFile(a.dir / "out.json"), db = ReadFile(b.dir / "out.json");
+  EXPECT_FALSE(da.empty());
+  EXPECT_EQ(da, db);
+}
+
+TEST(Scenario, ScriptErrorsNameTheLine) {
+  Driver d;
+  auto unknown = d.Run("start\nframes 1\njump 3\n");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.output.find(":3: unknown command 'jump'"), std::string::npos) << unknown.output;
+  auto noNode = d.Run("start\nclick noSuchButton\n");
+  EXPECT_EQ(noNode.status, 1);
+  EXPECT_NE(noNode.output.find(":2: no active node named 'noSuchButton'"), std::string::npos) << noNode.output;
+  auto late = d.Run("start\nset-int nowStage 5\n");
+  EXPECT_EQ(late.status, 1);
+  EXPECT_NE(late.output.find(":2:"), std::string::npos);
+}
+
+TEST(Scenario, BadFlagsPrintTheUsage) {
+  auto r = Driver::Exec("--frobnicate");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("unknown option '--frobnicate'"), std::string::npos);
+  EXPECT_NE(r.output.find("usage: ricochet"), std::string::npos);
+}
+
+TEST(Scenario, ASaveThatIsNotOursIsRefusedAndLeftUntouched) {
+  Driver d;
+  const std::string junk = "these are somebody's notes, not a save\n";
+  std::ofstream(d.save, std::ios::binary) << junk;
+  auto r = d.Run("start\nframes 1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find(d.save), std::string::npos) << r.output;
+  EXPECT_EQ(ReadFile(d.save), junk);
+}
+
+TEST(Scenario, ASecondGameOnAHeldSaveIsRefused) {
+  Driver d;
+  // The first game plays on headless (real time) until it is stopped.
+  std::string cmd = std::string(RICOCHET_BINARY_DIR) + "/ricochet --headless --save '" + d.save + "' >/dev/null 2>&1 & echo $!";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  int pid = 0;
+  ASSERT_EQ(std::fscanf(p, "%d", &pid), 1);
+  ::pclose(p);
+  // Wait until it has opened the save (the lock file appears with it).
+  for (int i = 0; i < 100 && !std::filesystem::exists(d.save); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto r = d.Run("start\nframes 1\n");
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find(d.save), std::string::npos) << r.output;
+}
+
+}  // namespace
