@@ -1,0 +1,32 @@
+#include "screen/art/art.h"
+
+#include <utility>
+
+#include "platform/picture.h"
+#include "screen/art/art_groups.h"
+
+namespace art {
+
+void RegisterDesign(const std::string& name, int width, int height, std::function<void(Pen&)> paint,
+                    float unitsWide) {
+  platform::PictureLibrary::Instance().Register(name, width, height,
+                                                [paint = std::move(paint), unitsWide](PixelCanvas& canvas) {
+                                                  Pen pen(canvas, unitsWide);
+                                                  paint(pen);
+                                                });
+}
+
+void RegisterArt() {
+  // Registration is cheap but a second one would drop pictures that were already painted.
+  if (platform::PictureLibrary::Instance().Has(kHeroPicture)) return;
+  RegisterCharacterArt();
+  RegisterBossArt();
+  RegisterEffectArt();
+  RegisterItemArt();
+  RegisterWeaponIconArt();
+  RegisterBuffIconArt();
+  RegisterUiArt();
+  RegisterFieldArt();
+}
+
+}  // namespace art

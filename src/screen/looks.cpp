@@ -1,0 +1,137 @@
+#include "screen/looks.h"
+
+#include "platform/animator.h"
+#include "platform/node.h"
+#include "platform/scene.h"
+#include "screen/art/art.h"
+#include "screen/palette.h"
+
+namespace screen {
+namespace {
+
+using platform::Collider;
+using platform::Node;
+using platform::Sprite;
+
+Sprite Picture(const char* name) { return Sprite{name, palette::kWhite, true}; }
+
+Collider Box(float w, float h, uint16_t category, uint16_t mask) {
+  Collider c;
+  c.shape = Collider::Shape::Box;
+  c.size = {w, h};
+  c.category = category;
+  c.mask = mask;
+  return c;
+}
+
+Collider Round(float radius, uint16_t category, uint16_t mask) {
+  Collider c;
+  c.shape = Collider::Shape::Circle;
+  c.radius = radius;
+  c.size = {radius * 2, radius * 2};
+  c.category = category;
+  c.mask = mask;
+  return c;
+}
+
+constexpr uint16_t kEffectMask = layers::kMonster;
+
+// Monsters and bosses share one build; only the size and the default picture differ. The hit
+// box is the whole visual, because the hero's bounce reads the root's layout height.
+void LookEnemy(Node& root, float size, const char* picture, float barWidth, float barHeight) {
+  root.tag = "Monster";
+  root.size = {size, size};
+  root.collider = Box(size, size, layers::kMonster, layers::kHero | layers::kEffect);
+  Node& sprite = root.GetScene().CreateNode(root, "MonsterSprite");
+  sprite.size = {size, size};
+  sprite.sprite = Picture(picture);
+  auto& animator = sprite.AddBehaviour<platform::Animator>();
+  animator.AddClip("MonsterHurted", platform::MakeHurtFlashClip());
+  Node& bar = root.GetScene().CreateNode(root, "HpBar");
+  bar.position = {0, size * 0.5f + barHeight};
+  bar.size = {barWidth, barHeight};
+  bar.bar = platform::FillBar{1.0f, {34, 18, 40, 230}, {255, 70, 86, 255}};
+}
+
+}  // namespace
+
+std::vector<std::string> MonsterPictures() {
+  return {art::kMonsterSlime, art::kMonsterBat, art::kMonsterMushroom, art::kMonsterGolem};
+}
+
+std::vector<std::string> BossPictures() { return {art::kBossSlimeKing, art::kBossDemon}; }
+
+void LookHero(Node& root) {
+  root.tag = "Hero";
+  root.size = {72, 72};
+  root.sprite = Picture(art::kHeroPicture);
+  root.collider = Round(30, layers::kHero, layers::kMonster | layers::kWall);
+}
+
+void LookMonster(Node& root) { LookEnemy(root, 110, art::kMonsterSlime, 92, 12); }
+
+void LookBoss(Node& root) { LookEnemy(root, 220, art::kBossSlimeKing, 180, 18); }
+
+void LookHitEffect(Node& root) {
+  root.size = {36, 36};
+  root.sprite = Picture(art::kHitFlash);
+}
+
+void LookHurtShow(Node& root) {
+  root.size = {260, 48};
+  platform::Text text;
+  text.fontSize = 30;
+  text.color = {255, 236, 96, 255};
+  text.outline = true;
+  text.wrap = false;
+  root.text = text;
+}
+
+void LookRoundEffect(Node& root) {
+  root.size = {300, 300};
+  root.sprite = Picture(art::kWhirlwind);
+  root.collider = Round(150, layers::kEffect, kEffectMask);
+}
+
+void LookRowColEffect(Node& root) {
+  root.size = {80, 80};
+  root.sprite = Picture(art::kCrossCut);
+  root.collider = Box(80, 80, layers::kEffect, kEffectMask);
+}
+
+// Both beams use the same horizontal box: the vertical one is turned by 90 degrees when it starts.
+void LookRowEffect(Node& root) {
+  root.size = {720, 60};
+  root.collider = Box(720, 60, layers::kEffect, kEffectMask);
+  Node& sprite = root.GetScene().CreateNode(root, "SpriteObj");
+  sprite.size = {720, 60};
+  sprite.sprite = Picture(art::kBeam);
+}
+
+void LookColEffect(Node& root) { LookRowEffect(root); }
+
+void LookXRowColEffect(Node& root) {
+  root.size = {70, 70};
+  root.sprite = Picture(art::kOctaCut);
+  root.collider = Box(80, 80, layers::kEffect, kEffectMask);
+}
+
+void LookDrop(Node& root) {
+  root.tag = "Drop";
+  root.size = {40, 40};
+  root.sprite = Picture(kCoinPicture);
+}
+
+void LookMsgShow(Node& root) {
+  root.size = {600, 80};
+  Node& label = root.GetScene().CreateNode(root, "MsgText");
+  label.size = {600, 80};
+  label.sprite = Picture(art::kMsgBackdrop);
+  platform::Text text;
+  text.fontSize = 30;
+  text.color = palette::kWhite;
+  text.wrap = true;
+  label.text = text;
+}
+
+}  // namespace screen

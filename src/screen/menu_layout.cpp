@@ -1,0 +1,113 @@
+#include "screen/art/art.h"
+#include "screen/battle_screen_parts.h"
+#include "screen/palette.h"
+#include "screen/screen_kit.h"
+
+namespace screen::parts {
+namespace {
+
+using platform::Node;
+using platform::TextAlign;
+using platform::Vec2;
+
+constexpr float kTabY = -636;
+constexpr float kPanelY = -490;
+constexpr float kTabX[4] = {-277.5f, -92.5f, 92.5f, 277.5f};
+
+// A tab's panel, carrying the marker over its own tab so the open tab lights up with it.
+Node& Panel(Node& menu, const char* name, int tab) {
+  Node& panel = kit::Image(menu, name, art::kMenuPanel, {0, kPanelY}, {740, 232});
+  kit::Image(panel, "TabMarker", art::kTabMarker, {kTabX[tab], kTabY - kPanelY}, {182, 62});
+  return panel;
+}
+
+Node& RedDot(Node& parent, const char* name, Vec2 at) {
+  Node& dot = kit::Image(parent, name, art::kRedDot, at, {30, 30});
+  dot.active = false;
+  return dot;
+}
+
+void BuildHeroPanel(Node& panel) {
+  Node& portrait = kit::Image(panel, "HeroPortrait", art::kIconFrame, {-284, 4}, {120, 120});
+  kit::Image(portrait, "Icon", art::kBuffIcons[0], {0, 0}, {100, 100});
+  kit::Label(panel, "heroLvUpTitleText", {-30, 56}, {340, 44}, 30, palette::kTextGold);
+  kit::Label(panel, "menuHeroDesText", {-30, -16}, {340, 84}, 20, palette::kTextSoft, TextAlign::Center, false);
+  Node& button = kit::PushButton(panel, "heroLvUpButton", art::kButtonGreen, {240, -4}, {220, 84});
+  kit::Image(button, "heroLvUpIconCostObj", art::kDiamondIcon, {-58, 5}, {44, 44});
+  kit::Label(button, "heroLvUpCostDiamondNumText", {18, 5}, {110, 44}, 30, palette::kWhite);
+  Node& max = kit::Label(button, "heroLvUpMaxLvText", {0, 5}, {200, 44}, 30, palette::kWhite);
+  max.active = false;
+  kit::Label(max, "menuHeroBuyBtnMaxText", {0, 0}, {200, 44}, 30, palette::kWhite);
+}
+
+void BuildWeaponPanel(Node& panel) {
+  // The weapon list fills this container; its content width is set when the list is built.
+  kit::Group(panel, "weaponView", {0, 0}, {716, 214});
+}
+
+void BuildShopPanel(Node& panel) {
+  Node& pile = kit::Image(panel, "ShopPortrait", art::kIconFrame, {-284, 4}, {120, 120});
+  kit::Image(pile, "IconBack", art::kDiamondIcon, {-16, -12}, {64, 64});
+  kit::Image(pile, "IconFront", art::kDiamondIcon, {12, -4}, {80, 80});
+  kit::Label(panel, "shopTitleText", {-30, 62}, {340, 50}, 30, palette::kTextGold);
+  kit::Label(panel, "menuShopDesText", {-30, -6}, {340, 84}, 20, palette::kTextSoft, TextAlign::Center, false);
+  kit::Label(panel, "shopLeftTimesText", {-30, -76}, {340, 30}, 20, palette::kTextSoft);
+  Node& button = kit::PushButton(panel, "shopButton", art::kButtonOrange, {240, -4}, {220, 84});
+  // The fixed caption on top, the live countdown under it.
+  kit::Label(button, "menuShopBtnText", {0, 20}, {200, 30}, 22, palette::kWhite);
+  kit::Label(button, "shopButtonText", {0, -10}, {200, 34}, 28, palette::kWhite);
+}
+
+void SettingRow(Node& panel, const char* row, float y, const char* nameLabel, const char* onButton,
+                const char* onLabel, const char* offButton, const char* offLabel, bool onShown) {
+  Node& r = kit::Image(panel, row, art::kRowPanel, {0, y}, {660, 54});
+  kit::Label(r, nameLabel, {-130, 0}, {360, 44}, 24, palette::kWhite, TextAlign::Left);
+  Node& on = kit::PushButton(r, onButton, art::kSmallButtonGreen, {240, 2}, {150, 52});
+  kit::Label(on, onLabel, {0, 4}, {140, 40}, 22, palette::kWhite);
+  Node& off = kit::PushButton(r, offButton, art::kSmallButtonGrey, {240, 2}, {150, 52});
+  kit::Label(off, offLabel, {0, 4}, {140, 40}, 22, palette::kWhite);
+  on.active = onShown;
+  off.active = !onShown;
+}
+
+void BuildSettingPanel(Node& panel) {
+  SettingRow(panel, "MusicRow", 72, "menuSettingMusicText", "musicOnButton", "menuSettingMusicBtnOnText",
+             "musicOffButton", "menuSettingMusicBtnOffText", true);
+  SettingRow(panel, "AutoFightBossRow", 14, "menuSettingAutoFightBossText", "autoFightBossOnButton",
+             "menuSettingAutoFightBossBtnOnText", "autoFightBossOffButton", "menuSettingAutoFightBossBtnOffText", false);
+  SettingRow(panel, "ShowSkillEffectRow", -44, "menuSettingShowSkillEffectText", "showSkillEffectOnButton",
+             "menuSettingShowSkillEffectBtnOnText", "showSkillEffectOffButton",
+             "menuSettingShowSkillEffectBtnOffText", true);
+  kit::Label(panel, "menuSettingTipsText", {0, -92}, {660, 34}, 18, palette::kTextSoft, TextAlign::Center, false);
+}
+
+}  // namespace
+
+void BuildMenu(Node& screen) {
+  Node& menu = kit::Group(screen, "Menu", {0, 0}, {750, 300});
+  const char* buttons[4] = {"heroTabButton", "weaponTabButton", "shopTabButton", "settingTabButton"};
+  const char* labels[4] = {"menuHeroToggleText", "menuWeaponToggleText", "menuShopToggleText", "menuSettingToggleText"};
+  Node* tabs[4];
+  for (int i = 0; i < 4; ++i) {
+    tabs[i] = &kit::PushButton(menu, buttons[i], art::kTab, {kTabX[i], kTabY}, {182, 62});
+    kit::Label(*tabs[i], labels[i], {0, -2}, {170, 44}, 26, palette::kWhite);
+  }
+  RedDot(*tabs[0], "heroLvUpRedDotObj", {76, 20});
+  Node& shopDot = RedDot(*tabs[2], "shopRedDotObj", {76, 20});
+  kit::Label(shopDot, "shopRedDotText", {0, 0}, {30, 30}, 16, palette::kWhite, TextAlign::Center, false);
+
+  // The weapon list is open at start; the tab logic shows and hides the panels from then on.
+  Node& hero = Panel(menu, "heroTab", 0);
+  BuildHeroPanel(hero);
+  Node& weapon = Panel(menu, "weaponTab", 1);
+  BuildWeaponPanel(weapon);
+  Node& shop = Panel(menu, "shopTab", 2);
+  BuildShopPanel(shop);
+  Node& setting = Panel(menu, "settingTab", 3);
+  BuildSettingPanel(setting);
+  hero.active = false;
+  shop.active = false;
+  setting.active = false;
+}
+
+}  // namespace screen::parts
