@@ -222,7 +222,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     return nullptr;
   }
   // Checkpoints happen on the background connection, never inside a write.
-  if (!Exec(db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;", reason)) {
+  // After a burst of writes the WAL file is cut back to journal_size_limit once it restarts.
+  if (!Exec(db,
+            "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
+            "PRAGMA journal_size_limit=4194304;",
+            reason)) {
     error = OpenError(path, reason);
     return nullptr;
   }
@@ -260,6 +264,12 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     return nullptr;
   }
   sqlite3_busy_timeout(store->checkpointDb_, kBusyTimeoutMs);
+  // A connection learns that the file is in WAL mode only when it first reads it; until then a
+  // checkpoint on it silently does nothing.
+  if (!Exec(store->checkpointDb_, "SELECT count(*) FROM sqlite_schema", reason)) {
+    error = OpenError(path, "cannot read it on the checkpoint connection (" + reason + ")");
+    return nullptr;
+  }
   store->checkpointer_ = std::thread([s = store.get()] { s->CheckpointLoop(); });
   return store;
 }

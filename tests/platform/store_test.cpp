@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
@@ -166,6 +168,28 @@ TEST(SqliteStoreTest, ReopeningKeepsEveryValue) {
   EXPECT_EQ(store->GetInt("count", -1), 1999);
   EXPECT_EQ(store->GetString("hero", ""), "Archer");
   EXPECT_EQ(store->All().size(), 2u);
+}
+
+// With automatic checkpoints off, only the background checkpoints let the WAL start over; if they
+// did nothing the journal would grow by a page per write for ever.
+TEST(SqliteStoreTest, BackgroundCheckpointsLetTheJournalStartOver) {
+  TempDir dir;
+  std::string path = dir.File("save.db");
+  std::string error;
+  auto store = SqliteStore::Open(path, error);
+  ASSERT_TRUE(store) << error;
+  for (int i = 0; i < 2500; ++i) store->SetInt("k" + std::to_string(i % 40), i);
+  const uintmax_t burst = fs::file_size(path + "-wal");
+  ASSERT_GT(burst, 8u << 20);
+
+  uintmax_t size = burst;
+  for (int tries = 0; tries < 100 && size > (4u << 20); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    store->SetInt("tick", tries);
+    size = fs::file_size(path + "-wal");
+  }
+  EXPECT_LE(size, 4u << 20) << "the WAL was never checkpointed and restarted";
+  EXPECT_EQ(store->GetInt("k19", -1), 2499);
 }
 
 TEST(SqliteStoreTest, OnlyOneOpenAtATime) {
