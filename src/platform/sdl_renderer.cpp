@@ -193,8 +193,12 @@ void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 cent
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   const SDL_Rect* src = static_cast<const SDL_Rect*>(srcRect);
-  if (std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, texture, src, &dst);
-  else SDL_RenderCopyExF(renderer_, texture, src, &dst, angle, nullptr, flip);
+  if (std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE) {
+    // Snapped edges: slices of one shape (bar ends and middle) then meet with no seam.
+    float x0 = std::round(dst.x), y0 = std::round(dst.y);
+    dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+    SDL_RenderCopyF(renderer_, texture, src, &dst);
+  } else SDL_RenderCopyExF(renderer_, texture, src, &dst, angle, nullptr, flip);
 }
 
 SDL_Texture* SdlRenderer::PictureTexture(const std::string& name) {

@@ -1,0 +1,202 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/picture.h"
+#include "platform/scene.h"
+#include "platform/sdl_renderer.h"
+#include "platform/text_cache.h"
+
+namespace {
+
+using platform::Color;
+using platform::Node;
+using platform::PictureLibrary;
+using platform::PixelCanvas;
+using platform::Scene;
+using platform::SdlRenderer;
+
+// Canvas point (centre origin, y up) to the surface pixel under it.
+uint32_t PixelAt(SDL_Surface* s, float x, float y) {
+  int px = static_cast<int>(375 + x), py = static_cast<int>(667 - y);
+  return static_cast<const uint32_t*>(s->pixels)[py * (s->pitch / 4) + px] & 0xFFFFFF;
+}
+
+uint32_t Rgb(Color c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
+
+class OffscreenRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PictureLibrary::Instance().Register("test_white", 16, 16, [](PixelCanvas& c) { c.Clear({255, 255, 255, 255}); });
+    std::string error;
+    renderer = SdlRenderer::CreateOffscreen(&error);
+    ASSERT_TRUE(renderer) << error;
+  }
+  Node& Square(Node& parent, const std::string& name, platform::Vec2 pos, Color tint) {
+    Node& n = scene.CreateNode(parent, name);
+    n.position = pos;
+    n.size = {60, 60};
+    n.sprite = platform::Sprite{"test_white", tint, true};
+    return n;
+  }
+
+  Scene scene;
+  std::unique_ptr<SdlRenderer> renderer;
+};
+
+TEST_F(OffscreenRender, PlacesSpritesWithYUpAndSkipsHiddenOnes) {
+  const Color red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+  Square(scene.Root(), "top", {0, 500}, red);
+  Square(scene.Root(), "right", {300, 0}, blue);
+  Square(scene.Root(), "inactive", {-300, 0}, green).active = false;
+  Node& dead = Square(scene.Root(), "dead", {-300, -300}, green);
+  scene.Destroy(dead);
+  // A hidden picture hides only itself: its child still draws.
+  Node& hidden = Square(scene.Root(), "hidden", {0, -500}, green);
+  hidden.sprite->visible = false;
+  Square(hidden, "childOfHidden", {100, 0}, blue);
+  // The later sibling is drawn on top.
+  Square(scene.Root(), "under", {-200, 300}, red);
+  Square(scene.Root(), "over", {-200, 300}, blue);
+
+  renderer->Render(scene);
+  SDL_Surface* s = renderer->Surface();
+  ASSERT_EQ(s->w, 750);
+  ASSERT_EQ(s->h, 1334);
+  const uint32_t background = Rgb(renderer->clearColor);
+  EXPECT_EQ(PixelAt(s, 0, 500), Rgb(red));
+  EXPECT_EQ(PixelAt(s, 0, -500), background);
+  EXPECT_EQ(PixelAt(s, 300, 0), Rgb(blue));
+  EXPECT_EQ(PixelAt(s, -300, 0), background);
+  EXPECT_EQ(PixelAt(s, -300, -300), background);
+  EXPECT_EQ(PixelAt(s, 100, -500), Rgb(blue));
+  EXPECT_EQ(PixelAt(s, -200, 300), Rgb(blue));
+  EXPECT_EQ(PixelAt(s, 0, 0), background);
+}
+
+TEST_F(OffscreenRender, RotationScaleAndPressedButton) {
+  Node& bar = Square(scene.Root(), "bar", {0, 0}, {255, 255, 255, 255});
+  bar.size = {200, 20};
+  bar.rotation = 90;  // now a vertical bar
+  Node& half = Square(scene.Root(), "half", {250, 0}, {255, 255, 255, 255});
+  half.scale = {0.5f, 0.5f};  // 30 x 30
+  Node& button = Square(scene.Root(), "button", {-250, 0}, {255, 255, 255, 255});
+  button.button.emplace();
+  button.button->pressed = true;
+
+  renderer->Render(scene);
+  SDL_Surface* s = renderer->Surface();
+  const uint32_t background = Rgb(renderer->clearColor);
+  EXPECT_EQ(PixelAt(s, 0, 80), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(s, 80, 0), background);
+  EXPECT_EQ(PixelAt(s, 250, 10), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(s, 250, 20), background);
+  uint32_t pressed = PixelAt(s, -250, 0);
+  EXPECT_NE(pressed, 0xFFFFFFu);  // darkened
+  EXPECT_GT(pressed & 0xFF, 128u);
+  EXPECT_EQ(PixelAt(s, -250, 29.5f), background);  // shrunk from 60 to 57 tall
+}
+
+TEST_F(OffscreenRender, ScreenshotIsAFullCanvasPngWithContent) {
+  Node& bg = Square(scene.Root(), "backdrop", {0, 0}, {40, 60, 110, 255});
+  bg.size = {750, 1334};
+  Square(scene.Root(), "icon", {-200, 400}, {250, 200, 60, 255});
+  Node& hp = scene.CreateNode(scene.Root(), "hp");
+  hp.position = {0, 200};
+  hp.size = {400, 30};
+  hp.bar = platform::FillBar{0.6f, {30, 20, 40, 255}, {220, 60, 60, 255}};
+  Node& label = scene.CreateNode(scene.Root(), "label");
+  label.position = {0, -200};
+  label.size = {600, 200};
+  label.text.emplace();
+  label.text->content = "Ricochet <color=#FFD040><b>Squad</b></color>\n弹射小队";
+  label.text->fontSize = 48;
+  label.text->outline = true;
+
+  auto path = std::filesystem::path(RICOCHET_BINARY_DIR) / "render_test_screenshot.png";
+  std::filesystem::remove(path);
+  std::string error;
+  ASSERT_TRUE(renderer->SaveScreenshot(scene, path.string(), error)) << error;
+
+  SDL_Surface* loaded = IMG_Load(path.string().c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->w, 750);
+  EXPECT_EQ(png->h, 1334);
+  std::set<uint32_t> colours;
+  for (int y = 0; y < png->h; y += 3)
+    for (int x = 0; x < png->w; x += 3) colours.insert(static_cast<const uint32_t*>(png->pixels)[y * (png->pitch / 4) + x]);
+  EXPECT_GT(colours.size(), 20u);  // backdrop, icon, bar, anti-aliased text edges
+  // Bar: filled part in front colour tones, the rest in the back colour.
+  uint32_t filled = PixelAt(png, -150, 200), empty = PixelAt(png, 150, 200);
+  EXPECT_GT((filled >> 16) & 0xFF, 150u);
+  EXPECT_LT((empty >> 16) & 0xFF, 60u);
+  // Text is drawn somewhere inside its box: some pixels there are not the backdrop.
+  int textPixels = 0;
+  for (float x = -300; x < 300; x += 2)
+    for (float y = -280; y < -120; y += 2) textPixels += PixelAt(png, x, y) != Rgb({40, 60, 110, 255});
+  EXPECT_GT(textPixels, 200);
+  SDL_FreeSurface(png);
+}
+
+TEST_F(OffscreenRender, UnchangedTextIsNotRasterisedAgain) {
+  Node& label = scene.CreateNode(scene.Root(), "label");
+  label.size = {300, 80};
+  label.text.emplace();
+  label.text->content = "12345";
+  label.text->fontSize = 32;
+  renderer->Render(scene);
+  renderer->Render(scene);
+  EXPECT_EQ(renderer->Texts().Misses(), 1u);
+  EXPECT_EQ(renderer->Texts().Hits(), 1u);
+  label.text->content = "12346";
+  renderer->Render(scene);
+  EXPECT_EQ(renderer->Texts().Misses(), 2u);
+}
+
+TEST(TextCache, EvictsLeastRecentlyUsedByCountAndByPixels) {
+  using platform::CachedText;
+  using platform::TextKey;
+  auto key = [](const char* s) {
+    TextKey k;
+    k.content = s;
+    return k;
+  };
+  auto value = [](int w, int h) {
+    CachedText v;
+    v.pixelWidth = w;
+    v.pixelHeight = h;
+    return v;
+  };
+  platform::TextCache cache(3, 1000);
+  cache.Insert(key("a"), value(10, 10));
+  cache.Insert(key("b"), value(10, 10));
+  cache.Insert(key("c"), value(10, 10));
+  ASSERT_NE(cache.Find(key("a")), nullptr);  // a becomes the most recent, b the oldest
+  cache.Insert(key("d"), value(10, 10));
+  EXPECT_EQ(cache.Entries(), 3u);
+  EXPECT_EQ(cache.Find(key("b")), nullptr);
+  EXPECT_NE(cache.Find(key("a")), nullptr);
+
+  cache.Insert(key("big"), value(20, 40));  // 800 pixels: pushes out until the total fits
+  EXPECT_LE(cache.Pixels(), 1000u);
+  EXPECT_NE(cache.Find(key("big")), nullptr);
+  EXPECT_EQ(cache.Entries(), 3u);  // big, and the two most recent small ones (a, d)
+  EXPECT_EQ(cache.Find(key("c")), nullptr);
+
+  cache.Insert(key("huge"), value(100, 100));  // over the cap alone: kept, everything else goes
+  EXPECT_EQ(cache.Entries(), 1u);
+  EXPECT_NE(cache.Find(key("huge")), nullptr);
+
+  TextKey other = key("huge");
+  other.outline = true;
+  EXPECT_EQ(cache.Find(other), nullptr);  // every look-affecting field is part of the key
+}
+
+}  // namespace
