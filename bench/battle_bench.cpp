@@ -1,0 +1,134 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/drop.h"
+#include "battle/monster.h"
+#include "game/fight_control.h"
+#include "platform/engine.h"
+#include "platform/memory_store.h"
+#include "platform/sqlite_store.h"
+#include "screen/looks.h"
+#include "ui/language.h"
+#include "ui/msg_show.h"
+
+namespace {
+
+// The battle field with the controller dormant and plain templates (no art, no drawing), so the
+// figures are the battle code's own: the boss death, 306 drops bursting, flying and paying.
+struct BattleField {
+  explicit BattleField(platform::KeyValueStore& store) {
+    engine.store = &store;
+    platform::Scene& scene = engine.GetScene();
+    platform::Node& screen = scene.CreateNode(scene.Root(), "Screen");
+    for (const char* name : {"stageText", "coinNumText", "diamondNumText", "rankText"})
+      scene.CreateNode(screen, name).text.emplace();
+    for (const char* name : {"rankObj", "normalButCanFightBossButton", "monsterArea", "dropArea", "msgArea"})
+      scene.CreateNode(screen, name);
+    scene.CreateNode(screen, "fightTimeBar").bar.emplace();
+    auto monsterLook = [](platform::Node& n) {
+      n.tag = "Monster";
+      n.size = {200, 200};
+      n.GetScene().CreateNode(n, "MonsterSprite").sprite.emplace();
+      n.GetScene().CreateNode(n, "HpBar").bar.emplace();
+      n.AddBehaviour<Monster>();
+    };
+    scene.RegisterTemplate(templates::kMonster, monsterLook);
+    scene.RegisterTemplate(templates::kBoss, monsterLook);
+    scene.RegisterTemplate(templates::kDrop, [](platform::Node& n) {
+      n.tag = "Drop";
+      n.size = {40, 40};
+      n.sprite.emplace();
+      n.AddBehaviour<Drop>();
+    });
+    scene.RegisterTemplate(templates::kMsgShow, [](platform::Node& n) {
+      n.GetScene().CreateNode(n, "MsgText").text.emplace();
+      n.AddBehaviour<MsgShow>();
+    });
+    platform::Node& controller = scene.CreateNode(scene.Root(), "FightControl");
+    controller.active = false;
+    fc = &controller.AddBehaviour<FightControl>();
+    fc->BindViews(screen);
+    fc->language = &language;
+    fc->monsterSprite = {"monster"};
+    fc->bossSprite = {"boss"};
+    fc->nowStage = 100;
+  }
+
+  Monster* StartBossFight() {
+    fc->UpdateStage(false, 0, FightControl::FightState::BossFight);
+    for (platform::Node* n : fc->monsterArea->FindAllWithTag("Monster"))
+      if (auto* m = n->GetBehaviour<Monster>()) return m;
+    return nullptr;
+  }
+
+  platform::Engine engine;
+  Language language{"EN"};
+  FightControl* fc = nullptr;
+};
+
+// One iteration is one frame. The boss dies at the start of the first frame of each round; the
+// round ends with the frame in which the last drop pays. Setting up the next boss is not timed.
+void RunBossDeathDrops(benchmark::State& state, platform::KeyValueStore& store) {
+  BattleField field(store);
+  constexpr float kFrame = 1.0f / 60;
+  std::vector<double> frameMicros;
+  Monster* boss = nullptr;  // only valid until the frame in which it dies ends
+  int64_t rounds = 0;
+  for (auto _ : state) {
+    const bool roundStarts = boss == nullptr;
+    if (roundStarts) {
+      state.PauseTiming();
+      boss = field.StartBossFight();
+      state.ResumeTiming();
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    if (roundStarts) boss->ChangeHp(-boss->hpNow);
+    field.engine.Frame(kFrame, false);
+    const auto end = std::chrono::steady_clock::now();
+    frameMicros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+    if (field.fc->dropArea->Children().empty()) {
+      boss = nullptr;
+      ++rounds;
+    }
+  }
+  if (frameMicros.empty()) return;
+  std::vector<double> sorted = frameMicros;
+  std::sort(sorted.begin(), sorted.end());
+  state.counters["median_frame_us"] = sorted[sorted.size() / 2];
+  state.counters["max_frame_us"] = sorted.back();
+  state.counters["frames_per_round"] =
+      rounds > 0 ? static_cast<double>(frameMicros.size()) / static_cast<double>(rounds) : 0.0;
+  state.counters["coins"] = static_cast<double>(field.fc->coinNum);
+}
+
+void BossDeathDrops(benchmark::State& state) {
+  platform::MemoryStore store;
+  RunBossDeathDrops(state, store);
+}
+
+// The same with every arrival committed to a real save file.
+void BossDeathDropsSqlite(benchmark::State& state) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ricochet-bench-h4";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string error;
+  std::unique_ptr<platform::SqliteStore> store = platform::SqliteStore::Open((dir / "save.db").string(), error);
+  if (!store) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  RunBossDeathDrops(state, *store);
+  store.reset();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+BENCHMARK(BossDeathDrops)->Name("Battle/BossDeathDrops")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BossDeathDropsSqlite)->Name("Battle/BossDeathDrops/SqliteStore")->Unit(benchmark::kMicrosecond);
