@@ -63,6 +63,7 @@ class SdlRenderer final : public Renderer {
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;  // offscreen target, owned
   bool vsync_ = false;
+  bool software_ = false;
   std::shared_ptr<FontLibrary> fonts_;
   std::map<std::string, SDL_Texture*, std::less<>> pictures_;
   SDL_Texture* barBack_ = nullptr;
