@@ -92,8 +92,8 @@ void BuildMenu(Node& screen) {
     tabs[i] = &kit::PushButton(menu, buttons[i], art::kTab, {kTabX[i], kTabY}, {182, 62});
     kit::Label(*tabs[i], labels[i], {0, -2}, {170, 44}, 26, palette::kWhite);
   }
-  RedDot(*tabs[0], "heroLvUpRedDotObj", {76, 20});
-  Node& shopDot = RedDot(*tabs[2], "shopRedDotObj", {76, 20});
+  RedDot(*tabs[0], "heroLvUpRedDotObj", {74, 10});
+  Node& shopDot = RedDot(*tabs[2], "shopRedDotObj", {74, 10});
   kit::Label(shopDot, "shopRedDotText", {0, 0}, {30, 30}, 16, palette::kWhite, TextAlign::Center, false);
 
   // The weapon list is open at start; the tab logic shows and hides the panels from then on.

@@ -56,8 +56,8 @@ void PaintField(Pen& pen) {
     float edge = (p - mid).Length() / 430.0f;
     return Mix(c, palette::kGrassDark, edge * edge * 0.9f);
   });
-  pen.Fill(Ring(mid, 118, 6), palette::kWhite, 0.22f);
-  pen.Fill(Circle(mid, 10), palette::kWhite, 0.22f);
+  pen.Fill(Ring(mid, 118, 5), palette::kWhite, 0.12f);
+  pen.Fill(Circle(mid, 8), palette::kWhite, 0.12f);
   pen.Fill(Cut(RoundRect(16, 16, size - 32, size - 32, 22), RoundRect(22, 22, size - 44, size - 44, 18)), kInk, 0.25f);
   for (auto [x, y, s] : {std::tuple{70.f, 84.f, 1.2f}, {640.f, 110.f, 1.f}, {96.f, 620.f, 1.1f}, {610.f, 650.f, 1.3f},
                          {360.f, 60.f, 0.9f}, {48.f, 360.f, 1.f}, {676.f, 400.f, 1.f}, {300.f, 676.f, 0.9f}})

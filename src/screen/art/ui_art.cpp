@@ -20,7 +20,7 @@ void PaintPanel(Pen& pen, float w, float h, float radius, Color top, Color botto
   Shape body = RoundRect(3, 3, w - 6, h - 6, radius - 2);
   pen.Fill(body, Vertical(3, top, h - 3, bottom));
   pen.Fill(Cut(RoundRect(6, 6, w - 12, h - 12, radius - 4), RoundRect(8, 8, w - 16, h - 16, radius - 5)), rim, 0.55f);
-  pen.Fill(Intersect(body, RoundRect(0, 0, w, h * 0.38f, 0)), palette::kWhite, 0.07f);
+  pen.Fill(Intersect(body, RoundRect(-40, -40, w + 80, h * 0.38f + 40, 40)), palette::kWhite, 0.07f, 24);
 }
 
 void PaintButton(Pen& pen, float w, float h, Color top, Color bottom) {
@@ -150,7 +150,7 @@ void RegisterUiArt() {
   RegisterUi(kTabMarker, 182, 62, [](Pen& p, float w, float h) {
     Shape rim = Cut(RoundRect(0, 0, w, h + 20, 22), RoundRect(5, 5, w - 10, h + 20, 17));
     p.Fill(Intersect(rim, RoundRect(0, 0, w, h, 0)), Vertical(0, palette::kGoldLight, h, palette::kGoldDark));
-    p.Fill(Intersect(RoundRect(5, 5, w - 10, h, 17), RoundRect(0, 0, w, h, 0)), Vertical(5, Color{255, 220, 120, 120}, h, Color{255, 160, 40, 0}));
+    p.Fill(Intersect(RoundRect(5, 5, w - 10, h, 17), RoundRect(0, 0, w, h * 0.4f, 0)), Vertical(5, Color{255, 240, 180, 70}, h * 0.4f, Color{255, 200, 80, 0}));
     p.Fill(Polygon({{w / 2 - 12, 0}, {w / 2 + 12, 0}, {w / 2, 10}}), palette::kGoldLight);
   });
   RegisterUi(kRedDot, 30, 30, [](Pen& p, float, float) {
