@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
+#include "platform/animator.h"
 #include "platform/node.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -29,7 +30,10 @@ void Monster::UpdateHpBar() {
   hpBar->bar->fill = hpMax > 0 ? static_cast<float>(hpNow / hpMax) : 0.0f;
 }
 
-void Monster::ShowHurtedAnim() {}
+void Monster::ShowHurtedAnim() {
+  if (!monsterSpriteObj) return;
+  if (auto* animator = monsterSpriteObj->GetBehaviour<platform::Animator>()) animator->Play(monsterHurtedAnim);
+}
 
 void Monster::ChangeHp(double hurt) {
   if (!(hpNow > 0)) return;

@@ -8,6 +8,7 @@
 #include "battle/drop.h"
 #include "battle/monster.h"
 #include "game/fight_control.h"
+#include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/memory_store.h"
 #include "platform/node.h"
@@ -109,7 +110,9 @@ class BattleFixture : public ::testing::Test {
     n.collider.emplace();
     n.collider->size = n.size;
     n.collider->category = layers::kMonster;
-    n.GetScene().CreateNode(n, "MonsterSprite").sprite.emplace();
+    platform::Node& picture = n.GetScene().CreateNode(n, "MonsterSprite");
+    picture.sprite.emplace();
+    picture.AddBehaviour<platform::Animator>().AddClip("MonsterHurted", platform::MakeHurtFlashClip());
     n.GetScene().CreateNode(n, "HpBar").bar.emplace();
     n.AddBehaviour<Monster>();
   }

@@ -257,6 +257,16 @@ TEST_F(WaveTest, MonsterDiesOnceAndItsBarFollowsItsHitPoints) {
   EXPECT_EQ(Monsters().size(), static_cast<size_t>(before - 1));
 }
 
+TEST_F(WaveTest, HurtAnimationPlaysWhenThePictureHasAnAnimator) {
+  fc->UpdateStage(true, 0, FightState::NormalFight);
+  Monster& m = *Monsters().front();
+  auto* animator = m.monsterSpriteObj->GetBehaviour<platform::Animator>();
+  ASSERT_NE(animator, nullptr);
+  m.ShowHurtedAnim();
+  EXPECT_TRUE(animator->IsPlaying());
+  EXPECT_EQ(animator->CurrentClip(), "MonsterHurted");
+}
+
 TEST_F(WaveTest, ReplacedWaveMonstersVanishWithoutPaying) {
   fc->UpdateStage(true, 0, FightState::NormalFight);
   fc->UpdateStage(true, 0, FightState::NormalFight);
