@@ -16,10 +16,10 @@ TEST(Controller, FreshGameShowsItsLabelsAndSettings) {
   EXPECT_EQ(g.Text("menuSettingMusicBtnOnText"), "Opening");
   EXPECT_EQ(g.Text("stageText"), "Level 1");
   EXPECT_EQ(g.Text("coinNumText"), "0");
-  EXPECT_TRUE(g.Active("musicOnButton"));
-  EXPECT_FALSE(g.Active("musicOffButton"));
-  EXPECT_FALSE(g.Active("autoFightBossOnButton"));
-  EXPECT_TRUE(g.Active("autoFightBossOffButton"));
+  EXPECT_TRUE(g.SelfActive("musicOnButton"));
+  EXPECT_FALSE(g.SelfActive("musicOffButton"));
+  EXPECT_FALSE(g.SelfActive("autoFightBossOnButton"));
+  EXPECT_TRUE(g.SelfActive("autoFightBossOffButton"));
   EXPECT_TRUE(g.engine.music->IsPlaying());
   EXPECT_TRUE(g.engine.GetDevice().ScreenSleepInhibited());
   EXPECT_GE(g.fc->freeAdsNeedTimes, 1);
@@ -32,8 +32,10 @@ TEST(Controller, LabelsFollowTheSystemLanguage) {
   cn.Frames(1);
   tc.Frames(1);
   EXPECT_NE(cn.Text("menuWeaponToggleText"), "Weapon");
-  EXPECT_NE(tc.Text("menuWeaponToggleText"), cn.Text("menuWeaponToggleText"));
   EXPECT_FALSE(cn.Text("menuWeaponToggleText").empty());
+  // The two scripts share many short words, but not this sentence.
+  EXPECT_NE(tc.Text("menuSettingTipsText"), cn.Text("menuSettingTipsText"));
+  EXPECT_NE(tc.Text("menuSettingTipsText"), "Please don't uninstall the game, otherwise all saved data will be lost.");
 }
 
 TEST(Controller, TabsLeaveExactlyOnePanelOpen) {

@@ -52,9 +52,15 @@ class TestGame {
     platform::Node* n = Find(name);
     return n && n->text ? n->text->content : std::string("<none>");
   }
+  // Shown on screen (it and every parent active).
   bool Active(const std::string& name) {
     platform::Node* n = Find(name);
     return n && n->ActiveInHierarchy();
+  }
+  // Its own flag, whether or not its panel is open.
+  bool SelfActive(const std::string& name) {
+    platform::Node* n = Find(name);
+    return n && n->active;
   }
   void Click(const std::string& name) {
     platform::Node* n = Find(name);
