@@ -1,0 +1,82 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/runtime.h"
+#include "game/fight_control.h"
+#include "platform/store.h"
+
+namespace {
+
+std::string TempSave(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / ("ricochet-bench-" + std::to_string(::getpid()) + "-" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return (dir / "save.db").string();
+}
+
+// From nothing to the first frame run headless: settings, save, SDKs, screen, controller, frame 1.
+void StartupToFirstFrame(benchmark::State& state) {
+  std::string save = TempSave("startup");
+  for (auto _ : state) {
+    app::Options options;
+    options.headless = true;
+    options.savePath = save;
+    options.clock = 1766448000;
+    app::Runtime rt(options);
+    std::string error;
+    if (!rt.Open(error) || !rt.StartGame(error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    rt.GetEngine().Frame(1.0f / 60.0f, false);
+    benchmark::DoNotOptimize(rt.Controller()->heroAtk);
+  }
+  std::filesystem::remove_all(std::filesystem::path(save).parent_path());
+}
+BENCHMARK(StartupToFirstFrame)->Name("Frame/StartupToFirstFrame")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Ten minutes of play at stage 1000 with every weapon unlocked and levelled, as fast as it runs.
+void TenMinutesAtStage1000(benchmark::State& state) {
+  std::string save = TempSave("tenminutes");
+  double speedUp = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(save);
+    app::Options options;
+    options.headless = true;
+    options.savePath = save;
+    options.clock = 1766448000;
+    app::Runtime rt(options);
+    std::string error;
+    if (!rt.Open(error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    platform::KeyValueStore& s = rt.Store();
+    s.SetInt("nowStage", 1000);
+    s.SetInt("weaponNum", 9);
+    s.SetInt("settingAutoFightBoss", 1);
+    for (int i = 0; i < 6; ++i) {
+      s.SetInt("weaponLv[" + std::to_string(i) + "]", 300);
+      s.SetString("weaponProperty[" + std::to_string(i) + "]", "011121314151033023043053013");
+    }
+    if (!rt.StartGame(error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    auto begin = std::chrono::steady_clock::now();
+    constexpr int kFrames = 10 * 60 * 60;
+    for (int i = 0; i < kFrames; ++i) rt.GetEngine().Frame(1.0f / 60.0f, false);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    speedUp = 600.0 / seconds;
+    state.counters["stage_reached"] = rt.Controller()->nowStage;
+  }
+  state.counters["x_real_time"] = speedUp;
+  std::filesystem::remove_all(std::filesystem::path(save).parent_path());
+}
+BENCHMARK(TenMinutesAtStage1000)->Name("Battle/TenMinutesAtStage1000")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
