@@ -11,6 +11,7 @@
 #include "platform/picture.h"
 #include "platform/rich_text.h"
 #include "platform/scene.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -97,8 +98,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
     SetError(error, "cannot create a renderer for the window");
     return nullptr;
   }
-  // Letterboxing: the canvas keeps its aspect ratio inside any window shape.
-  SDL_RenderSetLogicalSize(r, kCanvasWidth, kCanvasHeight);
+  // Letterboxing is done by hand (viewport and scale each frame, see FitToOutput) rather than
+  // with SDL_RenderSetLogicalSize: that also rewrites every mouse and touch event in place,
+  // and the window maps pointer positions itself with WindowToCanvas.
   return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr, SharedFonts()));
 }
 
@@ -122,7 +124,21 @@ void SdlRenderer::Draw(Scene& scene) {
   SDL_RenderPresent(renderer_);
 }
 
+void SdlRenderer::FitToOutput() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  Letterbox box = ComputeLetterbox(static_cast<float>(w), static_cast<float>(h));
+  // The viewport is given in scaled units, so the scale goes first.
+  SDL_RenderSetScale(renderer_, box.scale, box.scale);
+  SDL_Rect viewport{static_cast<int>(std::lround(box.offsetX / box.scale)),
+                    static_cast<int>(std::lround(box.offsetY / box.scale)), kCanvasWidth, kCanvasHeight};
+  SDL_RenderSetViewport(renderer_, &viewport);
+  SDL_Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
+  SDL_RenderSetClipRect(renderer_, &clip);
+}
+
 void SdlRenderer::Render(Scene& scene) {
+  if (!surface_) FitToOutput();
   SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
   SDL_RenderClear(renderer_);
   DrawNode(scene.Root(), Transform{}, Tint{});

@@ -59,6 +59,7 @@ class SdlRenderer final : public Renderer {
   SDL_Texture* BarTexture(bool front);
   const CachedText* TextTexture(const Text& text, float wrapWidth);
   float RasterScale() const;
+  void FitToOutput();
 
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;  // offscreen target, owned
