@@ -59,38 +59,45 @@ class Mixer {
 
   // Writes past the end wrap to the start, so note tails ring into the next time round the loop.
   void Add(size_t frame, float l, float r) {
-    frame %= left_.size();
+    while (frame >= left_.size()) frame -= left_.size();
     left_[frame] += l;
     right_[frame] += r;
   }
 
   void Note(const Wavetable& wave, double start, double length, double hz, float amp, Envelope env, float pan,
             float vibrato = 0) {
-    size_t first = static_cast<size_t>(start * sr_);
+    const size_t n = left_.size();
     size_t held = static_cast<size_t>(length * sr_);
-    size_t tail = static_cast<size_t>(env.release * sr_);
-    double attack = std::max(1.0, env.attack * sr_);
-    double decayK = std::exp(-1.0 / std::max(1.0, env.decay * sr_));
-    float gl = amp * std::sqrt(0.5f * (1.0f - pan)), gr = amp * std::sqrt(0.5f * (1.0f + pan));
-    double phase = 0, inc = hz * Wavetable::kSize / sr_;
-    double level = 0, offLevel = 0;
-    double lfo = 0, lfoInc = 5.5 * Wavetable::kSize / sr_;
-    for (size_t i = 0; i < held + tail; ++i) {
-      if (i < attack) level = i / attack;
-      else if (i < held) level = env.sustain + (level - env.sustain) * decayK;
-      if (i == held) offLevel = level;
-      double e = i < held ? level : offLevel * (1.0 - static_cast<double>(i - held) / std::max<size_t>(1, tail));
-      float v = wave.At(phase) * static_cast<float>(e);
-      Add(first + i, v * gl, v * gr);
+    size_t tail = std::max<size_t>(1, static_cast<size_t>(env.release * sr_));
+    size_t attack = std::min(held, std::max<size_t>(1, static_cast<size_t>(env.attack * sr_)));
+    size_t vibratoFrom = static_cast<size_t>(0.12 * sr_);
+    const float decayK = static_cast<float>(std::exp(-1.0 / std::max(1.0, env.decay * sr_)));
+    const float sustain = static_cast<float>(env.sustain);
+    const float gl = amp * std::sqrt(0.5f * (1.0f - pan)), gr = amp * std::sqrt(0.5f * (1.0f + pan));
+    const double inc = hz * Wavetable::kSize / sr_, lfoInc = 5.5 * Wavetable::kSize / sr_;
+    const Wavetable& sine = Sine();
+    double phase = 0, lfo = 0;
+    size_t j = static_cast<size_t>(start * sr_) % n;
+    auto emit = [&](size_t i, float level) __attribute__((always_inline)) {
+      float v = wave.At(phase) * level;
+      left_[j] += v * gl;
+      right_[j] += v * gr;
+      if (++j == n) j = 0;
       double step = inc;
-      if (vibrato > 0 && i > static_cast<size_t>(0.12 * sr_)) {
-        step *= 1.0 + vibrato * Sine().At(lfo);
+      if (vibrato > 0 && i > vibratoFrom) {
+        step *= 1.0 + vibrato * sine.At(lfo);
         lfo += lfoInc;
         if (lfo >= Wavetable::kSize) lfo -= Wavetable::kSize;
       }
       phase += step;
-      while (phase >= Wavetable::kSize) phase -= Wavetable::kSize;
-    }
+      if (phase >= Wavetable::kSize) phase -= Wavetable::kSize;
+    };
+    float level = 0;
+    for (size_t i = 0; i < attack; ++i) emit(i, level = static_cast<float>(i + 1) / attack);
+    for (size_t i = attack; i < held; ++i) emit(i, level = sustain + (level - sustain) * decayK);
+    // Linear fade to exactly zero: no step at the end of a note.
+    const float fall = level / tail;
+    for (size_t i = 0; i < tail; ++i) emit(held + i, level - fall * (i + 1));
   }
 
   void Kick(double start) {
@@ -137,9 +144,10 @@ class Mixer {
   void Echo(double seconds, float feedback, float wet) {
     size_t d = static_cast<size_t>(seconds * sr_), n = left_.size();
     std::vector<float> l(n, 0.0f), r(n, 0.0f);
+    if (d == 0 || d >= n) return;
     for (int pass = 0; pass < 2; ++pass)
       for (size_t i = 0; i < n; ++i) {
-        size_t j = (i + n - d) % n;
+        size_t j = i >= d ? i - d : i + n - d;
         // Ping-pong: each repeat crosses to the other side.
         l[i] = feedback * (right_[j] + r[j]);
         r[i] = feedback * (left_[j] + l[j]);
@@ -150,10 +158,12 @@ class Mixer {
     }
   }
 
-  void MixInto(Mixer& out, float gain) const {
-    for (size_t i = 0; i < left_.size(); ++i) {
-      out.left_[i] += gain * left_[i];
-      out.right_[i] += gain * right_[i];
+  // Adds this whole buffer into `out` starting at `frame` (wrapping round the loop).
+  void MixInto(Mixer& out, size_t frame = 0) const {
+    size_t n = out.left_.size();
+    for (size_t i = 0, j = frame % n; i < left_.size(); ++i, j = j + 1 == n ? 0 : j + 1) {
+      out.left_[j] += left_[i];
+      out.right_[j] += right_[i];
     }
   }
 
@@ -162,9 +172,13 @@ class Mixer {
     for (size_t i = 0; i < left_.size(); ++i) peak = std::max({peak, std::fabs(left_[i]), std::fabs(right_[i])});
     float g = peakTarget / peak;
     std::vector<int16_t> pcm(left_.size() * 2);
+    auto sample = [g](float v) {
+      float x = std::clamp(v * g, -1.0f, 1.0f) * 32767.0f;
+      return static_cast<int16_t>(x >= 0 ? x + 0.5f : x - 0.5f);
+    };
     for (size_t i = 0; i < left_.size(); ++i) {
-      pcm[2 * i] = static_cast<int16_t>(std::lround(std::clamp(left_[i] * g, -1.0f, 1.0f) * 32767.0f));
-      pcm[2 * i + 1] = static_cast<int16_t>(std::lround(std::clamp(right_[i] * g, -1.0f, 1.0f) * 32767.0f));
+      pcm[2 * i] = sample(left_[i]);
+      pcm[2 * i + 1] = sample(right_[i]);
     }
     return pcm;
   }
@@ -232,45 +246,61 @@ std::vector<int16_t> SynthesiseMusicLoop(int sampleRate) {
   static const Wavetable bass(3, [](int h) { return h == 1 ? 1.0 : h == 2 ? 0.35 : 0.12; });
 
   Mixer mix(sampleRate, frames), leadBus(sampleRate, frames);
-  for (int b = 0; b < kBars; ++b) {
-    const Chord& c = kChords[b];
-    double t0 = b * bar;
+  // Bars repeat (four chords, two drum patterns): each is made once, then laid down where it
+  // plays. This keeps start-up synthesis well under 100 ms.
+  const size_t barFrames = static_cast<size_t>(bar * sampleRate);
+  const size_t tailFrames = static_cast<size_t>(0.5 * sampleRate);
+  auto chordBar = [&](const Chord& c) {
+    Mixer m(sampleRate, barFrames + tailFrames);
     int padRoot = c.root + 24;  // C4 region
     for (int interval : {0, c.third, c.fifth, 12}) {
       double hz = MidiToHz(padRoot + interval);
       // Two slightly detuned voices, one each side, make the pad wide.
-      mix.Note(pad, t0, bar, hz * 0.9985, 0.05f, {0.25, 1.0, 0.8, 0.35}, -0.6f);
-      mix.Note(pad, t0, bar, hz * 1.0015, 0.05f, {0.25, 1.0, 0.8, 0.35}, 0.6f);
+      m.Note(pad, 0, bar, hz * 0.9985, 0.05f, {0.25, 1.0, 0.8, 0.35}, -0.6f);
+      m.Note(pad, 0, bar, hz * 1.0015, 0.05f, {0.25, 1.0, 0.8, 0.35}, 0.6f);
     }
     // Bass: root on the beats, octave on the off-beats, a fifth before the next bar.
     for (int e = 0; e < 8; ++e) {
       int note = c.root + (e % 2 ? 12 : 0);
       if (e == 7) note = c.root + c.fifth;
-      mix.Note(bass, t0 + e * eighth, eighth * 0.8, MidiToHz(note), 0.32f, {0.005, 0.18, 0.55, 0.04}, 0.0f);
+      m.Note(bass, e * eighth, eighth * 0.8, MidiToHz(note), 0.32f, {0.005, 0.18, 0.55, 0.04}, 0.0f);
     }
     // Arpeggio in sixteenths over the chord tones.
     const int arp[] = {0, c.third, c.fifth, 12, c.fifth + 12, 12, c.fifth, c.third};
-    for (int s = 0; s < 16; ++s) {
-      double hz = MidiToHz(c.root + 36 + arp[s % 8]);
-      mix.Note(pluck, t0 + s * eighth / 2, eighth / 2, hz, s % 4 == 0 ? 0.085f : 0.06f, {0.003, 0.12, 0.0, 0.05},
-               s % 2 ? 0.45f : 0.25f);
-    }
-    double t = t0;
-    for (const MelodyNote& m : Melody()[b]) {
-      double len = m.eighths * eighth;
-      if (m.note) leadBus.Note(lead, t, len * 0.92, MidiToHz(m.note), 0.2f, {0.012, 0.25, 0.6, 0.12}, -0.1f, 0.004f);
+    for (int sx = 0; sx < 16; ++sx)
+      m.Note(pluck, sx * eighth / 2, eighth / 2, MidiToHz(c.root + 36 + arp[sx % 8]), sx % 4 == 0 ? 0.085f : 0.06f,
+             {0.003, 0.12, 0.0, 0.05}, sx % 2 ? 0.45f : 0.25f);
+    return m;
+  };
+  // Drums: kick on 1 and 3 (and a push on the last eighth every other bar), claps on 2 and 4,
+  // hats on every eighth with the off-beats louder.
+  auto drumBar = [&](bool push) {
+    Mixer m(sampleRate, barFrames + tailFrames);
+    m.Kick(0);
+    m.Kick(2 * kBeat);
+    if (push) m.Kick(3.5 * kBeat);
+    for (int beat : {1, 3}) m.Noise(beat * kBeat, 0.22, 0.28f, 22.0, 900.0, 185.0, 0.0f);
+    for (int e = 0; e < 8; ++e) m.Noise(e * eighth, 0.05, e % 2 ? 0.10f : 0.055f, 90.0, 7000.0, 0.0, 0.3f);
+    return m;
+  };
+  const Mixer drums[2] = {drumBar(false), drumBar(true)};
+  std::vector<std::pair<int, Mixer>> chordBars;
+  for (int b = 0; b < kBars; ++b) {
+    const Chord& c = kChords[b];
+    auto it = std::find_if(chordBars.begin(), chordBars.end(), [&](auto& p) { return p.first == c.root; });
+    if (it == chordBars.end()) it = chordBars.insert(chordBars.end(), {c.root, chordBar(c)});
+    size_t at = static_cast<size_t>(b * bar * sampleRate);
+    it->second.MixInto(mix, at);
+    drums[b % 2].MixInto(mix, at);
+    double t = b * bar;
+    for (const MelodyNote& mn : Melody()[b]) {
+      double len = mn.eighths * eighth;
+      if (mn.note) leadBus.Note(lead, t, len * 0.92, MidiToHz(mn.note), 0.2f, {0.012, 0.25, 0.6, 0.12}, -0.1f, 0.004f);
       t += len;
     }
-    // Drums: kick on 1 and 3 (and a push on the last eighth every other bar), claps on 2 and 4,
-    // hats on every eighth with the off-beats louder.
-    mix.Kick(t0);
-    mix.Kick(t0 + 2 * kBeat);
-    if (b % 2 == 1) mix.Kick(t0 + 3.5 * kBeat);
-    for (int beat : {1, 3}) mix.Noise(t0 + beat * kBeat, 0.22, 0.28f, 22.0, 900.0, 185.0, 0.0f);
-    for (int e = 0; e < 8; ++e) mix.Noise(t0 + e * eighth, 0.05, e % 2 ? 0.10f : 0.055f, 90.0, 7000.0, 0.0, 0.3f);
   }
   leadBus.Echo(3 * eighth / 2, 0.35f, 0.6f);
-  leadBus.MixInto(mix, 1.0f);
+  leadBus.MixInto(mix);
   return mix.ToPcm(0.72f);
 }
 
