@@ -29,7 +29,8 @@ void BuildHud(Node& screen) {
 
   Node& power = kit::Image(screen, "PowerPanel", art::kCounterPill, {0, 600}, {230, 56});
   kit::Image(power, "PowerIcon", art::kPowerIcon, {-94, 0}, {52, 52});
-  kit::Label(power, "powerPointText", {16, 0}, {176, 48}, 28, palette::kTextGold);
+  // Combat power comes as a caption line and the figure, so two short lines must fit the pill.
+  kit::Label(power, "powerPointText", {16, 0}, {180, 56}, 21, palette::kTextGold);
 
   Node& stage = kit::Group(screen, "StageDisplay", {0, 0}, {750, 120});
   kit::Image(stage, "StageRibbon", art::kStageRibbon, {0, 420}, {300, 64});
