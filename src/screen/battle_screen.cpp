@@ -12,8 +12,9 @@ platform::Node& BuildBattleScreen(platform::Scene& scene) {
   kit::Image(root, "ScreenBackdrop", art::kScreenBackdrop, {0, 0}, {750, 1334});
   kit::Image(root, "TopBar", art::kTopBar, {0, 517}, {750, 300});
   kit::Image(root, "BottomBar", art::kBottomBar, {0, -517}, {750, 300});
-  parts::BuildField(root);
+  // The HUD goes under the field so coins flying to the counters pass over it.
   parts::BuildHud(root);
+  parts::BuildField(root);
   parts::BuildMenu(root);
   parts::BuildOverlays(root);
   kit::Group(root, "FightControl");
