@@ -78,7 +78,7 @@ TEST_F(OffscreenRender, PlacesSpritesWithYUpAndSkipsHiddenOnes) {
   EXPECT_EQ(PixelAt(s, 0, 0), background);
 }
 
-TEST_F(OffscreenRender, RotationScaleAndPressedButton) {
+TEST_F(OffscreenRender, RotationScaleMirrorAndPressedButton) {
   Node& bar = Square(scene.Root(), "bar", {0, 0}, {255, 255, 255, 255});
   bar.size = {200, 20};
   bar.rotation = 90;  // now a vertical bar
@@ -88,9 +88,26 @@ TEST_F(OffscreenRender, RotationScaleAndPressedButton) {
   button.button.emplace();
   button.button->pressed = true;
 
+  // Top: red then blue; bottom: green. A negative x scale mirrors it left to right only.
+  PictureLibrary::Instance().Register("test_quarters", 16, 16, [](PixelCanvas& c) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        c.Blend(x, y, y >= 8 ? Color{0, 255, 0, 255} : x < 8 ? Color{255, 0, 0, 255} : Color{0, 0, 255, 255});
+  });
+  Node& mirrored = Square(scene.Root(), "mirrored", {0, 400}, {255, 255, 255, 255});
+  mirrored.sprite->picture = "test_quarters";
+  mirrored.scale = {-1, 1};
+  Node& upright = Square(scene.Root(), "upright", {0, -400}, {255, 255, 255, 255});
+  upright.sprite->picture = "test_quarters";
+
   renderer->Render(scene);
   SDL_Surface* s = renderer->Surface();
   const uint32_t background = Rgb(renderer->clearColor);
+  EXPECT_EQ(PixelAt(s, -20, 415), 0x0000FFu);
+  EXPECT_EQ(PixelAt(s, 20, 415), 0xFF0000u);
+  EXPECT_EQ(PixelAt(s, 0, 385), 0x00FF00u);
+  EXPECT_EQ(PixelAt(s, -20, -385), 0xFF0000u);
+  EXPECT_EQ(PixelAt(s, 0, -415), 0x00FF00u);
   EXPECT_EQ(PixelAt(s, 0, 80), 0xFFFFFFu);
   EXPECT_EQ(PixelAt(s, 80, 0), background);
   EXPECT_EQ(PixelAt(s, 250, 10), 0xFFFFFFu);
