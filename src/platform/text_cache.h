@@ -39,7 +39,7 @@ struct CachedText {
 // Owns the textures (destroyed on eviction).
 class TextCache {
  public:
-  explicit TextCache(size_t maxEntries = 512, size_t maxPixels = size_t{16} << 20);
+  explicit TextCache(size_t maxEntries = 512, size_t maxPixels = size_t{8} << 20);
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
