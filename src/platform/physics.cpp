@@ -36,6 +36,7 @@ Physics::Physics(Scene& scene) : scene_(scene) {
   listener_ = std::make_unique<Listener>(*this);
   world_->SetContactListener(listener_.get());
   scene_.AddDestroyListener([this](Node& n) { Release(n); });
+  scene_.AddCreateListener([this](Node& n) { created_.push_back(n.Id()); });
 }
 
 Physics::~Physics() {
@@ -74,29 +75,33 @@ void Physics::BuildFixture(Node& node, BodyInfo& info, float sx, float sy) {
 }
 
 void Physics::SyncBodies() {
-  walk_.clear();
-  walk_.push_back(&scene_.Root());
-  while (!walk_.empty()) {
-    Node* n = walk_.back();
-    walk_.pop_back();
-    for (auto& c : n->Children())
-      if (c->IsAlive() && c->active) walk_.push_back(c.get());
-    if (!n->collider) continue;
+  for (uint64_t id : created_) {
+    Node* n = scene_.FindById(id);
+    if (!n || !n->collider) continue;
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.gravityScale = 0;
+    def.allowSleep = false;
+    def.awake = true;
+    def.userData.pointer = static_cast<uintptr_t>(id);
+    BodyInfo& info = bodies_[id];
+    info.body = world_->CreateBody(&def);
+  }
+  created_.clear();
 
-    auto [it, inserted] = bodies_.try_emplace(n->Id());
-    BodyInfo& info = it->second;
+  for (auto& [id, info] : bodies_) {
+    Node* n = scene_.FindById(id);
+    // Colliders under inactive nodes take no part until they are active again.
+    if (!n || !n->collider || !n->ActiveInHierarchy()) {
+      if (info.enabled) {
+        info.body->SetEnabled(false);
+        info.enabled = false;
+      }
+      continue;
+    }
     Transform t = n->WorldTransform();
     float sx = t.ScaleX(), sy = t.ScaleY();
-    if (inserted) {
-      b2BodyDef def;
-      def.type = b2_dynamicBody;
-      def.gravityScale = 0;
-      def.allowSleep = false;
-      def.awake = true;
-      def.userData.pointer = static_cast<uintptr_t>(n->Id());
-      info.body = world_->CreateBody(&def);
-    }
-    if (inserted || std::fabs(sx - info.scaleX) > 1e-4f || std::fabs(sy - info.scaleY) > 1e-4f)
+    if (!info.body->GetFixtureList() || std::fabs(sx - info.scaleX) > 1e-4f || std::fabs(sy - info.scaleY) > 1e-4f)
       BuildFixture(*n, info, sx, sy);
     if (!info.enabled) {
       info.body->SetEnabled(true);
@@ -104,24 +109,15 @@ void Physics::SyncBodies() {
     }
     Vec2 p = t.Origin();
     info.body->SetTransform(b2Vec2(p.x / kUnitsPerMetre, p.y / kUnitsPerMetre), t.RotationDegrees() * kDegToRad);
-    info.body->SetLinearVelocity(b2Vec2(0, 0));
-    info.body->SetAngularVelocity(0);
-  }
-  // Colliders under inactive nodes take no part until they are active again.
-  for (auto& [id, info] : bodies_) {
-    Node* n = scene_.FindById(id);
-    bool live = n && n->collider && n->ActiveInHierarchy();
-    if (!live && info.enabled) {
-      info.body->SetEnabled(false);
-      info.enabled = false;
-    }
   }
 }
 
 void Physics::Step() {
   SyncBodies();
   begun_.clear();
-  world_->Step(1.0f / 60.0f, 1, 1);
+  // A zero time step runs only the broad phase and the contact update: nothing here is simulated,
+  // so the island solver (and its per-island profiling timers) would be pure cost.
+  world_->Step(0.0f, 1, 1);
   for (auto [a, b] : begun_) {
     // Box2D's fixture order is arbitrary; the older object hears of the contact first.
     if (b < a) std::swap(a, b);

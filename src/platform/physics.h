@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -42,9 +42,11 @@ class Physics {
   Scene& scene_;
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
-  std::unordered_map<uint64_t, BodyInfo> bodies_;
+  std::map<uint64_t, BodyInfo> bodies_;  // by node id: creation order, so runs repeat exactly
   std::vector<std::pair<uint64_t, uint64_t>> begun_;
-  std::vector<Node*> walk_;
+  // Nodes made since the last step: their templates may have given them a collider. A collider
+  // is part of an object's build; one added to an older node later is not picked up.
+  std::vector<uint64_t> created_;
 };
 
 }  // namespace platform

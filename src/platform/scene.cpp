@@ -21,6 +21,7 @@ Node& Scene::CreateNode(Node& parent, std::string name) {
   Node& ref = *node;
   nodesById_[ref.Id()] = &ref;
   parent.children_.push_back(std::move(node));
+  for (auto& listener : createListeners_) listener(ref);
   return ref;
 }
 
@@ -48,6 +49,10 @@ void Scene::OnBehaviourAttached(Behaviour* b) { behaviours_.push_back(b); }
 
 void Scene::AddDestroyListener(std::function<void(Node&)> listener) {
   destroyListeners_.push_back(std::move(listener));
+}
+
+void Scene::AddCreateListener(std::function<void(Node&)> listener) {
+  createListeners_.push_back(std::move(listener));
 }
 
 void Scene::MarkDead(Node& node) {

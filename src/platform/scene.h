@@ -48,6 +48,8 @@ class Scene {
 
   // Called for every node that dies (physics and routines release what they hold).
   void AddDestroyListener(std::function<void(Node&)> listener);
+  // Called for every new node, before its template has filled it in.
+  void AddCreateListener(std::function<void(Node&)> listener);
 
   size_t LiveBehaviourCount() const { return behaviours_.size(); }
 
@@ -64,6 +66,7 @@ class Scene {
   std::map<std::string, TemplateBuilder, std::less<>> templates_;
   std::vector<Behaviour*> behaviours_;  // creation order
   std::vector<std::function<void(Node&)>> destroyListeners_;
+  std::vector<std::function<void(Node&)>> createListeners_;
   std::vector<Node*> deadRoots_;  // removed this frame, freed by Sweep
 };
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <atomic>
 
 namespace {
 
@@ -171,7 +172,8 @@ int main(int argc, char** argv) {
   std::printf("listening on %d\n", port);
   std::fflush(stdout);
 
-  std::thread stopper([&server, &signals] {
+  std::atomic<bool> listening{true};
+  std::thread stopper([&server, &signals, &listening] {
     int received = 0;
     sigwait(&signals, &received);
     {
@@ -179,10 +181,15 @@ int main(int argc, char** argv) {
       gStopping = true;
     }
     gStop.notify_all();
-    server->stop();
+    // A signal that lands before the accept loop has started would be lost by a single stop().
+    while (listening) {
+      server->stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   });
 
   server->listen_after_bind();
+  listening = false;
   bool stopped;
   {
     std::lock_guard<std::mutex> lock(gMutex);
