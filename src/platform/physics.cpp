@@ -1,9 +1,7 @@
 #include "platform/physics.h"
 
-#include <box2d/box2d.h>
-
+#include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "platform/behaviour.h"
 #include "platform/scene.h"
@@ -11,116 +9,102 @@
 namespace platform {
 
 namespace {
-// Box2D is tuned for metres; layout units are scaled down so that shapes are in its sweet spot.
-constexpr float kUnitsPerMetre = 100.0f;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr int kCategories = 16;
+
+int LowestBit(uint16_t bits) {
+  for (int i = 0; i < kCategories; ++i)
+    if (bits & (1u << i)) return i;
+  return -1;
+}
+
+bool Overlaps(const b2AABB& a, const b2AABB& b) {
+  return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x && a.lowerBound.y <= b.upperBound.y &&
+         b.lowerBound.y <= a.upperBound.y;
+}
 }  // namespace
 
-class Physics::Listener : public b2ContactListener {
- public:
-  explicit Listener(Physics& p) : physics_(p) {}
-  void BeginContact(b2Contact* contact) override {
-    // Only buffer here: game code may create and remove bodies, which Box2D forbids mid-step.
-    auto a = contact->GetFixtureA()->GetBody()->GetUserData().pointer;
-    auto b = contact->GetFixtureB()->GetBody()->GetUserData().pointer;
-    physics_.begun_.emplace_back(a, b);
-  }
-
- private:
-  Physics& physics_;
-};
-
-Physics::Physics(Scene& scene) : scene_(scene) {
-  world_ = std::make_unique<b2World>(b2Vec2(0, 0));
-  world_->SetAllowSleeping(false);
-  listener_ = std::make_unique<Listener>(*this);
-  world_->SetContactListener(listener_.get());
-  scene_.AddDestroyListener([this](Node& n) { Release(n); });
+Physics::Physics(Scene& scene) : scene_(scene), byCategory_(kCategories) {
+  scene_.AddDestroyListener([this](Node& n) { bodies_.erase(n.Id()); });
   scene_.AddCreateListener([this](Node& n) { created_.push_back(n.Id()); });
 }
 
-Physics::~Physics() {
-  world_->SetContactListener(nullptr);
-}
+Physics::~Physics() = default;
 
-void Physics::Release(Node& node) {
-  auto it = bodies_.find(node.Id());
-  if (it == bodies_.end()) return;
-  world_->DestroyBody(it->second.body);
-  bodies_.erase(it);
-}
-
-void Physics::BuildFixture(Node& node, BodyInfo& info, float sx, float sy) {
-  if (b2Fixture* f = info.body->GetFixtureList()) info.body->DestroyFixture(f);
-  const Collider& c = *node.collider;
-  b2FixtureDef def;
-  def.isSensor = true;
-  def.density = 1.0f;
-  def.filter.categoryBits = c.category;
-  def.filter.maskBits = c.mask;
-  b2PolygonShape box;
-  b2CircleShape circle;
-  if (c.shape == Collider::Shape::Circle) {
-    circle.m_radius = std::max(0.001f, c.radius * std::max(sx, sy) / kUnitsPerMetre);
-    def.shape = &circle;
-  } else {
-    float hw = std::max(0.001f, 0.5f * c.size.x * sx / kUnitsPerMetre);
-    float hh = std::max(0.001f, 0.5f * c.size.y * sy / kUnitsPerMetre);
-    box.SetAsBox(hw, hh);
-    def.shape = &box;
-  }
-  info.body->CreateFixture(&def);
-  info.scaleX = sx;
-  info.scaleY = sy;
-}
-
-void Physics::SyncBodies() {
+void Physics::Sync() {
   for (uint64_t id : created_) {
     Node* n = scene_.FindById(id);
-    if (!n || !n->collider) continue;
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.gravityScale = 0;
-    def.allowSleep = false;
-    def.awake = true;
-    def.userData.pointer = static_cast<uintptr_t>(id);
-    BodyInfo& info = bodies_[id];
-    info.body = world_->CreateBody(&def);
+    if (n && n->collider) bodies_[id].id = id;
   }
   created_.clear();
 
-  for (auto& [id, info] : bodies_) {
+  for (auto& list : byCategory_) list.clear();
+  for (auto& [id, body] : bodies_) {
     Node* n = scene_.FindById(id);
     // Colliders under inactive nodes take no part until they are active again.
-    if (!n || !n->collider || !n->ActiveInHierarchy()) {
-      if (info.enabled) {
-        info.body->SetEnabled(false);
-        info.enabled = false;
-      }
-      continue;
-    }
+    body.live = n && n->collider && n->ActiveInHierarchy();
+    if (!body.live) continue;
+    const Collider& c = *n->collider;
     Transform t = n->WorldTransform();
     float sx = t.ScaleX(), sy = t.ScaleY();
-    if (!info.body->GetFixtureList() || std::fabs(sx - info.scaleX) > 1e-4f || std::fabs(sy - info.scaleY) > 1e-4f)
-      BuildFixture(*n, info, sx, sy);
-    if (!info.enabled) {
-      info.body->SetEnabled(true);
-      info.enabled = true;
+    bool circle = c.shape == Collider::Shape::Circle;
+    if (body.circle != circle || std::fabs(sx - body.scaleX) > 1e-4f || std::fabs(sy - body.scaleY) > 1e-4f ||
+        body.scaleX == 0) {
+      body.circle = circle;
+      if (circle)
+        body.round.m_radius = std::max(0.01f, c.radius * std::max(sx, sy));
+      else
+        body.box.SetAsBox(std::max(0.01f, 0.5f * c.size.x * sx), std::max(0.01f, 0.5f * c.size.y * sy));
+      body.scaleX = sx;
+      body.scaleY = sy;
     }
+    body.category = c.category;
+    body.mask = c.mask;
     Vec2 p = t.Origin();
-    info.body->SetTransform(b2Vec2(p.x / kUnitsPerMetre, p.y / kUnitsPerMetre), t.RotationDegrees() * kDegToRad);
+    body.xf.Set(b2Vec2(p.x, p.y), t.RotationDegrees() * kDegToRad);
+    body.Shape().ComputeAABB(&body.aabb, body.xf, 0);
+    int bit = LowestBit(c.category);
+    if (bit >= 0) byCategory_[static_cast<size_t>(bit)].push_back(&body);
+  }
+}
+
+void Physics::FindPairs(std::set<std::pair<uint64_t, uint64_t>>& out) {
+  auto test = [&out](const Body* a, const Body* b) {
+    if (!(a->mask & b->category) || !(b->mask & a->category)) return;
+    if (!Overlaps(a->aabb, b->aabb)) return;
+    if (!b2TestOverlap(&a->Shape(), 0, &b->Shape(), 0, a->xf, b->xf)) return;
+    out.emplace(std::min(a->id, b->id), std::max(a->id, b->id));
+  };
+  // Each pair of categories once, and only where the filter bits could accept each other.
+  for (int i = 0; i < kCategories; ++i) {
+    const auto& first = byCategory_[static_cast<size_t>(i)];
+    if (first.empty()) continue;
+    for (int j = i; j < kCategories; ++j) {
+      const auto& second = byCategory_[static_cast<size_t>(j)];
+      if (second.empty()) continue;
+      if (i == j) {
+        for (size_t x = 0; x < first.size(); ++x)
+          for (size_t y = x + 1; y < first.size(); ++y) test(first[x], first[y]);
+      } else {
+        for (const Body* a : first)
+          for (const Body* b : second) test(a, b);
+      }
+    }
   }
 }
 
 void Physics::Step() {
-  SyncBodies();
-  begun_.clear();
-  // A zero time step runs only the broad phase and the contact update: nothing here is simulated,
-  // so the island solver (and its per-island profiling timers) would be pure cost.
-  world_->Step(0.0f, 1, 1);
-  for (auto [a, b] : begun_) {
-    // Box2D's fixture order is arbitrary; the older object hears of the contact first.
-    if (b < a) std::swap(a, b);
+  Sync();
+  std::set<std::pair<uint64_t, uint64_t>> now;
+  FindPairs(now);
+  std::vector<std::pair<uint64_t, uint64_t>> begun;
+  std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(begun));
+  touching_.swap(now);
+  Report(begun);
+}
+
+void Physics::Report(const std::vector<std::pair<uint64_t, uint64_t>>& begun) {
+  for (auto [a, b] : begun) {
     // An object removed earlier in this frame, or by the first handler, is never reported.
     Node* na = scene_.FindById(a);
     Node* nb = scene_.FindById(b);
@@ -131,7 +115,6 @@ void Physics::Step() {
     for (auto& beh : nb->Behaviours())
       if (beh->IsAlive() && scene_.FindById(a)) beh->OnTriggerEnter(*na);
   }
-  begun_.clear();
 }
 
 }  // namespace platform

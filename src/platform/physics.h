@@ -1,22 +1,28 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <map>
+#include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
-class b2World;
-class b2Body;
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_polygon_shape.h>
 
 namespace platform {
 
 class Scene;
 class Node;
 
-// Trigger contacts on Box2D. Every collider is a sensor on an awake dynamic body without gravity,
-// moved to its node's world transform before each step: Box2D makes no contacts between static or
-// kinematic bodies, and a sleeping body that is teleported reports nothing.
+// Trigger contacts: every collider is a sensor area that follows its node. Each frame the
+// overlapping pairs are found among the category pairs whose filter bits accept each other (so
+// pairs that nothing reacts to are never looked at), tested exactly with Box2D's shape overlap
+// test, and each pair that starts to touch is reported once to both objects, the older first.
+//
+// Box2D's world is not used: it lists every overlapping pair of proxies before filtering, and
+// skill effects overlap each other by the thousand, which made its broad phase the cost of a frame.
 class Physics {
  public:
   explicit Physics(Scene& scene);
@@ -24,29 +30,35 @@ class Physics {
   Physics(const Physics&) = delete;
   Physics& operator=(const Physics&) = delete;
 
-  // Syncs bodies with their nodes, steps the world and tells both objects of each new contact.
+  // Moves every collider to its node, then tells both objects of each contact that began.
   void Step();
   size_t BodyCount() const { return bodies_.size(); }
+  size_t TouchingCount() const { return touching_.size(); }
 
  private:
-  struct BodyInfo {
-    b2Body* body = nullptr;
-    float scaleX = 0, scaleY = 0;  // the world scale its fixture was built for
-    bool enabled = true;
+  struct Body {
+    uint64_t id = 0;
+    bool live = false;  // active and with a collider this frame
+    uint16_t category = 0, mask = 0;
+    float scaleX = 0, scaleY = 0;  // the world scale the shape was built for
+    bool circle = false;
+    b2PolygonShape box;
+    b2CircleShape round;
+    b2Transform xf;
+    b2AABB aabb;
+    const b2Shape& Shape() const { return circle ? static_cast<const b2Shape&>(round) : box; }
   };
-  class Listener;
-  void SyncBodies();
-  void Release(Node& node);
-  void BuildFixture(Node& node, BodyInfo& info, float sx, float sy);
+  void Sync();
+  void FindPairs(std::set<std::pair<uint64_t, uint64_t>>& out);
+  void Report(const std::vector<std::pair<uint64_t, uint64_t>>& begun);
 
   Scene& scene_;
-  std::unique_ptr<b2World> world_;
-  std::unique_ptr<Listener> listener_;
-  std::map<uint64_t, BodyInfo> bodies_;  // by node id: creation order, so runs repeat exactly
-  std::vector<std::pair<uint64_t, uint64_t>> begun_;
+  std::map<uint64_t, Body> bodies_;  // by node id: creation order, so runs repeat exactly
   // Nodes made since the last step: their templates may have given them a collider. A collider
   // is part of an object's build; one added to an older node later is not picked up.
   std::vector<uint64_t> created_;
+  std::set<std::pair<uint64_t, uint64_t>> touching_;
+  std::vector<std::vector<Body*>> byCategory_;  // live bodies per category bit
 };
 
 }  // namespace platform
