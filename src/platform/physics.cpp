@@ -75,13 +75,17 @@ void Physics::FindPairs(std::set<std::pair<uint64_t, uint64_t>>& out) {
     if (!b2TestOverlap(&a->Shape(), 0, &b->Shape(), 0, a->xf, b->xf)) return;
     out.emplace(std::min(a->id, b->id), std::max(a->id, b->id));
   };
-  // Each pair of categories once, and only where the filter bits could accept each other.
+  // Each pair of categories once, and only where the filter bits could accept each other: skill
+  // effects, thousands at a peak, never look at one another.
+  uint16_t masks[kCategories] = {};
+  for (int i = 0; i < kCategories; ++i)
+    for (const Body* b : byCategory_[static_cast<size_t>(i)]) masks[i] |= b->mask;
   for (int i = 0; i < kCategories; ++i) {
     const auto& first = byCategory_[static_cast<size_t>(i)];
     if (first.empty()) continue;
     for (int j = i; j < kCategories; ++j) {
       const auto& second = byCategory_[static_cast<size_t>(j)];
-      if (second.empty()) continue;
+      if (second.empty() || !(masks[i] & (1u << j)) || !(masks[j] & (1u << i))) continue;
       if (i == j) {
         for (size_t x = 0; x < first.size(); ++x)
           for (size_t y = x + 1; y < first.size(); ++y) test(first[x], first[y]);
