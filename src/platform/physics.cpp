@@ -25,24 +25,42 @@ bool Overlaps(const b2AABB& a, const b2AABB& b) {
 }  // namespace
 
 Physics::Physics(Scene& scene) : scene_(scene), byCategory_(kCategories) {
-  scene_.AddDestroyListener([this](Node& n) { bodies_.erase(n.Id()); });
+  scene_.AddDestroyListener([this](Node& n) {
+    auto it = byId_.find(n.Id());
+    if (it == byId_.end()) return;
+    it->second->node = nullptr;
+    byId_.erase(it);
+    anyRemoved_ = true;
+  });
   scene_.AddCreateListener([this](Node& n) { created_.push_back(n.Id()); });
 }
 
 Physics::~Physics() = default;
 
 void Physics::Sync() {
+  if (anyRemoved_) {
+    bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [](const std::unique_ptr<Body>& b) { return !b->node; }),
+                  bodies_.end());
+    anyRemoved_ = false;
+  }
   for (uint64_t id : created_) {
     Node* n = scene_.FindById(id);
-    if (n && n->collider) bodies_[id].id = id;
+    if (!n || !n->collider) continue;
+    auto body = std::make_unique<Body>();
+    body->id = id;
+    body->node = n;
+    byId_[id] = body.get();
+    bodies_.push_back(std::move(body));
   }
   created_.clear();
 
   for (auto& list : byCategory_) list.clear();
-  for (auto& [id, body] : bodies_) {
-    Node* n = scene_.FindById(id);
+  for (auto& owned : bodies_) {
+    Body& body = *owned;
+    Node* n = body.node;
+    if (!n) continue;
     // Colliders under inactive nodes take no part until they are active again.
-    body.live = n && n->collider && n->ActiveInHierarchy();
+    body.live = n->collider && n->ActiveInHierarchy();
     if (!body.live) continue;
     const Collider& c = *n->collider;
     Transform t = n->WorldTransform();
@@ -68,12 +86,12 @@ void Physics::Sync() {
   }
 }
 
-void Physics::FindPairs(std::set<std::pair<uint64_t, uint64_t>>& out) {
+void Physics::FindPairs(Pairs& out) {
   auto test = [&out](const Body* a, const Body* b) {
     if (!(a->mask & b->category) || !(b->mask & a->category)) return;
     if (!Overlaps(a->aabb, b->aabb)) return;
     if (!b2TestOverlap(&a->Shape(), 0, &b->Shape(), 0, a->xf, b->xf)) return;
-    out.emplace(std::min(a->id, b->id), std::max(a->id, b->id));
+    out.emplace_back(std::min(a->id, b->id), std::max(a->id, b->id));
   };
   // Each pair of categories once, and only where the filter bits could accept each other: skill
   // effects, thousands at a peak, never look at one another.
@@ -99,11 +117,12 @@ void Physics::FindPairs(std::set<std::pair<uint64_t, uint64_t>>& out) {
 
 void Physics::Step() {
   Sync();
-  std::set<std::pair<uint64_t, uint64_t>> now;
-  FindPairs(now);
-  std::vector<std::pair<uint64_t, uint64_t>> begun;
-  std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(begun));
-  touching_.swap(now);
+  now_.clear();
+  FindPairs(now_);
+  std::sort(now_.begin(), now_.end());
+  Pairs begun;
+  std::set_difference(now_.begin(), now_.end(), touching_.begin(), touching_.end(), std::back_inserter(begun));
+  touching_.swap(now_);
   Report(begun);
 }
 

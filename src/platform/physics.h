@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +37,7 @@ class Physics {
  private:
   struct Body {
     uint64_t id = 0;
+    Node* node = nullptr;  // valid while listed: a removed node leaves the list at once
     bool live = false;  // active and with a collider this frame
     uint16_t category = 0, mask = 0;
     float scaleX = 0, scaleY = 0;  // the world scale the shape was built for
@@ -49,15 +49,19 @@ class Physics {
     const b2Shape& Shape() const { return circle ? static_cast<const b2Shape&>(round) : box; }
   };
   void Sync();
-  void FindPairs(std::set<std::pair<uint64_t, uint64_t>>& out);
+  using Pairs = std::vector<std::pair<uint64_t, uint64_t>>;  // sorted, (older id, newer id)
+  void FindPairs(Pairs& out);
   void Report(const std::vector<std::pair<uint64_t, uint64_t>>& begun);
 
   Scene& scene_;
-  std::map<uint64_t, Body> bodies_;  // by node id: creation order, so runs repeat exactly
+  std::vector<std::unique_ptr<Body>> bodies_;  // creation order, so runs repeat exactly
+  std::unordered_map<uint64_t, Body*> byId_;
   // Nodes made since the last step: their templates may have given them a collider. A collider
   // is part of an object's build; one added to an older node later is not picked up.
   std::vector<uint64_t> created_;
-  std::set<std::pair<uint64_t, uint64_t>> touching_;
+  Pairs touching_;
+  Pairs now_;
+  bool anyRemoved_ = false;
   std::vector<std::vector<Body*>> byCategory_;  // live bodies per category bit
 };
 
