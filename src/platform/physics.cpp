@@ -80,6 +80,7 @@ void Physics::Sync() {
     body.mask = c.mask;
     Vec2 p = t.Origin();
     body.xf.Set(b2Vec2(p.x, p.y), t.RotationDegrees() * kDegToRad);
+    body.axisAligned = !circle && (std::fabs(body.xf.q.s) < 1e-6f || std::fabs(body.xf.q.c) < 1e-6f);
     body.Shape().ComputeAABB(&body.aabb, body.xf, 0);
     int bit = LowestBit(c.category);
     if (bit >= 0) byCategory_[static_cast<size_t>(bit)].push_back(&body);
@@ -90,7 +91,7 @@ void Physics::FindPairs(Pairs& out) {
   auto test = [&out](const Body* a, const Body* b) {
     if (!(a->mask & b->category) || !(b->mask & a->category)) return;
     if (!Overlaps(a->aabb, b->aabb)) return;
-    if (!b2TestOverlap(&a->Shape(), 0, &b->Shape(), 0, a->xf, b->xf)) return;
+    if (!(a->axisAligned && b->axisAligned) && !b2TestOverlap(&a->Shape(), 0, &b->Shape(), 0, a->xf, b->xf)) return;
     out.emplace_back(std::min(a->id, b->id), std::max(a->id, b->id));
   };
   // Each pair of categories once, and only where the filter bits could accept each other: skill

@@ -42,6 +42,7 @@ class Physics {
     uint16_t category = 0, mask = 0;
     float scaleX = 0, scaleY = 0;  // the world scale the shape was built for
     bool circle = false;
+    bool axisAligned = false;  // a box turned by a multiple of 90 degrees fills its bounding box
     b2PolygonShape box;
     b2CircleShape round;
     b2Transform xf;
