@@ -57,6 +57,7 @@ FightControl* BuildGame(platform::Engine& engine) {
   OnClick(screenRoot, "showSkillEffectOnButton", [c] { c->ClickShowSkillEffectSettingButton(); });
   OnClick(screenRoot, "showSkillEffectOffButton", [c] { c->ClickShowSkillEffectSettingButton(); });
 
+  engine.onApplicationPause = [c](bool paused) { c->OnApplicationPause(paused); };
   fc.Create();
   return &fc;
 }

@@ -62,6 +62,16 @@ class Engine {
   void Frame(float elapsedSeconds, bool draw = true);
   // Called once per frame just before the timed routines run (HTTP and SDK callbacks land here).
   void AddPoller(std::function<void()> poller) { pollers_.push_back(std::move(poller)); }
+  // The application went to the background (true) or came back (false); repeated reports of the
+  // same state are dropped.
+  void SetApplicationPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (onApplicationPause) onApplicationPause(paused);
+  }
+  bool ApplicationPaused() const { return paused_; }
+  std::function<void(bool)> onApplicationPause;
+
   uint64_t FrameCount() const { return frameCount_; }
   float LastFrameTime() const { return lastFrameTime_; }
 
@@ -75,6 +85,7 @@ class Engine {
   std::vector<std::function<void()>> pollers_;
   uint64_t frameCount_ = 0;
   float lastFrameTime_ = 0;
+  bool paused_ = false;
 };
 
 }  // namespace platform

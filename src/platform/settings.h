@@ -17,7 +17,7 @@ struct Settings {
   std::string analyticsChannel = "Android";
   std::string attributionDevKey = "Rq8TnW3xLp5ZvK2mYc7HdJ";  // 22 letters and digits
   std::string callbackReceiver = "FightControl";
-  std::string applicationId = "com.talltreegames.ricochetsquad";
+  std::string applicationId = "com.ricochetsquad.game";
   std::string timeServiceHost = "localhost:8443";  // host[:port]; requests go to SCHEME://HOST/...
   std::string timeServiceScheme = "https";
   double requestTimeoutSeconds = 10;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/audio.h"
 #include "support/test_game.h"
 #include "ui/msg_show.h"
@@ -159,6 +164,52 @@ TEST(Controller, BookkeepingTimeCarriesOver) {
   EXPECT_FLOAT_EQ(g.fc->recordTime, 3.0f);
   g.Frames(1, 0.0f);
   EXPECT_FLOAT_EQ(g.fc->recordTime, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> SdkCalls(const test::TestGame& g) {
+  std::ifstream in(g.dir / "events.jsonl");
+  std::vector<std::string> calls;
+  std::string line;
+  while (std::getline(in, line)) {
+    auto j = nlohmann::json::parse(line);
+    std::string call = j["sdk"].get<std::string>() + "." + j["call"].get<std::string>();
+    if (call == "analytics.event") call += ":" + j["args"]["name"].get<std::string>();
+    if (call == "social.logAppEvent") call += ":" + j["args"]["name"].get<std::string>();
+    calls.push_back(call);
+  }
+  return calls;
+}
+
+std::vector<std::string> Only(const std::vector<std::string>& calls, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (auto& c : calls)
+    if (c.rfind(prefix, 0) == 0) out.push_back(c);
+  return out;
+}
+
+TEST(Controller, SdksStartInOrderAndTheSocialPlatformReactivatesOnResume) {
+  TestGame g;
+  g.Frames(2);  // the social platform completes its start on a later frame
+  auto calls = SdkCalls(g);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "analytics.start");
+  auto firstOf = [&](const std::string& c) { return std::find(calls.begin(), calls.end(), c) - calls.begin(); };
+  EXPECT_LT(firstOf("analytics.start"), firstOf("ads.init"));
+  EXPECT_LT(firstOf("ads.init"), firstOf("social.init"));
+  EXPECT_LT(firstOf("social.init"), firstOf("attribution.setDevKey"));
+  EXPECT_LT(firstOf("attribution.setDevKey"), firstOf("attribution.setAppId"));
+  EXPECT_LT(firstOf("attribution.setAppId"), firstOf("attribution.init"));
+  EXPECT_EQ(Only(calls, "social.logAppEvent"), std::vector<std::string>{"social.logAppEvent:tutorial_completion"});
+  EXPECT_EQ(Only(calls, "social.activateApp").size(), 1u);
+
+  g.engine.SetApplicationPaused(true);
+  EXPECT_EQ(Only(SdkCalls(g), "social.activateApp").size(), 1u);  // nothing on pause
+  g.engine.SetApplicationPaused(false);
+  EXPECT_EQ(Only(SdkCalls(g), "social.activateApp").size(), 2u);
 }
 
 }  // namespace

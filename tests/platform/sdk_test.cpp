@@ -61,19 +61,20 @@ TEST_F(SdkLogTest, LogsEveryCallInOrderAsOneJsonObjectPerLine) {
   analytics.Event("unlock_lv1_number");
   attribution.SetDevKey("AbCdEfGhIjKlMnOpQrStUv");
   attribution.SetAppId("com.example.ricochet");
-  attribution.Init("AbCdEfGhIjKlMnOpQrStUv", "AppsFlyerReceiver");
+  attribution.Init("AbCdEfGhIjKlMnOpQrStUv", "FightControl");
 
   const auto lines = ReadLog();
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], json::parse(R"({"sdk":"analytics","call":"start","t":1700000000,
-      "args":{"appKey":"0123456789abcdef01234567","channel":"Android"}})"));
+      "args":{"appKey":"<24 chars, ends 4567>","channel":"Android"}})"));
   EXPECT_EQ(lines[1], json::parse(R"({"sdk":"analytics","call":"event","t":1700000002,
       "args":{"name":"unlock_lv1_number"}})"));
   EXPECT_EQ(lines[2]["call"], "setDevKey");
-  EXPECT_EQ(lines[2]["args"]["devKey"], "AbCdEfGhIjKlMnOpQrStUv");
+  // Keys are never written in the clear.
+  EXPECT_EQ(lines[2]["args"]["devKey"], "<22 chars, ends StUv>");
   EXPECT_EQ(lines[3]["args"]["appId"], "com.example.ricochet");
   EXPECT_EQ(lines[4], json::parse(R"({"sdk":"attribution","call":"init","t":1700000002,
-      "args":{"devKey":"AbCdEfGhIjKlMnOpQrStUv","callbackReceiverName":"AppsFlyerReceiver"}})"));
+      "args":{"devKey":"<22 chars, ends StUv>","callbackReceiverName":"FightControl"}})"));
   // Keys in the order a reader expects, not sorted.
   std::ifstream in(path_);
   std::string first;

@@ -5,7 +5,7 @@
 namespace platform::sdk {
 
 void LocalAnalyticsSdk::Start(const std::string& appKey, const std::string& channel) {
-  if (log_) log_->Record("analytics", "start", {{"appKey", appKey}, {"channel", channel}});
+  if (log_) log_->Record("analytics", "start", {{"appKey", Redact(appKey)}, {"channel", channel}});
 }
 
 void LocalAnalyticsSdk::Event(const std::string& name) {

@@ -5,7 +5,7 @@
 namespace platform::sdk {
 
 void LocalAttributionSdk::SetDevKey(const std::string& devKey) {
-  if (log_) log_->Record("attribution", "setDevKey", {{"devKey", devKey}});
+  if (log_) log_->Record("attribution", "setDevKey", {{"devKey", Redact(devKey)}});
 }
 
 void LocalAttributionSdk::SetAppId(const std::string& appId) {
@@ -15,7 +15,7 @@ void LocalAttributionSdk::SetAppId(const std::string& appId) {
 void LocalAttributionSdk::Init(const std::string& devKey, const std::string& callbackReceiverName) {
   if (log_) {
     log_->Record("attribution", "init",
-                 {{"devKey", devKey}, {"callbackReceiverName", callbackReceiverName}});
+                 {{"devKey", Redact(devKey)}, {"callbackReceiverName", callbackReceiverName}});
   }
 }
 

@@ -25,7 +25,7 @@ void LocalAdSdk::Log(const char* call, const nlohmann::ordered_json& args) const
 }
 
 void LocalAdSdk::Init(const std::string& appId, const std::string& appKey) {
-  Log("init", {{"appId", appId}, {"appKey", appKey}});
+  Log("init", {{"appId", appId}, {"appKey", Redact(appKey)}});
   initialized_ = true;
 }
 
