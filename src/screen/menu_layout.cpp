@@ -6,6 +6,19 @@
 namespace screen::parts {
 namespace {
 
+// Shows `caption` only while `live` has no text, so the two never stand on the button together.
+class CaptionUntilText final : public platform::Behaviour {
+ public:
+  const char* TypeName() const override { return "CaptionUntilText"; }
+  void Update(float) override {
+    bool empty = !live->text || live->text->content.empty();
+    caption->active = empty;
+    live->active = !empty;
+  }
+  platform::Node* caption = nullptr;
+  platform::Node* live = nullptr;
+};
+
 using platform::Node;
 using platform::TextAlign;
 using platform::Vec2;
@@ -53,9 +66,13 @@ void BuildShopPanel(Node& panel) {
   kit::Label(panel, "menuShopDesText", {-30, -6}, {340, 84}, 20, palette::kTextSoft, TextAlign::Center, false);
   kit::Label(panel, "shopLeftTimesText", {-30, -76}, {340, 30}, 20, palette::kTextSoft);
   Node& button = kit::PushButton(panel, "shopButton", art::kButtonOrange, {240, -4}, {220, 84});
-  // The fixed caption on top, the live countdown under it.
-  kit::Label(button, "menuShopBtnText", {0, 20}, {200, 30}, 22, palette::kWhite);
-  kit::Label(button, "shopButtonText", {0, -10}, {200, 34}, 28, palette::kWhite);
+  // One line on the button: the fixed caption until the game writes the live text (a countdown,
+  // or the caption again once it is over), which then takes its place.
+  Node& caption = kit::Label(button, "menuShopBtnText", {0, 4}, {200, 40}, 28, palette::kWhite);
+  Node& live = kit::Label(button, "shopButtonText", {0, 4}, {200, 40}, 28, palette::kWhite);
+  auto& swap = button.AddBehaviour<CaptionUntilText>();
+  swap.caption = &caption;
+  swap.live = &live;
 }
 
 void SettingRow(Node& panel, const char* row, float y, const char* nameLabel, const char* onButton,
