@@ -5,6 +5,7 @@
 #include "app/runtime.h"
 #include "game/fight_control.h"
 #include "platform/node.h"
+#include "platform/readable_float.h"
 #include "platform/store.h"
 
 namespace app {
@@ -19,7 +20,7 @@ void DumpNode(const platform::Node& n, nlohmann::json& scene) {
     j["name"] = c->name;
     j["tag"] = c->tag;
     j["active"] = c->active;
-    j["pos"] = {c->position.x, c->position.y};
+    j["pos"] = {platform::ReadableFloat(c->position.x), platform::ReadableFloat(c->position.y)};
     if (c->text) j["text"] = c->text->content;
     nlohmann::json fields = nlohmann::json::object();
     for (auto& b : c->Behaviours()) {

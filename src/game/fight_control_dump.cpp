@@ -1,10 +1,19 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
+#include "platform/readable_float.h"
+
+namespace {
+double Readable(float v) { return platform::ReadableFloat(v); }
+template <class T>
+const T& Readable(const T& v) {
+  return v;
+}
+}  // namespace
 
 // Every state field under its own name, in declaration order (the scenario dump's "controller").
 void FightControl::DumpFields(nlohmann::json& out) const {
-#define FIELD(name) out[#name] = name
+#define FIELD(name) out[#name] = Readable(name)
   out["fightState"] = static_cast<int32_t>(fightState);
   FIELD(heroNum);
   FIELD(heroAtk);
