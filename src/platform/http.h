@@ -7,14 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/http_result.h"
+
 namespace platform {
 
-struct HttpResult {
-  bool ok = false;
-  long status = 0;
-  std::string body;
-  std::string error;  // why it failed: network error, time-out, HTTP status or oversized answer
-};
 
 // GET requests driven from the frame loop: nothing here ever waits on the network.
 class HttpClient {

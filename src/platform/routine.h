@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http_result.h"
+
 namespace platform {
 
 class Scheduler;
@@ -21,6 +23,7 @@ class Routine {
   struct promise_type {
     Scheduler* scheduler = nullptr;
     uint64_t id = 0;
+    HttpResult httpResult;  // the answer to the request the routine awaits
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

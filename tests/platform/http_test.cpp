@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/http.h"
+#include "support/time_server.h"
 
 namespace {
 
@@ -24,67 +25,9 @@ using platform::HttpClient;
 using platform::HttpResult;
 using Clock = std::chrono::steady_clock;
 
-const char* const kServer = RICOCHET_BINARY_DIR "/ricochet-timeserver";
-const char* const kTimePath = "/cgi-bin/gts/time5a.pr?a=1";
-
-// build/ricochet-timeserver on a free loopback port, stopped with SIGTERM at the end.
-class TimeServer {
- public:
-  explicit TimeServer(std::vector<std::string> args) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    args.insert(args.begin(), {kServer, "--port", "0", "--host", "127.0.0.1"});
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(kServer, argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    port_ = ReadPort(out[0]);
-    close(out[0]);
-  }
-  ~TimeServer() { Stop(); }
-
-  int Port() const { return port_; }
-  std::string Url(const std::string& scheme = "http") const {
-    return scheme + "://127.0.0.1:" + std::to_string(port_) + kTimePath;
-  }
-  // Exit status after SIGTERM, or -1 if it did not exit normally.
-  int Stop() {
-    if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  static int ReadPort(int fd) {
-    std::string line;
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char c;
-      if (read(fd, &c, 1) != 1) break;
-      if (c == '\n') break;
-      line += c;
-    }
-    const std::string prefix = "listening on ";
-    if (line.rfind(prefix, 0) != 0) return 0;
-    return std::atoi(line.c_str() + prefix.size());
-  }
-
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
+using test::kServer;
+using test::kTimePath;
+using test::TimeServer;
 
 // Polls like a frame loop until `done` or the deadline; records the longest single Poll().
 struct PollLoop {
