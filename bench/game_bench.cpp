@@ -7,6 +7,8 @@
 
 #include "app/runtime.h"
 #include "game/fight_control.h"
+#include "platform/picture.h"
+#include "platform/sdl_renderer.h"
 #include "platform/store.h"
 
 namespace {
@@ -38,6 +40,36 @@ void StartupToFirstFrame(benchmark::State& state) {
   std::filesystem::remove_all(std::filesystem::path(save).parent_path());
 }
 BENCHMARK(StartupToFirstFrame)->Name("Frame/StartupToFirstFrame")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same, up to the first frame drawn by the offscreen renderer (the pictures painted, the
+// labels rasterised; a screenshot's PNG encoding is not part of it).
+void StartupToFirstFrameDrawn(benchmark::State& state) {
+  std::string save = TempSave("startup-drawn");
+  for (auto _ : state) {
+    app::Options options;
+    options.headless = true;
+    options.savePath = save;
+    options.clock = 1766448000;
+    app::Runtime rt(options);
+    std::string error;
+    if (!rt.Open(error) || !rt.StartGame(error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    auto renderer = platform::SdlRenderer::CreateOffscreen(&error);
+    if (!renderer) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    rt.GetEngine().Frame(1.0f / 60.0f, false);
+    renderer->Draw(rt.GetEngine().GetScene());
+    state.PauseTiming();
+    platform::PictureLibrary::Instance().Forget();  // the next round starts from nothing again
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(std::filesystem::path(save).parent_path());
+}
+BENCHMARK(StartupToFirstFrameDrawn)->Name("Frame/StartupToFirstFrameDrawn")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Ten minutes of play at stage 1000 with every weapon unlocked and levelled, as fast as it runs.
 void TenMinutesAtStage1000(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "platform/picture.h"
 
+
 #include <algorithm>
 #include <cmath>
 
@@ -205,6 +206,10 @@ const PixelCanvas* PictureLibrary::Get(std::string_view name) {
     if (e.painter) e.painter(*e.painted);
   }
   return e.painted.get();
+}
+
+void PictureLibrary::Forget() {
+  for (auto& [name, e] : entries_) e.painted.reset();
 }
 
 std::vector<std::string> PictureLibrary::Names() const {

@@ -54,6 +54,8 @@ class PictureLibrary {
   bool Has(std::string_view name) const;
   // Paints (once, then cached) and returns the picture, or nullptr if unknown.
   const PixelCanvas* Get(std::string_view name);
+  // Drops every painted picture (they are painted again when next asked for); for measurements.
+  void Forget();
   std::vector<std::string> Names() const;
 
  private:
