@@ -27,6 +27,7 @@ class Behaviour {
   Scene& GetScene() const;
   Engine& GetEngine() const;
   bool IsAlive() const { return !dead_; }
+  bool Started() const { return started_; }
 
  private:
   friend class Node;

@@ -59,8 +59,10 @@ void Physics::Sync() {
     Body& body = *owned;
     Node* n = body.node;
     if (!n) continue;
-    // Colliders under inactive nodes take no part until they are active again.
-    body.live = n->collider && n->ActiveInHierarchy();
+    // Colliders under inactive nodes take no part until they are active again, and a new object
+    // takes part once its first frame has run, so that a contact never comes before its Start.
+    body.live = n->collider && n->ActiveInHierarchy() &&
+                std::all_of(n->Behaviours().begin(), n->Behaviours().end(), [](auto& b) { return b->Started(); });
     if (!body.live) continue;
     const Collider& c = *n->collider;
     Transform t = n->WorldTransform();

@@ -80,6 +80,10 @@ TEST(Analytics, HeroCountDiamondsAndOfflineEvents) {
                    "um_diamond_use400", "um_diamond_use500", "um_diamond_use1000", "um_diamond_use1500",
                    "um_diamond_use2000", "um_diamond_use3500"}));
 
+  r.Report(Type::CostDiamond, "100000");
+  EXPECT_EQ(r.store.GetString("costDiamondMax", ""), "100000");  // digits, never "1e+05"
+  EXPECT_EQ(r.store.GetString("costDiamondRecord", ""), "10000");
+
   for (int i = 1; i <= 9; ++i) r.Report(Type::AdsGetDiamond, std::to_string(i));
   EXPECT_EQ(r.Report(Type::AdsGetDiamond, "10"), Names{"um_video_ad_watch10"});
   EXPECT_EQ(r.Report(Type::AdsGetDiamond, "11"), Names{});

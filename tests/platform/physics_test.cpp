@@ -50,11 +50,23 @@ TEST(Physics, BeginContactTellsBothObjectsOnceWhileTheyOverlap) {
   EXPECT_EQ(log.size(), 4u);
 }
 
+TEST(Physics, ANewObjectTakesPartOnlyAfterItsFirstFrame) {
+  Engine e;
+  std::vector<std::string> log;
+  Body(e, "hero", {0, 0}, 1, 2, log);
+  Body(e, "monster", {5, 0}, 2, 1, log);  // overlapping from the start
+  e.Frame(1.0f / 60, false);              // their Start runs after this frame's contacts
+  EXPECT_TRUE(log.empty());
+  e.Frame(1.0f / 60, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"hero<-monster", "monster<-hero"}));
+}
+
 TEST(Physics, FilterBitsKeepUnwantedPairsApart) {
   Engine e;
   std::vector<std::string> log;
   Body(e, "a", {0, 0}, 1, 2, log);
   Body(e, "b", {5, 0}, 1, 2, log);  // same category, neither masks the other's
+  e.Frame(1.0f / 60, false);
   e.Frame(1.0f / 60, false);
   EXPECT_TRUE(log.empty());
 }
@@ -64,8 +76,10 @@ TEST(Physics, RemovedObjectsAreNeverReported) {
   std::vector<std::string> log;
   Node& hero = Body(e, "hero", {0, 0}, 1, 2, log);
   hero.GetBehaviour<ContactLog>()->removeOther = true;
-  Body(e, "m1", {5, 0}, 2, 1, log);
+  Node& m1 = Body(e, "m1", {300, 0}, 2, 1, log);
   Node& gone = Body(e, "m2", {100, 0}, 2, 1, log);
+  e.Frame(1.0f / 60, false);
+  m1.position = {5, 0};
   e.GetScene().Destroy(gone);
   gone.position = {0, 0};
   e.Frame(1.0f / 60, false);
