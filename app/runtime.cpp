@@ -1,12 +1,14 @@
 #include "app/runtime.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/sdk_set.h"
 #include "game/fight_control.h"
 #include "game/game_setup.h"
 #include "platform/data_dir.h"
+#include "platform/error_dialog.h"
 #include "platform/http.h"
 #include "platform/renderer.h"
 #include "platform/sdl_renderer.h"
@@ -38,8 +40,15 @@ bool Runtime::Open(std::string& error) {
     std::filesystem::path parent = std::filesystem::path(savePath_).parent_path();
     if (!parent.empty() && !platform::EnsureDir(parent.string(), error)) return false;
   }
-  store_ = platform::SqliteStore::Open(savePath_, error);
-  if (!store_) return false;
+  auto sqlite = platform::SqliteStore::Open(savePath_, error);
+  if (!sqlite) return false;
+  // Playing on after the save stopped taking writes would lose progress without the player
+  // knowing: say so, and stop.
+  sqlite->onFatalError = [](const std::string& message) {
+    platform::ShowErrorDialog("Ricochet Squad", message);
+    std::exit(3);
+  };
+  store_ = std::move(sqlite);
 
   http_ = std::make_unique<platform::HttpClient>(settings_.requestTimeoutSeconds, settings_.caBundle);
   engine_ = std::make_unique<platform::Engine>();
