@@ -2,6 +2,7 @@
 
 #include "game/fight_control.h"
 #include "platform/readable_float.h"
+#include "platform/redact.h"
 
 namespace {
 double Readable(float v) { return platform::ReadableFloat(v); }
@@ -42,7 +43,7 @@ void FightControl::DumpFields(nlohmann::json& out) const {
   FIELD(monsterNumNow);
   out["initMonsterRoutine"] = initMonsterRoutine.id;
   FIELD(adsGameID);
-  FIELD(adsGameSecret);
+  out["adsGameSecret"] = platform::Redact(adsGameSecret);
   FIELD(adsSceneID);
   FIELD(coinNum);
   FIELD(diamondNum);

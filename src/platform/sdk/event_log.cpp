@@ -21,11 +21,6 @@ EventLog::~EventLog() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-std::string Redact(std::string_view secret) {
-  std::string tail(secret.size() > 4 ? secret.substr(secret.size() - 4) : std::string_view());
-  return "<" + std::to_string(secret.size()) + " chars, ends " + tail + ">";
-}
-
 void EventLog::Record(std::string_view sdk, std::string_view call, const nlohmann::ordered_json& args) {
   if (file_ == nullptr) return;
   const double t = clock_ ? clock_() : static_cast<double>(std::time(nullptr));

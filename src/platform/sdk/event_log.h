@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/redact.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -12,9 +14,7 @@ namespace platform::sdk {
 // Unix seconds, as the device clock reports them.
 using Clock = std::function<double()>;
 
-// Keys and secrets never reach the log in the clear: only their length and last four characters,
-// enough to tell which setting was used.
-std::string Redact(std::string_view secret);
+using platform::Redact;
 
 // The stand-ins' record of every SDK call: JSON Lines, appended and flushed line by line so a
 // killed process loses nothing that was reported. A log that cannot be opened warns once and
