@@ -14,8 +14,6 @@ namespace platform::sdk {
 // Unix seconds, as the device clock reports them.
 using Clock = std::function<double()>;
 
-using platform::Redact;
-
 // The stand-ins' record of every SDK call: JSON Lines, appended and flushed line by line so a
 // killed process loses nothing that was reported. A log that cannot be opened warns once and
 // records nothing; the game runs on without it.
