@@ -151,16 +151,20 @@ TEST_F(CurrencyTest, DropsFlyToTheirCounterAndPayOnArrival) {
 }
 
 TEST_F(CurrencyTest, CountersHoldFloatValuesWithinTheirLimits) {
+  // Plain functions rather than member-function pointers: GCC 12's sanitizers miscompile the
+  // latter in this loop, which would hide real findings in a sanitized run.
   struct Counter {
-    void (FightControl::*update)(int64_t);
+    void (*update)(FightControl&, int64_t);
     int64_t FightControl::*field;
     const char* key;
   };
   const Counter counters[] = {
-      {&FightControl::UpdateCoinNum, &FightControl::coinNum, "coinNumLong"},
-      {&FightControl::UpdateDiamondNum, &FightControl::diamondNum, "diamondNumLong"},
-      {&FightControl::UpdateBlueDiamondNum, &FightControl::blueDiamondNum, "blueDiamondNumLong"},
-      {&FightControl::UpdateRebirthPointNum, &FightControl::rebirthPointNum, "rebirthPointNumLong"},
+      {[](FightControl& f, int64_t v) { f.UpdateCoinNum(v); }, &FightControl::coinNum, "coinNumLong"},
+      {[](FightControl& f, int64_t v) { f.UpdateDiamondNum(v); }, &FightControl::diamondNum, "diamondNumLong"},
+      {[](FightControl& f, int64_t v) { f.UpdateBlueDiamondNum(v); }, &FightControl::blueDiamondNum,
+       "blueDiamondNumLong"},
+      {[](FightControl& f, int64_t v) { f.UpdateRebirthPointNum(v); }, &FightControl::rebirthPointNum,
+       "rebirthPointNumLong"},
   };
   constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -181,7 +185,7 @@ TEST_F(CurrencyTest, CountersHoldFloatValuesWithinTheirLimits) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(counter.key) + " " + std::to_string(c.start) + " + " + std::to_string(c.add));
       fc->*counter.field = c.start;
-      (fc->*counter.update)(c.add);
+      counter.update(*fc, c.add);
       EXPECT_EQ(fc->*counter.field, c.expected);
       EXPECT_EQ(store.GetString(counter.key, ""), std::to_string(c.expected));
     }
