@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -20,22 +21,34 @@ std::string TempSave(const char* name) {
   return (dir / "save.db").string();
 }
 
+// A headless game on `save`: options, save and SDKs opened, `seed` run on the store, then the
+// screen and controller built. Null (with the run marked failed) when any step fails.
+template <class Seed>
+std::unique_ptr<app::Runtime> OpenGame(benchmark::State& state, const std::string& save, Seed seed) {
+  app::Options options;
+  options.headless = true;
+  options.savePath = save;
+  options.clock = 1766448000;
+  auto rt = std::make_unique<app::Runtime>(options);
+  std::string error;
+  if (rt->Open(error)) {
+    seed(rt->Store());
+    if (rt->StartGame(error)) return rt;
+  }
+  state.SkipWithError(error.c_str());
+  return nullptr;
+}
+
+void NoSeed(platform::KeyValueStore&) {}
+
 // From nothing to the first frame run headless: settings, save, SDKs, screen, controller, frame 1.
 void StartupToFirstFrame(benchmark::State& state) {
   std::string save = TempSave("startup");
   for (auto _ : state) {
-    app::Options options;
-    options.headless = true;
-    options.savePath = save;
-    options.clock = 1766448000;
-    app::Runtime rt(options);
-    std::string error;
-    if (!rt.Open(error) || !rt.StartGame(error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
-    rt.GetEngine().Frame(1.0f / 60.0f, false);
-    benchmark::DoNotOptimize(rt.Controller()->heroAtk);
+    auto rt = OpenGame(state, save, NoSeed);
+    if (!rt) break;
+    rt->GetEngine().Frame(1.0f / 60.0f, false);
+    benchmark::DoNotOptimize(rt->Controller()->heroAtk);
   }
   std::filesystem::remove_all(std::filesystem::path(save).parent_path());
 }
@@ -46,23 +59,16 @@ BENCHMARK(StartupToFirstFrame)->Name("Frame/StartupToFirstFrame")->Unit(benchmar
 void StartupToFirstFrameDrawn(benchmark::State& state) {
   std::string save = TempSave("startup-drawn");
   for (auto _ : state) {
-    app::Options options;
-    options.headless = true;
-    options.savePath = save;
-    options.clock = 1766448000;
-    app::Runtime rt(options);
+    auto rt = OpenGame(state, save, NoSeed);
+    if (!rt) break;
     std::string error;
-    if (!rt.Open(error) || !rt.StartGame(error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
     auto renderer = platform::SdlRenderer::CreateOffscreen(&error);
     if (!renderer) {
       state.SkipWithError(error.c_str());
       break;
     }
-    rt.GetEngine().Frame(1.0f / 60.0f, false);
-    renderer->Draw(rt.GetEngine().GetScene());
+    rt->GetEngine().Frame(1.0f / 60.0f, false);
+    renderer->Draw(rt->GetEngine().GetScene());
     state.PauseTiming();
     platform::PictureLibrary::Instance().Forget();  // the next round starts from nothing again
     state.ResumeTiming();
@@ -77,34 +83,22 @@ void TenMinutesAtStage1000(benchmark::State& state) {
   double speedUp = 0;
   for (auto _ : state) {
     std::filesystem::remove(save);
-    app::Options options;
-    options.headless = true;
-    options.savePath = save;
-    options.clock = 1766448000;
-    app::Runtime rt(options);
-    std::string error;
-    if (!rt.Open(error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
-    platform::KeyValueStore& s = rt.Store();
-    s.SetInt("nowStage", 1000);
-    s.SetInt("weaponNum", 9);
-    s.SetInt("settingAutoFightBoss", 1);
-    for (int i = 0; i < 6; ++i) {
-      s.SetInt("weaponLv[" + std::to_string(i) + "]", 300);
-      s.SetString("weaponProperty[" + std::to_string(i) + "]", "011121314151033023043053013");
-    }
-    if (!rt.StartGame(error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
+    auto rt = OpenGame(state, save, [](platform::KeyValueStore& s) {
+      s.SetInt("nowStage", 1000);
+      s.SetInt("weaponNum", 9);
+      s.SetInt("settingAutoFightBoss", 1);
+      for (int i = 0; i < 6; ++i) {
+        s.SetInt("weaponLv[" + std::to_string(i) + "]", 300);
+        s.SetString("weaponProperty[" + std::to_string(i) + "]", "011121314151033023043053013");
+      }
+    });
+    if (!rt) break;
     auto begin = std::chrono::steady_clock::now();
     constexpr int kFrames = 10 * 60 * 60;
-    for (int i = 0; i < kFrames; ++i) rt.GetEngine().Frame(1.0f / 60.0f, false);
+    for (int i = 0; i < kFrames; ++i) rt->GetEngine().Frame(1.0f / 60.0f, false);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     speedUp = 600.0 / seconds;
-    state.counters["stage_reached"] = rt.Controller()->nowStage;
+    state.counters["stage_reached"] = rt->Controller()->nowStage;
   }
   state.counters["x_real_time"] = speedUp;
   std::filesystem::remove_all(std::filesystem::path(save).parent_path());
