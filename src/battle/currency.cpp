@@ -5,6 +5,7 @@
 
 #include "battle/drop.h"
 #include "game/fight_control.h"
+#include "platform/node_helpers.h"
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "platform/store.h"
@@ -30,7 +31,7 @@ int64_t ChangedCounter(int64_t counter, int64_t numAdd) {
 
 void ChangeCounter(FightControl& fc, int64_t& counter, int64_t numAdd, platform::Node* label, const char* key) {
   counter = ChangedCounter(counter, numAdd);
-  FightControl::SetText(label, fc.ChangeLongNumToStringK(static_cast<double>(counter)));
+  platform::SetText(label, fc.ChangeLongNumToStringK(static_cast<double>(counter)));
   if (numAdd != 0) fc.Store().SetString(key, std::to_string(counter));
 }
 
@@ -42,7 +43,7 @@ std::string DecimalText(double v) {
 
 }  // namespace
 
-void FightControl::DropShow(int32_t resourceType, int64_t dropNum, int32_t objNum, platform::Vec2 pos, float r,
+void FightControl::DropShow(ResourceType resourceType, int64_t dropNum, int32_t objNum, platform::Vec2 pos, float r,
                             platform::Node* area) {
   if (!area) area = dropArea;
   if (!area || objNum <= 0) return;
@@ -79,7 +80,7 @@ void FightControl::UpdateRebirthPointNum(int64_t numAdd) {
 
 void FightControl::UpdateResourceAreaShow(int32_t type) {
   if (type < 1 || type > 3) return;
-  SetActive(coinResourceObj, type == 1);
-  SetActive(blueDiamondResourceObj, type == 2);
-  SetActive(rebirthPointResourceObj, type == 3);
+  platform::SetActive(coinResourceObj, type == 1);
+  platform::SetActive(blueDiamondResourceObj, type == 2);
+  platform::SetActive(rebirthPointResourceObj, type == 3);
 }

@@ -24,7 +24,7 @@ Drop::Drop()
       blueDiamondSprite(screen::kBlueDiamondPicture),
       rebirthPointSprite(screen::kRebirthPointPicture) {}
 
-void Drop::Init(FightControl& fc, int32_t type, int64_t amount, float radius) {
+void Drop::Init(FightControl& fc, ResourceType type, int64_t amount, float radius) {
   fightControl = &fc;
   resourceType = type;
   realDropNum = amount;
@@ -35,11 +35,10 @@ void Drop::Start() {
   platform::Node& node = GetNode();
   const std::string* picture = nullptr;
   switch (resourceType) {
-    case 1: picture = &coinSprite; targetPos = kCounterPoint; break;
-    case 2: picture = &diamondSprite; targetPos = kDiamondCounterPoint; break;
-    case 3: picture = &blueDiamondSprite; targetPos = kCounterPoint; break;
-    case 4: picture = &rebirthPointSprite; targetPos = kCounterPoint; break;
-    default: break;
+    case ResourceType::Coin: picture = &coinSprite; targetPos = kCounterPoint; break;
+    case ResourceType::Diamond: picture = &diamondSprite; targetPos = kDiamondCounterPoint; break;
+    case ResourceType::BlueDiamond: picture = &blueDiamondSprite; targetPos = kCounterPoint; break;
+    case ResourceType::RebirthPoint: picture = &rebirthPointSprite; targetPos = kCounterPoint; break;
   }
   if (picture) {
     if (!node.sprite) node.sprite.emplace();
@@ -70,11 +69,10 @@ void Drop::Update(float frameTime) {
 void Drop::Pay() {
   if (!fightControl) return;
   switch (resourceType) {
-    case 1: fightControl->UpdateCoinNum(realDropNum); break;
-    case 2: fightControl->UpdateDiamondNum(realDropNum); break;
-    case 3: fightControl->UpdateBlueDiamondNum(realDropNum); break;
-    case 4: fightControl->UpdateRebirthPointNum(realDropNum); break;
-    default: break;
+    case ResourceType::Coin: fightControl->UpdateCoinNum(realDropNum); break;
+    case ResourceType::Diamond: fightControl->UpdateDiamondNum(realDropNum); break;
+    case ResourceType::BlueDiamond: fightControl->UpdateBlueDiamondNum(realDropNum); break;
+    case ResourceType::RebirthPoint: fightControl->UpdateRebirthPointNum(realDropNum); break;
   }
 }
 
@@ -84,7 +82,7 @@ void Drop::DumpFields(nlohmann::json& out) const {
   out["blueDiamondSprite"] = blueDiamondSprite;
   out["rebirthPointSprite"] = rebirthPointSprite;
   out["fightControl"] = fightControl != nullptr;
-  out["resourceType"] = resourceType;
+  out["resourceType"] = static_cast<int32_t>(resourceType);
   out["realDropNum"] = realDropNum;
   out["r"] = r;
   out["boomPos"] = {boomPos.x, boomPos.y};

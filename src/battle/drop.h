@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/behaviour.h"
+#include "battle/currency_state.h"
 #include "platform/vec2.h"
 
 class FightControl;
@@ -18,7 +19,7 @@ class Drop final : public platform::Behaviour {
   std::string blueDiamondSprite;
   std::string rebirthPointSprite;
   FightControl* fightControl = nullptr;
-  int32_t resourceType = 0;
+  ResourceType resourceType = ResourceType::Coin;
   int64_t realDropNum = 0;
   float r = 0;
   platform::Vec2 boomPos;
@@ -31,8 +32,8 @@ class Drop final : public platform::Behaviour {
   bool isAlive = true;
 
   Drop();
-  void Init(FightControl& fightControl, int32_t resourceType, int64_t realDropNum, float r);
-  int32_t GetResourceType() const { return resourceType; }
+  void Init(FightControl& fightControl, ResourceType resourceType, int64_t realDropNum, float r);
+  ResourceType GetResourceType() const { return resourceType; }
 
   void Start() override;
   void Update(float frameTime) override;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
+#include "platform/node_helpers.h"
 #include "platform/engine.h"
 #include "platform/node.h"
 #include "ui/notation.h"
@@ -13,7 +14,7 @@ void HurtShow::Init(FightControl& control, double hurtShown) {
 }
 
 void HurtShow::Start() {
-  FightControl::SetText(&GetNode(), fightControl ? fightControl->ChangeLongNumToStringK(hurt) : ChangeLongNumToStringK(hurt));
+  platform::SetText(&GetNode(), fightControl ? fightControl->ChangeLongNumToStringK(hurt) : ChangeLongNumToStringK(hurt));
   xDir = GetEngine().GetDevice().Rand().Range(-0.5f, 0.5f);
 }
 

@@ -54,11 +54,11 @@ void Monster::MonsterDie() {
   if (!fightControl) return;
   FightControl& fc = *fightControl;
   if (isBoss) {
-    fc.DropShow(1, coinAdd, 300, p, 300);
-    fc.DropShow(2, 3, 6, p, 50);
+    fc.DropShow(ResourceType::Coin, coinAdd, 300, p, 300);
+    fc.DropShow(ResourceType::Diamond, 3, 6, p, 50);
   } else {
-    fc.DropShow(1, coinAdd, 6, p, 100);
-    if (fc.Rand().Value() < 0.1f) fc.DropShow(2, 1, 1, p, 100);
+    fc.DropShow(ResourceType::Coin, coinAdd, 6, p, 100);
+    if (fc.Rand().Value() < 0.1f) fc.DropShow(ResourceType::Diamond, 1, 1, p, 100);
   }
   fc.MonsterDie(-1);
 }

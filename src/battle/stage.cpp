@@ -6,6 +6,7 @@
 #include "battle/monster.h"
 #include "battle/wave_formulas.h"
 #include "game/fight_control.h"
+#include "platform/node_helpers.h"
 #include "platform/engine.h"
 #include "platform/node.h"
 #include "platform/random.h"
@@ -61,14 +62,14 @@ void SpawnWave(FightControl& fc, bool isBoss, const std::vector<int32_t>& places
 void FightControl::UpdateStage(bool isStartGame, int32_t stageAdd, FightState fs) {
   nowStage = battle::AddStage(nowStage, stageAdd);
   if (stageAdd != 0) ReportCustomEvent(CustomEventType::UnlockStage, std::to_string(nowStage));
-  SetText(stageText, language->GetLanguageText("Stage", std::to_string(nowStage)));
+  platform::SetText(stageText, language->GetLanguageText("Stage", std::to_string(nowStage)));
   if (stageAdd != 0) Store().SetInt("nowStage", nowStage);
   if (fs == FightState::BossFight) {
-    SetActive(fightTimeBar, true);
+    platform::SetActive(fightTimeBar, true);
     bossFightTimeLeft = bossFightTimeLimit;
     fightState = FightState::BossFight;
   } else {
-    SetActive(fightTimeBar, false);
+    platform::SetActive(fightTimeBar, false);
     fightState = FightState::NormalFight;
   }
   UpdateCanFightBoss(canFightBoss);
@@ -79,14 +80,14 @@ void FightControl::UpdateStage(bool isStartGame, int32_t stageAdd, FightState fs
 }
 
 void FightControl::UpdateCanFightBoss(int32_t v) {
-  SetActive(rankObj, false);
-  SetActive(normalButCanFightBossButton, false);
+  platform::SetActive(rankObj, false);
+  platform::SetActive(normalButCanFightBossButton, false);
   if (fightState != FightState::BossFight) {
     if (v == 1) {
-      SetActive(normalButCanFightBossButton, true);
+      platform::SetActive(normalButCanFightBossButton, true);
     } else if (nowStage != 1) {
-      SetActive(rankObj, true);
-      SetText(rankText, language->GetLanguageText("StageRank", battle::RankPercentText(nowStage)));
+      platform::SetActive(rankObj, true);
+      platform::SetText(rankText, language->GetLanguageText("StageRank", battle::RankPercentText(nowStage)));
     }
   }
   if (v != canFightBoss) {

@@ -12,6 +12,19 @@
 #include "platform/behaviour.h"
 #include "platform/routine.h"
 #include "platform/vec2.h"
+#include "battle/battle_state.h"
+#include "battle/currency_state.h"
+#include "progression/golden_weapon_state.h"
+#include "progression/offline_state.h"
+#include "progression/rebirth_state.h"
+#include "progression/world_boss_state.h"
+#include "rewards/ads_state.h"
+#include "rewards/buff_state.h"
+#include "rewards/shop_state.h"
+#include "services/analytics_state.h"
+#include "ui/settings_state.h"
+#include "weapons/hero_stats.h"
+#include "weapons/weapon_slots.h"
 
 namespace platform {
 class Node;
@@ -23,9 +36,21 @@ class Language;
 
 // The one game controller: holds all game state and drives the battle screen. Its operations are
 // defined in the folder of the feature that owns them (battle/, weapons/, ui/, services/, ...).
-class FightControl final : public platform::Behaviour {
+class FightControl final : public platform::Behaviour,
+                           public BattleState,
+                           public CurrencyState,
+                           public HeroStats,
+                           public WeaponSlots,
+                           public ShopState,
+                           public SettingsState,
+                           public OfflineState,
+                           public GoldenWeaponState,
+                           public WorldBossState,
+                           public RebirthState,
+                           public BuffState,
+                           public AnalyticsState,
+                           public AdsState {
  public:
-  enum class FightState : int32_t { NormalFight = 0, BossFight = 1 };
   enum class CustomEventType : int32_t {
     UnlockStage = 0,
     UnlockHeroNum = 1,
@@ -41,66 +66,9 @@ class FightControl final : public platform::Behaviour {
 
   const char* TypeName() const override { return "FightControl"; }
 
-  // ---- State fields, in declaration order ----
-  FightState fightState = FightState::NormalFight;
-  int32_t heroNum = 0;
-  double heroAtk = 0;
-  float heroAtkMul = 0;
-  float heroInitSpd = 1000;
-  float heroSpd = 0;
-  float skillRoundProb = 0, skillRoundHurtMultiple = 0, skillRoundRangeMultiple = 0;
-  float skillRowColProb = 0, skillRowColHurtMultiple = 0, skillRowColRangeMultiple = 0;
-  float skillRowProb = 0, skillRowHurtMultiple = 0;
-  int32_t skillRowNum = 0;
-  float skillColProb = 0, skillColHurtMultiple = 0;
-  int32_t skillColNum = 0;
-  float skillXRowColProb = 0, skillXRowColHurtMultiple = 0, skillXRowColRangeMultiple = 0;
-  int32_t weaponNumMax = 6;
-  int32_t weaponFunctionNumMax = 9;
-  float bossFightTimeLimit = 30;
-  float bossFightTimeLeft = 0;
-  int32_t monsterNumNow = 0;
-  platform::RoutineHandle initMonsterRoutine;  // the running wave routine
-  std::string adsGameID, adsGameSecret, adsSceneID;
-  int64_t coinNum = 0, diamondNum = 0, blueDiamondNum = 0, rebirthPointNum = 0;
-  int32_t nowStage = 0;
-  int32_t canFightBoss = 0;
-  int32_t heroAddLevel = 0;
-  int32_t shopDiamondAddLevel = 0, shopDiamondLeftTime = 0, shopDiamondFreeAdsLeftTime = 0;
-  int32_t shopBuyDateTime = 0, shopBuyDay = 0, shopCanBuy = 0;
-  int32_t settingMusic = 0, settingAutoFightBoss = 0, settingShowSkillEffect = 0;
-  int32_t weaponNum = 0;
-  std::vector<int32_t> weaponLv;
-  std::vector<std::string> weaponProperty;
-  int32_t offLineStartTime = 0, offLineEndWebTime = 0, offLinePastTimeSave = 0;
-  float recordTime = 0;
-  bool canShowOffLineReward = true;
-  int32_t goldenWeaponLastDay = 0, goldenWeaponTimesMax = 0, goldenWeaponTimesUsed = 0;
-  int32_t worldBossLastDay = 0, worldBossLastFightTime = 0, worldBossBuyFightTimes = 0, worldBossFightTimesUsed = 0;
-  int64_t worldBossUpgradeLv = 0;
-  int32_t worldBossMyKillBossId = 0;
-  int32_t worldBossisApple = 0;  // layout setting
-  bool isTiShen = false;         // layout setting
+  // ---- The controller's own state (each feature's lives in its struct above) ----
+  bool isTiShen = false;  // layout setting
   int32_t isNotNew = 0;
-  int32_t rebirthTimes = 0, rebirthSkillLvAboutWeapon = 0, rebirthSkillLvAboutCoin = 0;
-  int32_t rebirthSkillLvAboutStage = 0, rebirthSkillLvAboutWorldBoss = 0;
-  int32_t buffHeroNumLeftTime = 0, buffHeroSpeedLeftTime = 0, buffCoinLeftTime = 0;
-  bool isBuffHeroNumActive = false, isBuffHeroSpeedActive = false;
-  float buffcoinMul = 1;
-  int32_t unlockStageMax = 0, unlockStageRecord = 0, unlockWeaponRecord = 0;
-  int32_t unlockHeroNumMax = 0, unlockHeroNumRecord = 0, adsGetDiamondMax = 0, adsGetDiamondRecord = 0;
-  double costDiamondMax = 0, costDiamondRecord = 0;
-  int32_t freeAdsNeedTimes = 0;
-  int32_t touchAdsType = 1;
-  int64_t adsOffLineCoinNum = 0, adsOffLineDiamondNum = 0;
-
-  // Analytics milestone tables (constant).
-  std::array<int32_t, 38> recordStage{};
-  std::array<int32_t, 9> recordWeapon{};
-  std::array<std::string_view, 9> recordWeaponStr{};
-  std::array<int32_t, 7> recordHeroNum{};
-  std::array<int32_t, 24> recordAdsGetDiamond{};
-  std::array<double, 25> recordCostDiamond{};
 
   // ---- View references (bound by name from the battle screen's layout) ----
   platform::Node* coinNumText = nullptr;
@@ -175,11 +143,18 @@ class FightControl final : public platform::Behaviour {
   // Creation: SDK settings, analytics start, load, ad SDK, first advert, social, attribution.
   void Create();
   void Start() override;                  // first frame
-  void Update(float frameTime) override;  // every frame
+  void Update(float frameTime) override;  // every frame: the steps below, in this order
   void OnApplicationPause(bool paused);
   void GamePause();
   void GameResume();
   void DumpFields(nlohmann::json& out) const override;
+
+  // ---- Per-frame steps, each defined in its feature's folder ----
+  void TickAutoBossFight();               // battle/
+  void TickBossTimer(float frameTime);    // battle/
+  void TickShopCooldown();                // rewards/
+  void TickDayChange();                   // rewards/
+  void TickOfflineRecord(float frameTime);  // progression/
 
   // ---- Save record (game/) ----
   void GetCustomData();
@@ -201,7 +176,7 @@ class FightControl final : public platform::Behaviour {
   void ShowHurt(platform::Vec2 pos, double hurt);
 
   // ---- Drops and currencies (battle/) ----
-  void DropShow(int32_t resourceType, int64_t dropNum, int32_t objNum, platform::Vec2 pos, float r,
+  void DropShow(ResourceType resourceType, int64_t dropNum, int32_t objNum, platform::Vec2 pos, float r,
                 platform::Node* area = nullptr);
   void UpdateCoinNum(int64_t numAdd);
   void UpdateDiamondNum(int64_t numAdd);
@@ -212,6 +187,18 @@ class FightControl final : public platform::Behaviour {
   int64_t GetBlueDiamondNum() const { return blueDiamondNum; }
   int64_t GetRebirthPointNum() const { return rebirthPointNum; }
   void UpdateResourceAreaShow(int32_t type);
+
+  // ---- Weapon list (weapons/) ----
+  void UpdateWeaponView(bool firstInit);
+  int32_t GetWeaponLv(int32_t weaponID) const;
+  const std::string& GetWeaponProperty(int32_t weaponID) const;
+  void UpdateWeaponLv(int32_t weaponID, int32_t addLv);
+  void UpdateWeaponProperty(int32_t weaponID, const std::string& property);
+  // Look actions of the three feature slots (golden weapon, world boss, rebirth); their views
+  // come with those features.
+  void OpenGoldenWeaponView();
+  void OpenWorldBossView();
+  void OpenRebirthView();
 
   // ---- Hero stats (weapons/) ----
   void InitHeroProperty();
@@ -244,9 +231,6 @@ class FightControl final : public platform::Behaviour {
   int32_t DeviceNow() const;
   // Day number: days change just after 16:00 UTC.
   static int32_t DayNumber(int32_t deviceNow);
-  // Sets a label's text (no-op for a missing node).
-  static void SetText(platform::Node* node, const std::string& text);
-  static void SetActive(platform::Node* node, bool active);
   // Binds every view reference to the node of the same name; returns the names that are missing.
   std::vector<std::string> BindViews(platform::Node& screenRoot);
   static std::vector<std::string> ViewNames();

@@ -1,4 +1,5 @@
 #include "game/fight_control.h"
+#include "platform/node_helpers.h"
 #include "platform/engine.h"
 #include "platform/node.h"
 #include "platform/store.h"
@@ -11,27 +12,27 @@ std::string FightControl::ChangeLongNumToStringK(double num) const { return ::Ch
 
 void FightControl::InitUITextLanguage() {
   const Language& l = *language;
-  SetText(fightBossBtnText, l.GetLanguageText("FightBossBtn"));
-  SetText(menuHeroToggleText, l.GetLanguageText("MenuHeroToggle"));
-  SetText(menuWeaponToggleText, l.GetLanguageText("MenuWeaponToggle"));
-  SetText(menuShopToggleText, l.GetLanguageText("MenuShopToggle"));
-  SetText(menuSettingToggleText, l.GetLanguageText("MenuSettingToggle"));
-  SetText(menuHeroDesText, l.GetLanguageText("MenuHeroDes"));
-  SetText(menuHeroBuyBtnMaxText, l.GetLanguageText("MenuHeroBuyBtnMax"));
-  SetText(menuShopDesText, l.GetLanguageText("MenuShopDes"));
-  SetText(menuShopBtnText, l.GetLanguageText("MenuShopBtn"));
-  SetText(menuSettingMusicText, l.GetLanguageText("MenuSettingMusic"));
-  SetText(menuSettingAutoFightBossText, l.GetLanguageText("MenuSettingAutoFightBoss"));
-  SetText(menuSettingShowSkillEffectText, l.GetLanguageText("MenuSettingShowSkillEffect"));
+  platform::SetText(fightBossBtnText, l.GetLanguageText("FightBossBtn"));
+  platform::SetText(menuHeroToggleText, l.GetLanguageText("MenuHeroToggle"));
+  platform::SetText(menuWeaponToggleText, l.GetLanguageText("MenuWeaponToggle"));
+  platform::SetText(menuShopToggleText, l.GetLanguageText("MenuShopToggle"));
+  platform::SetText(menuSettingToggleText, l.GetLanguageText("MenuSettingToggle"));
+  platform::SetText(menuHeroDesText, l.GetLanguageText("MenuHeroDes"));
+  platform::SetText(menuHeroBuyBtnMaxText, l.GetLanguageText("MenuHeroBuyBtnMax"));
+  platform::SetText(menuShopDesText, l.GetLanguageText("MenuShopDes"));
+  platform::SetText(menuShopBtnText, l.GetLanguageText("MenuShopBtn"));
+  platform::SetText(menuSettingMusicText, l.GetLanguageText("MenuSettingMusic"));
+  platform::SetText(menuSettingAutoFightBossText, l.GetLanguageText("MenuSettingAutoFightBoss"));
+  platform::SetText(menuSettingShowSkillEffectText, l.GetLanguageText("MenuSettingShowSkillEffect"));
   const std::string on = l.GetLanguageText("MenuSettingBtnOn");
   const std::string off = l.GetLanguageText("MenuSettingBtnOff");
-  SetText(menuSettingMusicBtnOnText, on);
-  SetText(menuSettingAutoFightBossBtnOnText, on);
-  SetText(menuSettingShowSkillEffectBtnOnText, on);
-  SetText(menuSettingMusicBtnOffText, off);
-  SetText(menuSettingAutoFightBossBtnOffText, off);
-  SetText(menuSettingShowSkillEffectBtnOffText, off);
-  SetText(menuSettingTipsText, l.GetLanguageText("MenuSettingTips"));
+  platform::SetText(menuSettingMusicBtnOnText, on);
+  platform::SetText(menuSettingAutoFightBossBtnOnText, on);
+  platform::SetText(menuSettingShowSkillEffectBtnOnText, on);
+  platform::SetText(menuSettingMusicBtnOffText, off);
+  platform::SetText(menuSettingAutoFightBossBtnOffText, off);
+  platform::SetText(menuSettingShowSkillEffectBtnOffText, off);
+  platform::SetText(menuSettingTipsText, l.GetLanguageText("MenuSettingTips"));
 }
 
 void FightControl::ShowMsg(const std::string& s) {
@@ -41,36 +42,36 @@ void FightControl::ShowMsg(const std::string& s) {
 }
 
 void FightControl::ReduceAllTab() {
-  SetActive(heroTab, false);
-  SetActive(weaponTab, false);
-  SetActive(shopTab, false);
-  SetActive(settingTab, false);
+  platform::SetActive(heroTab, false);
+  platform::SetActive(weaponTab, false);
+  platform::SetActive(shopTab, false);
+  platform::SetActive(settingTab, false);
 }
 
 void FightControl::ClickHeroTab() {
   ReduceAllTab();
-  SetActive(heroTab, true);
+  platform::SetActive(heroTab, true);
 }
 
 void FightControl::ClickWeaponTab() {
   ReduceAllTab();
-  SetActive(weaponTab, true);
+  platform::SetActive(weaponTab, true);
 }
 
 void FightControl::ClickShopTab() {
   ReduceAllTab();
-  SetActive(shopTab, true);
+  platform::SetActive(shopTab, true);
 }
 
 void FightControl::ClickSettingTab() {
   ReduceAllTab();
-  SetActive(settingTab, true);
+  platform::SetActive(settingTab, true);
 }
 
 namespace {
 void ShowPair(platform::Node* onButton, platform::Node* offButton, int32_t v) {
-  FightControl::SetActive(onButton, v != 0);
-  FightControl::SetActive(offButton, v == 0);
+  platform::SetActive(onButton, v != 0);
+  platform::SetActive(offButton, v == 0);
 }
 }  // namespace
 

@@ -3,12 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
+#include "platform/node_helpers.h"
 #include "platform/node.h"
 #include "platform/scene.h"
 
 void MsgShow::Init(const std::string& text) {
   msgText = GetNode().Find("MsgText");
-  FightControl::SetText(msgText ? msgText : &GetNode(), text);
+  platform::SetText(msgText ? msgText : &GetNode(), text);
 }
 
 void MsgShow::Update(float frameTime) {

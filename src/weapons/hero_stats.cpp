@@ -1,27 +1,53 @@
+#include "weapons/hero_stats.h"
+
 #include <algorithm>
 #include <string>
 
 #include "game/fight_control.h"
+#include "platform/dump_field.h"
+#include "platform/node_helpers.h"
 #include "platform/store.h"
 #include "ui/language.h"
-#include "weapons/weapon_property.h"
+#include "weapons/property_effects.h"
+
+void HeroStats::Dump(nlohmann::json& out) const {
+  DUMP_FIELD(out, heroNum);
+  DUMP_FIELD(out, heroAtk);
+  DUMP_FIELD(out, heroAtkMul);
+  DUMP_FIELD(out, heroInitSpd);
+  DUMP_FIELD(out, heroSpd);
+  DUMP_FIELD(out, skillRoundProb);
+  DUMP_FIELD(out, skillRoundHurtMultiple);
+  DUMP_FIELD(out, skillRoundRangeMultiple);
+  DUMP_FIELD(out, skillRowColProb);
+  DUMP_FIELD(out, skillRowColHurtMultiple);
+  DUMP_FIELD(out, skillRowColRangeMultiple);
+  DUMP_FIELD(out, skillRowProb);
+  DUMP_FIELD(out, skillRowHurtMultiple);
+  DUMP_FIELD(out, skillRowNum);
+  DUMP_FIELD(out, skillColProb);
+  DUMP_FIELD(out, skillColHurtMultiple);
+  DUMP_FIELD(out, skillColNum);
+  DUMP_FIELD(out, skillXRowColProb);
+  DUMP_FIELD(out, skillXRowColHurtMultiple);
+  DUMP_FIELD(out, skillXRowColRangeMultiple);
+}
 
 int32_t FightControl::GetRebirthSkillLvAboutWeaponToFinalHurtPer(int32_t lv) const {
   return weapons::RebirthWeaponFinalHurtPer(lv);
 }
 
 void FightControl::InitHeroProperty() {
-  weapons::HeroStats s;
-  s.heroNum = 1;
-  s.heroAtk = 0;
+  // Every rebuild starts from a fresh squad; nothing of the last one carries over.
+  HeroStats& s = *this;
+  s = HeroStats{};
   rebirthSkillLvAboutWeapon = Store().GetInt("rebirthSkillLvAboutWeapon", 0);
-  s.heroAtkMul = static_cast<float>(GetRebirthSkillLvAboutWeaponToFinalHurtPer(rebirthSkillLvAboutWeapon)) / 100.0f + 1.0f;
-  s.heroSpd = heroInitSpd;
-  s.heroNum += heroAddLevel;
+  heroAtkMul = static_cast<float>(GetRebirthSkillLvAboutWeaponToFinalHurtPer(rebirthSkillLvAboutWeapon)) / 100.0f + 1.0f;
+  heroSpd = heroInitSpd;
+  heroNum += heroAddLevel;
 
   const int32_t n = std::min(weaponNum, weaponNumMax);
-  float* baseChance[] = {&s.skillRoundProb, &s.skillRowColProb, &s.skillRowProb, &s.skillColProb,
-                         &s.skillXRowColProb};
+  float* baseChance[] = {&skillRoundProb, &skillRowColProb, &skillRowProb, &skillColProb, &skillXRowColProb};
   for (int32_t i = 0; i < n && i < 5; ++i) *baseChance[i] = 0.06f;
 
   for (int32_t i = 0; i < n; ++i) {
@@ -29,35 +55,15 @@ void FightControl::InitHeroProperty() {
     const int32_t level = slot < weaponLv.size() ? weaponLv[slot] : 0;
     const std::string_view property = slot < weaponProperty.size() ? std::string_view(weaponProperty[slot]) : "";
     const int64_t base = weapons::WeaponBaseAtk(i, level);
-    s.heroAtk += static_cast<double>(base);
+    heroAtk += static_cast<double>(base);
     for (const weapons::PropertyGroup& g : weapons::ActivePropertyGroups(property, level))
       weapons::ApplyPropertyGroup(s, g, base, heroInitSpd);
   }
 
-  s.heroAtk = s.heroAtk * (1.0 + 0.1 * static_cast<double>(worldBossUpgradeLv)) * static_cast<double>(s.heroAtkMul) * 32.0;
+  heroAtk = heroAtk * (1.0 + 0.1 * static_cast<double>(worldBossUpgradeLv)) * static_cast<double>(heroAtkMul) * 32.0;
   // Buffs come last so that nothing scales them.
-  if (isBuffHeroNumActive) s.heroNum += 5;
-  if (isBuffHeroSpeedActive) s.heroSpd += heroInitSpd * 0.5f;
-
-  heroNum = s.heroNum;
-  heroAtk = s.heroAtk;
-  heroAtkMul = s.heroAtkMul;
-  heroSpd = s.heroSpd;
-  skillRoundProb = s.skillRoundProb;
-  skillRoundHurtMultiple = s.skillRoundHurtMultiple;
-  skillRoundRangeMultiple = s.skillRoundRangeMultiple;
-  skillRowColProb = s.skillRowColProb;
-  skillRowColHurtMultiple = s.skillRowColHurtMultiple;
-  skillRowColRangeMultiple = s.skillRowColRangeMultiple;
-  skillRowProb = s.skillRowProb;
-  skillRowHurtMultiple = s.skillRowHurtMultiple;
-  skillRowNum = s.skillRowNum;
-  skillColProb = s.skillColProb;
-  skillColHurtMultiple = s.skillColHurtMultiple;
-  skillColNum = s.skillColNum;
-  skillXRowColProb = s.skillXRowColProb;
-  skillXRowColHurtMultiple = s.skillXRowColHurtMultiple;
-  skillXRowColRangeMultiple = s.skillXRowColRangeMultiple;
+  if (isBuffHeroNumActive) heroNum += 5;
+  if (isBuffHeroSpeedActive) heroSpd += heroInitSpd * 0.5f;
 
   UpdatePowerPointShow();
   ReportCustomEvent(CustomEventType::UnlockHeroNum, std::to_string(heroNum));
@@ -77,5 +83,5 @@ double FightControl::GetPowerPoint() const {
 
 void FightControl::UpdatePowerPointShow() {
   const std::string title = language ? language->GetLanguageText("PlayerPowerPoint") : std::string();
-  SetText(powerPointText, title + "\n<color=#FFED54>" + ChangeLongNumToStringK(GetPowerPoint()) + "</color>");
+  platform::SetText(powerPointText, title + "\n<color=#FFED54>" + ChangeLongNumToStringK(GetPowerPoint()) + "</color>");
 }

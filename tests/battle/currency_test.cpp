@@ -42,10 +42,10 @@ TEST_F(CurrencyTest, DropShowSplitsTheAmount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dropNum);
-    fc->DropShow(1, c.dropNum, c.objNum, {10, 20}, 100);
+    fc->DropShow(ResourceType::Coin, c.dropNum, c.objNum, {10, 20}, 100);
     EXPECT_EQ(Amounts(), c.expected);
     for (Drop* d : Drops()) {
-      EXPECT_EQ(d->GetResourceType(), 1);
+      EXPECT_EQ(d->GetResourceType(), ResourceType::Coin);
       EXPECT_EQ(d->r, 100.0f);
       EXPECT_EQ(d->GetNode().position, (platform::Vec2{10, 20}));
       engine.GetScene().Destroy(d->GetNode());
@@ -56,7 +56,7 @@ TEST_F(CurrencyTest, DropShowSplitsTheAmount) {
 
 TEST_F(CurrencyTest, DropShowIntoAnotherArea) {
   platform::Node* up = engine.GetScene().Find("DropAreaUp");
-  fc->DropShow(4, 1000, 300, {0, 0}, 300, up);
+  fc->DropShow(ResourceType::RebirthPoint, 1000, 300, {0, 0}, 300, up);
   EXPECT_TRUE(Drops().empty());
   const std::vector<int64_t> got = Amounts(up);
   EXPECT_EQ(got.size(), 300u);
@@ -70,7 +70,7 @@ TEST_F(CurrencyTest, MonsterDeathDrops) {
   m.ChangeHp(-m.hpNow);
   std::vector<int64_t> coins;
   for (Drop* d : Drops())
-    if (d->resourceType == 1) coins.push_back(d->realDropNum);
+    if (d->resourceType == ResourceType::Coin) coins.push_back(d->realDropNum);
   EXPECT_EQ(coins, (std::vector<int64_t>{5, 5, 5, 5, 5, 7}));
 
   fc->ClickFightBossButton();
@@ -78,7 +78,7 @@ TEST_F(CurrencyTest, MonsterDeathDrops) {
   for (Drop* d : Drops()) engine.GetScene().Destroy(d->GetNode());
   boss.ChangeHp(-boss.hpNow);
   std::vector<int64_t> bossCoins, diamonds;
-  for (Drop* d : Drops()) (d->resourceType == 1 ? bossCoins : diamonds).push_back(d->realDropNum);
+  for (Drop* d : Drops()) (d->resourceType == ResourceType::Coin ? bossCoins : diamonds).push_back(d->realDropNum);
   EXPECT_EQ(bossCoins.size(), 300u);
   EXPECT_EQ(Sum(bossCoins), boss.coinAdd);
   EXPECT_EQ(diamonds, (std::vector<int64_t>{1, 1, 1}));
@@ -92,7 +92,7 @@ TEST_F(CurrencyTest, AboutOneNormalDeathInTenDropsADiamond) {
     Monster& m = *Monsters().front();
     m.ChangeHp(-m.hpNow);
     for (Drop* d : Drops()) {
-      if (d->resourceType == 2) ++diamonds;
+      if (d->resourceType == ResourceType::Diamond) ++diamonds;
       engine.GetScene().Destroy(d->GetNode());
     }
     Frame();
@@ -117,7 +117,7 @@ TEST_F(CurrencyTest, DropsFlyToTheirCounterAndPayOnArrival) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    fc->DropShow(c.type, 300, 300, {0, -100}, 100);
+    fc->DropShow(static_cast<ResourceType>(c.type), 300, 300, {0, -100}, 100);
     int frames = 0;
     float firstPay = -1, lastPay = -1;
     int64_t seen = 0;

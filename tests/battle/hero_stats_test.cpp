@@ -6,11 +6,11 @@
 
 #include "battle_fixture.h"
 #include "platform/store.h"
-#include "weapons/weapon_property.h"
+#include "weapons/property_effects.h"
 
 namespace {
 
-using weapons::HeroStats;
+using ::HeroStats;
 
 // Every stat field by name, so a case can check that nothing but its own field moved.
 std::vector<std::pair<std::string, double>> Fields(const HeroStats& s) {

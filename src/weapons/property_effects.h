@@ -1,8 +1,12 @@
 #pragma once
 
+// What the groups of a weapon's property string do to the hero stats.
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "weapons/hero_stats.h"
 
 namespace weapons {
 
@@ -15,21 +19,6 @@ struct PropertyGroup {
 
 // The groups that count at `level`: one per five levels, never a trailing incomplete group.
 std::vector<PropertyGroup> ActivePropertyGroups(std::string_view propertyString, int32_t level);
-
-// The stat fields one recomputation builds, starting from the values a fresh squad has.
-struct HeroStats {
-  int32_t heroNum = 1;
-  double heroAtk = 0;
-  float heroAtkMul = 1;
-  float heroSpd = 1000;
-  float skillRoundProb = 0, skillRoundHurtMultiple = 3, skillRoundRangeMultiple = 1;
-  float skillRowColProb = 0, skillRowColHurtMultiple = 3, skillRowColRangeMultiple = 1;
-  float skillRowProb = 0, skillRowHurtMultiple = 3;
-  int32_t skillRowNum = 3;
-  float skillColProb = 0, skillColHurtMultiple = 3;
-  int32_t skillColNum = 3;
-  float skillXRowColProb = 0, skillXRowColHurtMultiple = 3, skillXRowColRangeMultiple = 1;
-};
 
 // Attack a weapon contributes by itself: level × 2^(id+1), or 2^id while still at level 0.
 int64_t WeaponBaseAtk(int32_t weaponId, int32_t level);

@@ -1,4 +1,4 @@
-#include "weapons/weapon_property.h"
+#include "weapons/property_effects.h"
 
 #include <algorithm>
 #include <cmath>

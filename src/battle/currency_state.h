@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace platform {
+class KeyValueStore;
+}
+
+// What the resource type of a drop or a counter is.
+enum class ResourceType : int32_t { Coin = 1, Diamond = 2, BlueDiamond = 3, RebirthPoint = 4 };
+
+// The four currency counters, each kept as decimal text under its "...Long" key.
+struct CurrencyState {
+  int64_t coinNum = 0, diamondNum = 0, blueDiamondNum = 0, rebirthPointNum = 0;
+
+  void Load(platform::KeyValueStore& store);
+  void Dump(nlohmann::json& out) const;
+};

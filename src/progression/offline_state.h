@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace platform {
+class KeyValueStore;
+}
+
+// Time away: when the session began, what the network said, and the time saved for the reward.
+struct OfflineState {
+  int32_t offLineStartTime = 0, offLineEndWebTime = 0, offLinePastTimeSave = 0;
+  float recordTime = 0;  // seconds towards the next bookkeeping tick
+  bool canShowOffLineReward = true;
+
+  void Load(platform::KeyValueStore& store);
+  void Dump(nlohmann::json& out) const;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace platform {
+class KeyValueStore;
+}
+
+// Milestone counters (the highest value reached and the highest milestone reported, each stored)
+// and the fixed milestone tables.
+struct AnalyticsState {
+  int32_t unlockStageMax = 0, unlockStageRecord = 0, unlockWeaponRecord = 0;
+  int32_t unlockHeroNumMax = 0, unlockHeroNumRecord = 0, adsGetDiamondMax = 0, adsGetDiamondRecord = 0;
+  double costDiamondMax = 0, costDiamondRecord = 0;
+
+  std::array<int32_t, 38> recordStage{};
+  std::array<int32_t, 9> recordWeapon{};
+  std::array<std::string_view, 9> recordWeaponStr{};
+  std::array<int32_t, 7> recordHeroNum{};
+  std::array<int32_t, 24> recordAdsGetDiamond{};
+  std::array<double, 25> recordCostDiamond{};
+
+  AnalyticsState();
+  void Load(platform::KeyValueStore& store);
+  void Dump(nlohmann::json& out) const;
+};
