@@ -34,6 +34,7 @@ void FightControl::Start() {
   UpdateMusicSetting(settingMusic);
   UpdateAutoFightBossSetting(settingAutoFightBoss);
   UpdateShowSkillEffectSetting(settingShowSkillEffect);
+  UpdateWeaponView(true);
   InitHeroProperty();
   InitHero();
   UpdateCoinNum(0);

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "screen/looks.h"
 #include "ui/msg_show.h"
+#include "weapons/weapon_templates.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ void OnClick(platform::Node& root, const char* name, std::function<void()> handl
 FightControl* BuildGame(platform::Engine& engine) {
   platform::Scene& scene = engine.GetScene();
   RegisterBattleTemplates(scene);
+  weapons::RegisterWeaponTemplates(scene);
   scene.RegisterTemplate(templates::kMsgShow, [](platform::Node& n) {
     screen::LookMsgShow(n);
     n.AddBehaviour<MsgShow>();

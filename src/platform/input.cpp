@@ -1,5 +1,6 @@
 #include "platform/input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -9,6 +10,8 @@ namespace platform {
 
 void Input::PointerDown(Vec2 p) { events_.push_back({Kind::Down, p, 0}); }
 void Input::PointerUp(Vec2 p) { events_.push_back({Kind::Up, p, 0}); }
+void Input::PointerMove(Vec2 p) { events_.push_back({Kind::Move, p, 0}); }
+void Input::Wheel(Vec2 p, float steps) { events_.push_back({Kind::Wheel, p, 0, steps}); }
 void Input::PressNode(uint64_t id) { events_.push_back({Kind::Press, {}, id}); }
 void Input::ReleaseNode(uint64_t id) { events_.push_back({Kind::Release, {}, id}); }
 void Input::ClickNode(uint64_t id) { events_.push_back({Kind::Click, {}, id}); }
@@ -20,17 +23,43 @@ bool Input::Contains(const Node& node, Vec2 p) {
   return std::fabs(local.x) <= 0.5f * node.size.x && std::fabs(local.y) <= 0.5f * node.size.y;
 }
 
-Node* Input::HitTest(Scene& scene, Vec2 p) {
+namespace {
+// The last node in draw order that passes `wanted`, skipping what a clipping parent hides.
+template <class Pred>
+Node* TopMost(Scene& scene, Vec2 p, Pred wanted) {
   Node* hit = nullptr;
   std::function<void(Node&)> walk = [&](Node& n) {
     for (auto& c : n.Children()) {
       if (!c->IsAlive() || !c->active) continue;
-      if (c->button && c->button->interactable && Contains(*c, p)) hit = c.get();
+      if (wanted(*c)) hit = c.get();
+      if (c->clipChildren && !Input::Contains(*c, p)) continue;
       walk(*c);
     }
   };
   walk(scene.Root());
   return hit;
+}
+}  // namespace
+
+Node* Input::HitTest(Scene& scene, Vec2 p) {
+  return TopMost(scene, p, [&](Node& n) { return n.button && n.button->interactable && Contains(n, p); });
+}
+
+Node* Input::ScrollTest(Scene& scene, Vec2 p) {
+  return TopMost(scene, p, [&](Node& n) { return n.scroll.has_value() && Contains(n, p); });
+}
+
+void Input::ScrollBy(Node& viewport, float dx) {
+  Node* content = nullptr;
+  for (auto& c : viewport.Children())
+    if (c->IsAlive()) {
+      content = c.get();
+      break;
+    }
+  if (!content) return;
+  // Content narrower than the viewport stays at its left edge.
+  const float slack = std::max(0.0f, 0.5f * (content->size.x - viewport.size.x));
+  content->position.x = std::clamp(content->position.x + dx, -slack, slack);
 }
 
 namespace {
@@ -50,6 +79,11 @@ void Input::Dispatch(Scene& scene) {
   for (const Event& e : events) {
     switch (e.kind) {
       case Kind::Down: {
+        pointerDown_ = true;
+        dragging_ = false;
+        downPos_ = lastPos_ = e.pos;
+        Node* viewport = ScrollTest(scene, e.pos);
+        scroller_ = viewport ? viewport->Id() : 0;
         Node* n = HitTest(scene, e.pos);
         held_ = n ? n->Id() : 0;
         if (Button* b = held_ ? LiveButton(scene, held_) : nullptr) {
@@ -61,6 +95,12 @@ void Input::Dispatch(Scene& scene) {
       case Kind::Up: {
         uint64_t id = held_;
         held_ = 0;
+        pointerDown_ = false;
+        scroller_ = 0;
+        if (dragging_) {
+          dragging_ = false;
+          break;
+        }
         Button* b = id ? LiveButton(scene, id) : nullptr;
         if (!b) break;
         b->pressed = false;
@@ -70,6 +110,29 @@ void Input::Dispatch(Scene& scene) {
         if (n && LiveButton(scene, id) && Contains(*n, e.pos)) Call(n->button->onClick);
         break;
       }
+      case Kind::Move: {
+        if (!pointerDown_) break;
+        Node* viewport = scroller_ ? scene.FindById(scroller_) : nullptr;
+        if (!viewport || !viewport->ActiveInHierarchy()) break;
+        if (!dragging_ && std::fabs(e.pos.x - downPos_.x) >= viewport->scroll->dragThreshold) {
+          // The press turns into a drag: the button it started on is let go without a click.
+          dragging_ = true;
+          lastPos_ = downPos_;
+          if (Button* b = held_ ? LiveButton(scene, held_) : nullptr) {
+            b->pressed = false;
+            Call(b->onRelease);
+          }
+          held_ = 0;
+        }
+        if (dragging_) {
+          ScrollBy(*viewport, e.pos.x - lastPos_.x);
+          lastPos_ = e.pos;
+        }
+        break;
+      }
+      case Kind::Wheel:
+        if (Node* viewport = ScrollTest(scene, e.pos)) ScrollBy(*viewport, e.amount * 60.0f);
+        break;
       case Kind::Press:
         if (Button* b = LiveButton(scene, e.node)) {
           b->pressed = true;

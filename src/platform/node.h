@@ -54,6 +54,12 @@ struct Button {
   bool pressed = false;  // shown as a pressed state while the pointer holds it
 };
 
+// Makes the node a scrolling viewport: its first child is the content, moved along x by drags
+// and the mouse wheel and kept covering the viewport. Children are clipped to the viewport.
+struct ScrollArea {
+  float dragThreshold = 12;  // canvas units a press must move before it becomes a drag
+};
+
 // Trigger area for contacts. Size is in the node's local units and follows its world scale.
 struct Collider {
   enum class Shape { Box, Circle };
@@ -89,6 +95,9 @@ class Node {
   std::optional<FillBar> bar;
   std::optional<Button> button;
   std::optional<Collider> collider;
+  std::optional<ScrollArea> scroll;
+  // Children are drawn (and hit) only inside this node's layout rectangle (turning ignored).
+  bool clipChildren = false;
 
   // Alive until removed; a removed node is no longer found, hit or updated.
   bool IsAlive() const { return !dead_; }

@@ -190,7 +190,25 @@ void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inheri
   if (node.sprite && node.sprite->visible && !node.sprite->picture.empty()) DrawSprite(node, world, tint);
   if (node.bar) DrawBar(node, world, tint);
   if (node.text && !node.text->content.empty()) DrawText(node, world, tint);
+  if (!node.clipChildren) {
+    for (auto& child : node.Children()) DrawNode(*child, world, tint);
+    return;
+  }
+  // The node's rectangle in canvas pixels (y down), cut down to the clip already in force.
+  const Vec2 lo = world.Apply({-0.5f * node.size.x, -0.5f * node.size.y});
+  const Vec2 hi = world.Apply({0.5f * node.size.x, 0.5f * node.size.y});
+  SDL_Rect outer;
+  SDL_RenderGetClipRect(renderer_, &outer);
+  if (outer.w <= 0 || outer.h <= 0) outer = {0, 0, kCanvasWidth, kCanvasHeight};
+  const int x0 = static_cast<int>(std::floor(kHalfW + std::fmin(lo.x, hi.x)));
+  const int x1 = static_cast<int>(std::ceil(kHalfW + std::fmax(lo.x, hi.x)));
+  const int y0 = static_cast<int>(std::floor(kHalfH - std::fmax(lo.y, hi.y)));
+  const int y1 = static_cast<int>(std::ceil(kHalfH - std::fmin(lo.y, hi.y)));
+  SDL_Rect mine{x0, y0, x1 - x0, y1 - y0}, inner;
+  if (!SDL_IntersectRect(&outer, &mine, &inner)) return;
+  SDL_RenderSetClipRect(renderer_, &inner);
   for (auto& child : node.Children()) DrawNode(*child, world, tint);
+  SDL_RenderSetClipRect(renderer_, &outer);
 }
 
 void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size,

@@ -81,12 +81,19 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void Window::HandlePointer(Engine& engine, bool down, Vec2 windowPoint) {
+Vec2 Window::ToCanvas(Vec2 windowPoint) const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  Vec2 canvas = WindowToCanvas(windowPoint, static_cast<float>(w), static_cast<float>(h));
-  if (down) engine.GetInput().PointerDown(canvas);
-  else engine.GetInput().PointerUp(canvas);
+  return WindowToCanvas(windowPoint, static_cast<float>(w), static_cast<float>(h));
+}
+
+void Window::HandlePointer(Engine& engine, Pointer kind, Vec2 windowPoint) {
+  const Vec2 canvas = ToCanvas(windowPoint);
+  switch (kind) {
+    case Pointer::Down: engine.GetInput().PointerDown(canvas); break;
+    case Pointer::Up: engine.GetInput().PointerUp(canvas); break;
+    case Pointer::Move: engine.GetInput().PointerMove(canvas); break;
+  }
 }
 
 bool Window::PumpEvents(Engine& engine) {
@@ -115,7 +122,22 @@ bool Window::PumpEvents(Engine& engine) {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (down == mouseDown_) break;  // keep down/up paired if a release was lost off-window
         mouseDown_ = down;
-        HandlePointer(engine, down, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        HandlePointer(engine, down ? Pointer::Down : Pointer::Up,
+                      {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        HandlePointer(engine, Pointer::Move, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        // Either wheel axis scrolls the horizontal lists; flipped wheels report the other sign.
+        float steps = e.wheel.preciseY != 0 ? e.wheel.preciseY : -e.wheel.preciseX;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+        engine.GetInput().Wheel(ToCanvas({static_cast<float>(x), static_cast<float>(y)}), steps);
         break;
       }
       case SDL_FINGERDOWN:
@@ -127,7 +149,14 @@ bool Window::PumpEvents(Engine& engine) {
         // Finger positions are fractions of the window.
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        HandlePointer(engine, down, {e.tfinger.x * w, e.tfinger.y * h});
+        HandlePointer(engine, down ? Pointer::Down : Pointer::Up, {e.tfinger.x * w, e.tfinger.y * h});
+        break;
+      }
+      case SDL_FINGERMOTION: {
+        if (finger_ != static_cast<int64_t>(e.tfinger.fingerId)) break;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        HandlePointer(engine, Pointer::Move, {e.tfinger.x * w, e.tfinger.y * h});
         break;
       }
       case SDL_KEYDOWN:

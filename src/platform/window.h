@@ -50,7 +50,9 @@ class Window {
 
  private:
   Window() = default;
-  void HandlePointer(Engine& engine, bool down, Vec2 windowPoint);
+  enum class Pointer { Down, Up, Move };
+  void HandlePointer(Engine& engine, Pointer kind, Vec2 windowPoint);
+  Vec2 ToCanvas(Vec2 windowPoint) const;
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;

@@ -54,8 +54,12 @@ void BuildHeroPanel(Node& panel) {
 }
 
 void BuildWeaponPanel(Node& panel) {
-  // The weapon list fills this container; its content width is set when the list is built.
-  kit::Group(panel, "weaponView", {0, 0}, {716, 214});
+  // The weapon list fills "weaponView", the content of a viewport that scrolls sideways; the
+  // content's width is set when the list is built.
+  Node& viewport = kit::Group(panel, "WeaponListViewport", {0, 0}, {716, 222});
+  viewport.scroll.emplace();
+  viewport.clipChildren = true;
+  kit::Group(viewport, "weaponView", {0, 0}, {716, 214});
 }
 
 void BuildShopPanel(Node& panel) {

@@ -92,6 +92,17 @@ void RegisterUiArt() {
     p.Fill(band, Vertical(18, palette::kOrangeTop, 96, palette::kOrangeBottom));
     p.Fill(Intersect(band, RoundRect(0, 18, w, 34, 0)), palette::kWhite, 0.25f);
   });
+  RegisterUi(kWeaponViewPanel, 700, 1090, [](Pen& p, float w, float h) {
+    PaintPanel(p, w, h, 34, palette::kPanelTop, palette::kPanelBottom, palette::kPanelRim);
+    Shape band = RoundRect(24, 18, w - 48, 70, 22);
+    p.Fill(band, Vertical(18, palette::kOrangeTop, 88, palette::kOrangeBottom));
+    p.Fill(Intersect(band, RoundRect(0, 18, w, 30, 0)), palette::kWhite, 0.25f);
+  });
+  RegisterUi(kListInset, 560, 456, [](Pen& p, float w, float h) {
+    p.Fill(RoundRect(0, 0, w, h, 20), Vertical(0, palette::kInsetTop, h, palette::kInsetBottom), 0.92f);
+    p.Fill(Cut(RoundRect(0, 0, w, h, 20), RoundRect(2, 2, w - 4, h - 4, 18)), palette::kPanelRim, 0.4f);
+  });
+  RegisterUi(kShade, 15, 27, [](Pen& p, float w, float h) { p.Fill(RoundRect(0, 0, w, h, 0), Color{8, 4, 24, 160}); });
   RegisterUi(kRowPanel, 660, 64, [](Pen& p, float w, float h) {
     p.Fill(RoundRect(0, 0, w, h, 18), Vertical(0, palette::kInsetTop, h, palette::kInsetBottom), 0.9f);
     p.Fill(Cut(RoundRect(0, 0, w, h, 18), RoundRect(0, 0, w, h - 2, 18)), palette::kPanelRim, 0.35f);

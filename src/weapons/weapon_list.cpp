@@ -1,0 +1,69 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/fight_control.h"
+#include "platform/engine.h"
+#include "platform/node.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "weapons/weapon.h"
+#include "weapons/weapon_catalogue.h"
+#include "weapons/weapon_templates.h"
+
+namespace weapons {
+
+int64_t UpgradeCostCoin(int32_t weaponId, int32_t level) {
+  // Computed in 64 bits so that a damaged huge level cannot overflow; the float keeps x in range.
+  const int64_t x = int64_t{50} * weaponId + level + 1;
+  const float xf = static_cast<float>(x);
+  const double cost = static_cast<double>(xf * 5.0f * xf) * 0.2;
+  if (!(cost > 0)) return 0;
+  if (cost >= 9.0e18) return 9000000000000000000;
+  return static_cast<int64_t>(cost);
+}
+
+}  // namespace weapons
+
+void FightControl::UpdateWeaponView(bool firstInit) {
+  int32_t c = 0;
+  for (int32_t i = 0; i < weaponFunctionNumMax; ++i)
+    if (nowStage >= weapons::kUnlockStage[static_cast<size_t>(i)]) c = i + 1;
+  if (weaponNum < c) {
+    weaponNum = c;
+    Store().SetInt("weaponNum", weaponNum);
+  }
+  if (!firstInit || !weaponView) return;
+
+  weaponView->size.x = static_cast<float>(weaponFunctionNumMax * 200 + 23);
+  // The list starts at its left end.
+  if (weaponView->Parent()) weaponView->position.x = 0.5f * (weaponView->size.x - weaponView->Parent()->size.x);
+  platform::Scene& scene = GetScene();
+  for (int32_t id = 0; id < weaponFunctionNumMax; ++id) {
+    const platform::Vec2 at{-0.5f * weaponView->size.x + 111.5f + 200.0f * static_cast<float>(id), 0};
+    platform::Node& item = scene.Instantiate(weapons::templates::kWeapon, *weaponView, at);
+    if (Weapon* w = item.GetBehaviour<Weapon>())
+      w->Init(*this, id, GetWeaponLv(id), id < weaponNum ? Weapon::WeaponState::Open : Weapon::WeaponState::Close);
+  }
+}
+
+int32_t FightControl::GetWeaponLv(int32_t weaponID) const { return weaponLv.at(static_cast<size_t>(weaponID)); }
+
+const std::string& FightControl::GetWeaponProperty(int32_t weaponID) const {
+  return weaponProperty.at(static_cast<size_t>(weaponID));
+}
+
+void FightControl::UpdateWeaponLv(int32_t weaponID, int32_t addLv) {
+  int32_t& lv = weaponLv.at(static_cast<size_t>(weaponID));
+  // A level never wraps: the hold on the Shadow Blade could otherwise run past 2^31.
+  lv = static_cast<int32_t>(std::clamp<int64_t>(int64_t{lv} + addLv, 0, INT32_MAX));
+  Store().SetInt("weaponLv[" + std::to_string(weaponID) + "]", lv);
+  InitHeroProperty();
+}
+
+void FightControl::UpdateWeaponProperty(int32_t weaponID, const std::string& property) {
+  weaponProperty.at(static_cast<size_t>(weaponID)) = property;
+  Store().SetString("weaponProperty[" + std::to_string(weaponID) + "]", property);
+  InitHeroProperty();
+  InitHero();
+}

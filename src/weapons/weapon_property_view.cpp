@@ -1,0 +1,167 @@
+#include "weapons/weapon_property_view.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/fight_control.h"
+#include "platform/engine.h"
+#include "platform/node.h"
+#include "platform/node_helpers.h"
+#include "platform/readable_float.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "ui/language.h"
+#include "weapons/property_effects.h"
+#include "weapons/weapon_catalogue.h"
+
+namespace {
+constexpr platform::Color kCostShort{235, 106, 44, 255};
+constexpr platform::Color kCostMet{255, 255, 255, 255};
+constexpr float kFirstRepeat = 0.25f;
+constexpr float kRepeatEvery = 0.05f;
+}  // namespace
+
+WeaponPropertyView::WeaponPropertyView() = default;
+WeaponPropertyView::~WeaponPropertyView() = default;
+
+void WeaponPropertyView::Init(FightControl& fc, int32_t id) {
+  fightControl = &fc;
+  weaponID = id;
+  weaponLv = fc.GetWeaponLv(id);
+  weaponProperty = fc.GetWeaponProperty(id);
+}
+
+void WeaponPropertyView::Start() {
+  ownedLanguage_ = std::make_unique<Language>(GetEngine().GetDevice().SystemLanguage());
+  language = ownedLanguage_.get();
+  InitUITextLanguage();
+  const size_t id = static_cast<size_t>(weaponID);
+  platform::SetPicture(weaponIconObj, weaponIcon.at(id));
+  platform::SetText(weaponDesText, weaponDes.at(id));
+  UpdateWeaponNameText();
+  UpdateWeaponNormalProperty();
+  UpdateWeaponRandomProperty(false, weaponProperty);
+  UpdateUpgradeCostCoin();
+  UpdateLockArea(true, false, 0, 0);
+  UpdateUpgradeButton();
+  rebirthSkillLvAboutWeapon = fightControl->Store().GetInt("rebirthSkillLvAboutWeapon", 0);
+}
+
+void WeaponPropertyView::InitUITextLanguage() {
+  const Language& l = *language;
+  platform::SetText(propertyNormalTitleText, l.GetLanguageText("PropertyNormalTitle"));
+  platform::SetText(propertyRandTitleText, l.GetLanguageText("PropertyRandTitle"));
+  platform::SetText(propertyTipsText, l.GetLanguageText("PropertyTips"));
+  platform::SetText(propertyUpgradeBtnText, l.GetLanguageText("PropertyUpgradeBtn"));
+  platform::SetText(propertyRandAllBtnText, l.GetLanguageText("PropertyRandAllBtn"));
+  platform::SetText(propertyRandOneBtnText, l.GetLanguageText("PropertyRandOneBtn"));
+  platform::SetText(propertyUpgradeMaxBtnText, l.GetLanguageText("PropertyUpgradeMaxBtn"));
+  platform::SetText(propertyNotSaveBtnText, l.GetLanguageText("PropertyNotSaveBtn"));
+  platform::SetText(propertyLookOldBtnText, l.GetLanguageText("PropertyLookOldBtn"));
+  platform::SetText(propertySaveBtnText, l.GetLanguageText("PropertySaveBtn"));
+  for (size_t i = 0; i < 6; ++i) {
+    const std::string n = std::to_string(i + 1);
+    weaponName[i] = l.GetLanguageText("WeaponName" + n);
+    weaponDes[i] = l.GetLanguageText("WeaponDes" + n);
+    weaponNormalProperty[i] = l.GetLanguageText("WeaponSkill" + n);
+  }
+}
+
+void WeaponPropertyView::UpdateWeaponNameText() {
+  const std::string& name = weaponName.at(static_cast<size_t>(weaponID));
+  platform::SetText(weaponNameText, weaponLv != 0 ? name + "+" + std::to_string(weaponLv) : name);
+}
+
+void WeaponPropertyView::UpdateWeaponNormalProperty() {
+  const int64_t atk = weapons::WeaponBaseAtk(weaponID, weaponLv);
+  platform::SetText(weaponNormalPropertyText, language->GetLanguageText("PropertyNormalAtk", std::to_string(atk)) + "\n" +
+                                                  weaponNormalProperty.at(static_cast<size_t>(weaponID)));
+}
+
+void WeaponPropertyView::UpdateUpgradeCostCoin() {
+  upgradeCostCoin = weapons::UpgradeCostCoin(weaponID, weaponLv);
+  platform::SetText(upgradeCostCoinText, fightControl->ChangeLongNumToStringK(static_cast<double>(upgradeCostCoin)));
+}
+
+void WeaponPropertyView::UpdateUpgradeButton() {
+  if (weaponLv != weapons::kLevelLimit || weaponID == weapons::kShadowBlade) {
+    platform::SetActive(upgradeButton, true);
+    platform::SetActive(upgradeMaxLvButton, false);
+    return;
+  }
+  platform::SetActive(upgradeButton, false);
+  platform::SetActive(upgradeMaxLvButton, true);
+  // The limit ends any hold at once.
+  canUpgrade = false;
+  isPressingUpgradeBtn = false;
+}
+
+void WeaponPropertyView::ClickUpgradeMaxLvButton() {
+  fightControl->ShowMsg(language->GetLanguageText("WeaponUpgradeMaxLvTips"));
+}
+
+void WeaponPropertyView::ClickUpgradeButton() {
+  FightControl& fc = *fightControl;
+  if (fc.coinNum < upgradeCostCoin) {
+    fc.ShowMsg(language->GetLanguageText("CommonTipsNoCoin"));
+    return;
+  }
+  // Only taps say so; the hold repeat upgrades quietly.
+  if (!isPressingUpgradeBtn || !canUpgrade) fc.ShowMsg(language->GetLanguageText("WeaponUpgradeSucessTips"));
+  fc.UpdateCoinNum(-upgradeCostCoin);
+  fc.UpdateWeaponLv(weaponID, 1);
+  weaponLv = fc.GetWeaponLv(weaponID);
+  UpdateUpgradeButton();
+  UpdateWeaponNameText();
+  UpdateWeaponNormalProperty();
+  UpdateUpgradeCostCoin();
+
+  if (weaponLv <= weapons::kLevelLimit && weaponLv % 5 == 0) {
+    weaponProperty += CreateAProperty(weaponID);
+    fc.UpdateWeaponProperty(weaponID, weaponProperty);
+    UpdateWeaponRandomProperty(false, weaponProperty);
+    UpdateLockArea(false, false, 0, 0);
+  }
+}
+
+void WeaponPropertyView::StartPressingUpgradeButton() {
+  pressingUpgradeTime = 0;
+  isPressingUpgradeBtn = true;
+}
+
+void WeaponPropertyView::EndPressingUpgradeButton() { isPressingUpgradeBtn = false; }
+
+void WeaponPropertyView::ClickCloseButton() { GetScene().Destroy(GetNode()); }
+
+void WeaponPropertyView::Update(float frameTime) {
+  if (isPressingUpgradeBtn && canUpgrade) {
+    pressingUpgradeTime += frameTime;
+    if (pressingUpgradeTime >= kFirstRepeat) {
+      pressingUpgradeTime -= kRepeatEvery;
+      ClickUpgradeButton();
+    }
+  }
+  const FightControl& fc = *fightControl;
+  platform::SetTextColor(upgradeCostCoinText, fc.coinNum < upgradeCostCoin ? kCostShort : kCostMet);
+  platform::SetTextColor(randomAllCostDiamondText, fc.diamondNum < randomAllPropertyCostDiamond ? kCostShort : kCostMet);
+  platform::SetTextColor(randomOneCostDiamondText, fc.diamondNum < randomOnePropertyCostDiamond ? kCostShort : kCostMet);
+}
+
+void WeaponPropertyView::DumpFields(nlohmann::json& out) const {
+  out["weaponIcon"] = weaponIcon;
+  out["weaponName"] = weaponName;
+  out["weaponDes"] = weaponDes;
+  out["weaponNormalProperty"] = weaponNormalProperty;
+  out["weaponID"] = weaponID;
+  out["weaponLv"] = weaponLv;
+  out["weaponProperty"] = weaponProperty;
+  out["newWeaponProperty"] = newWeaponProperty;
+  out["upgradeCostCoin"] = upgradeCostCoin;
+  out["randomAllPropertyCostDiamond"] = randomAllPropertyCostDiamond;
+  out["randomOnePropertyCostDiamond"] = randomOnePropertyCostDiamond;
+  out["isPressingUpgradeBtn"] = isPressingUpgradeBtn;
+  out["pressingUpgradeTime"] = platform::ReadableFloat(pressingUpgradeTime);
+  out["canUpgrade"] = canUpgrade;
+  out["lockString"] = lockString;
+  out["lockNum"] = lockNum;
+  out["rebirthSkillLvAboutWeapon"] = rebirthSkillLvAboutWeapon;
+}
