@@ -1,5 +1,8 @@
-#include <csignal>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,17 @@ int main(int argc, char** argv) {
     bool help = !args.empty() && (args[0] == "--help" || args[0] == "-h");
     std::fputs(error.c_str(), help ? stdout : stderr);
     return help ? 0 : 2;
+  }
+  if (!options.seedGiven) {
+    // A fresh seed each run, printed so that any run can be played again exactly. 32 bits are all
+    // the random source keeps of a seed.
+    try {
+      options.seed = std::random_device{}();
+    } catch (const std::exception&) {  // no entropy source: the clock still differs run to run
+      options.seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    std::fprintf(stderr, "ricochet: seed %llu (replay with --seed %llu)\n",
+                 static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(options.seed));
   }
   return options.headless ? app::RunHeadless(options) : app::RunWindowed(options);
 }

@@ -9,9 +9,10 @@ std::string Usage() {
   return "usage: ricochet [--headless] [--save PATH] [--settings FILE] [--seed N] [--clock T]\n"
          "                [--lang CODE] [--script FILE]\n"
          "  --headless       run without a window (fixed 1/60 s frames)\n"
-         "  --save PATH      the save file (default: the user's data folder)\n"
+         "  --save PATH      the save file (default: the user's data folder; headless and\n"
+         "                   scenario runs use a fresh save in a temporary folder instead)\n"
          "  --settings FILE  deployment and layout settings (TOML)\n"
-         "  --seed N         seed of the random source\n"
+         "  --seed N         seed of the random source (default: a fresh one, printed)\n"
          "  --clock T        start the device clock at Unix time T; it then moves with game time\n"
          "  --lang CODE      system language, e.g. zh_CN, zh_TW, en\n"
          "  --script FILE    run a scenario (implies --headless)\n";

@@ -9,10 +9,10 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  std::string savePath;       // empty: the user's data folder
+  std::string savePath;       // empty: the user's data folder, or a throw-away one when headless
   std::string settingsPath;   // empty: built-in settings
   uint64_t seed = 1;
-  bool seedGiven = false;
+  bool seedGiven = false;     // without --seed, main draws one from the system's entropy
   std::optional<double> clock;  // fixed device clock start (Unix seconds)
   std::string lang;           // system language override, e.g. "zh_CN", "zh_TW", "en"
   std::string scriptPath;

@@ -31,6 +31,7 @@ int RunHeadless(const Options& options) {
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  std::signal(SIGHUP, OnSignal);  // a closed terminal, too, ends the run cleanly (and frees a scratch save)
   std::printf("Ricochet Squad running headless (save: %s). Ctrl+C to stop.\n", rt.SavePath().c_str());
   std::fflush(stdout);
   auto next = std::chrono::steady_clock::now();

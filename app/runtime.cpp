@@ -1,8 +1,11 @@
 #include "app/runtime.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "app/sdk_set.h"
 #include "game/fight_control.h"
@@ -18,6 +21,30 @@ namespace app {
 
 Runtime::Runtime(Options options) : options_(std::move(options)) {}
 
+namespace {
+
+// A new private folder under the system's temporary folder; empty (with `error`) on failure.
+std::string MakeScratchDir(std::string& error) {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string path = (base / "ricochet-squad-XXXXXX").string();
+  if (!::mkdtemp(path.data())) {
+    error = "cannot make a temporary folder in " + base.string() + ": " + std::strerror(errno);
+    return {};
+  }
+  return path;
+}
+
+void RemoveScratchDir(const std::string& dir) {
+  if (dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  if (ec) std::fprintf(stderr, "ricochet: cannot remove %s: %s\n", dir.c_str(), ec.message().c_str());
+}
+
+}  // namespace
+
 Runtime::~Runtime() {
   // The scene (and its behaviours) goes before the services they use.
   offscreen_.reset();
@@ -25,6 +52,7 @@ Runtime::~Runtime() {
   sdks_.reset();
   http_.reset();
   store_.reset();
+  RemoveScratchDir(scratchDir_);
 }
 
 bool Runtime::Open(std::string& error) {
@@ -32,7 +60,14 @@ bool Runtime::Open(std::string& error) {
     return false;
 
   savePath_ = options_.savePath;
-  if (savePath_.empty()) {
+  if (savePath_.empty() && options_.headless) {
+    // A scenario or headless run is a test or a review: it must never play on the player's save.
+    scratchDir_ = MakeScratchDir(error);
+    if (scratchDir_.empty()) return false;
+    savePath_ = scratchDir_ + "/save.db";
+    std::fprintf(stderr, "ricochet: no --save given: using a fresh save in %s, removed at exit\n",
+                 scratchDir_.c_str());
+  } else if (savePath_.empty()) {
     std::string dir = platform::DefaultDataDir();
     if (!platform::EnsureDir(dir, error)) return false;
     savePath_ = platform::DefaultSavePath();
@@ -44,8 +79,10 @@ bool Runtime::Open(std::string& error) {
   if (!sqlite) return false;
   // Playing on after the save stopped taking writes would lose progress without the player
   // knowing: say so, and stop.
-  sqlite->onFatalError = [](const std::string& message) {
+  // std::exit runs no destructors, so the scratch folder goes here.
+  sqlite->onFatalError = [scratch = scratchDir_](const std::string& message) {
     platform::ShowErrorDialog("Ricochet Squad", message);
+    RemoveScratchDir(scratch);
     std::exit(3);
   };
   store_ = std::move(sqlite);

@@ -24,7 +24,8 @@ class Runtime {
   explicit Runtime(Options options);
   ~Runtime();
 
-  // Loads settings and opens the save. On failure `error` names the file and the reason.
+  // Loads settings and opens the save. On failure `error` names the file and the reason. A headless
+  // run without a save path gets a fresh save in a new temporary folder, removed with the runtime.
   bool Open(std::string& error);
   // Builds the battle screen and creates the controller (its first frame runs with the first Frame).
   bool StartGame(std::string& error);
@@ -43,6 +44,7 @@ class Runtime {
   Options options_;
   platform::Settings settings_;
   std::string savePath_;
+  std::string scratchDir_;  // a headless run's throw-away save folder, removed with the runtime
   std::unique_ptr<platform::KeyValueStore> store_;
   std::unique_ptr<platform::HttpClient> http_;
   std::unique_ptr<SdkSet> sdks_;

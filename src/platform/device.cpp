@@ -1,13 +1,25 @@
 #include "platform/device.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <vector>
 
 namespace platform {
+
+namespace {
+// A region subtag, already lower-cased: two letters, or three digits (419 is Latin America);
+// three letters would be a dialect (zh-yue-HK).
+bool IsRegion(const std::string& tag) {
+  const bool letters = std::all_of(tag.begin(), tag.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool digits = std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return (tag.size() == 2 && letters) || (tag.size() == 3 && digits);
+}
+}  // namespace
 
 Device::Device() = default;
 
@@ -34,15 +46,29 @@ void Device::AdvanceClock(double seconds) {
 }
 
 std::string Device::MapLocale(const std::string& locale) {
+  // POSIX (zh_TW.UTF-8@mod) or BCP 47 (zh-Hant-HK) form: language, then an optional script
+  // (four letters) and region; the charset and modifier say nothing about the script.
   std::string l;
-  for (char c : locale) l.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  if (l.rfind("zh", 0) != 0) return "EN";
-  // Traditional script, or the regions that write it by default.
-  if (l.find("hant") != std::string::npos || l.find("_tw") != std::string::npos ||
-      l.find("-tw") != std::string::npos || l.find("_hk") != std::string::npos ||
-      l.find("-hk") != std::string::npos || l.find("_mo") != std::string::npos ||
-      l.find("-mo") != std::string::npos)
-    return "TC";
+  for (char c : locale.substr(0, locale.find_first_of(".@")))
+    l.push_back(c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  std::vector<std::string> tags;
+  for (size_t from = 0;;) {
+    const size_t to = l.find('_', from);
+    tags.push_back(l.substr(from, to - from));
+    if (to == std::string::npos) break;
+    from = to + 1;
+  }
+  if (tags[0] != "zh") return "EN";
+  std::string script, region;
+  for (size_t i = 1; i < tags.size(); ++i) {
+    if (tags[i].size() == 4 && script.empty() && region.empty()) script = tags[i];
+    else if (region.empty() && IsRegion(tags[i])) region = tags[i];
+  }
+  // A written script wins over the region: zh-Hans-HK is simplified Chinese.
+  if (script == "hant") return "TC";
+  if (script == "hans") return "CN";
+  // The regions that write traditional Chinese by default.
+  if (region == "tw" || region == "hk" || region == "mo") return "TC";
   return "CN";
 }
 

@@ -3,10 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_polygon_shape.h>
+
 #include "platform/behaviour.h"
 #include "platform/scene.h"
 
 namespace platform {
+
+struct Physics::Body {
+  uint64_t id = 0;
+  Node* node = nullptr;  // valid while listed: a removed node leaves the list at once
+  bool live = false;  // active and with a collider this frame
+  uint16_t category = 0, mask = 0;
+  float scaleX = 0, scaleY = 0;  // the world scale the shape was built for
+  bool circle = false;
+  bool axisAligned = false;  // a box turned by a multiple of 90 degrees fills its bounding box
+  b2PolygonShape box;
+  b2CircleShape round;
+  b2Transform xf;
+  b2AABB aabb;
+  const b2Shape& Shape() const { return circle ? static_cast<const b2Shape&>(round) : box; }
+};
 
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;

@@ -6,10 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <box2d/b2_circle_shape.h>
-#include <box2d/b2_collision.h>
-#include <box2d/b2_polygon_shape.h>
-
 namespace platform {
 
 class Scene;
@@ -35,20 +31,7 @@ class Physics {
   size_t TouchingCount() const { return touching_.size(); }
 
  private:
-  struct Body {
-    uint64_t id = 0;
-    Node* node = nullptr;  // valid while listed: a removed node leaves the list at once
-    bool live = false;  // active and with a collider this frame
-    uint16_t category = 0, mask = 0;
-    float scaleX = 0, scaleY = 0;  // the world scale the shape was built for
-    bool circle = false;
-    bool axisAligned = false;  // a box turned by a multiple of 90 degrees fills its bounding box
-    b2PolygonShape box;
-    b2CircleShape round;
-    b2Transform xf;
-    b2AABB aabb;
-    const b2Shape& Shape() const { return circle ? static_cast<const b2Shape&>(round) : box; }
-  };
+  struct Body;  // holds Box2D's shapes, so it is defined where Box2D is included
   void Sync();
   using Pairs = std::vector<std::pair<uint64_t, uint64_t>>;  // sorted, (older id, newer id)
   void FindPairs(Pairs& out);

@@ -133,6 +133,7 @@ constexpr LanguageEntry kTexts[] = {
     {"PropertyNormalAtk", "英雄总攻击力 + [0]"},
     {"PropertyRandTitle", "附加属性"},
     {"PropertyRandNull", "无"},
+    {"PropertyUnknown", "未知属性 [0]"},
     {"PropertyAtk", "攻击力 +[0]%"},
     {"PropertyFinalHurt", "，最终伤害 +[0]%"},
     {"PropertySpd", "速度 +[0]%"},

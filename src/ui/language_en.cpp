@@ -166,6 +166,7 @@ constexpr LanguageEntry kTexts[] = {
     {"PropertyNormalAtk", "Total attack of the hero + [0]"},
     {"PropertyRandTitle", "Additional attributes"},
     {"PropertyRandNull", "N/A"},
+    {"PropertyUnknown", "Unknown attribute [0]"},
     {"PropertyAtk", "ATK +[0]%"},
     {"PropertyFinalHurt", ",Final DMG +[0]%"},
     {"PropertySpd", "Speed +[0]%"},

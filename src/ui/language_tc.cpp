@@ -133,6 +133,7 @@ constexpr LanguageEntry kTexts[] = {
     {"PropertyNormalAtk", "英雄總攻擊力 + [0]"},
     {"PropertyRandTitle", "附加屬性"},
     {"PropertyRandNull", "無"},
+    {"PropertyUnknown", "未知屬性 [0]"},
     {"PropertyAtk", "攻擊力 +[0]%"},
     {"PropertyFinalHurt", "，最終傷害 +[0]%"},
     {"PropertySpd", "速度 +[0]%"},

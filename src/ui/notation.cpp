@@ -30,37 +30,39 @@ std::string TruncatedInteger(double num) {
   return std::to_string(static_cast<int32_t>(std::fmin(clamped, static_cast<double>(INT32_MAX))));
 }
 
-// Two decimals of the exact binary value of q (1 <= q < ~1000), ties away from zero.
+// Two decimals of q (1 <= q <= 1000), ties away from zero, on the decimal value the player reads.
 //
-// printf would round ties to even, and neither it nor a shortest round-trip form tells whether
-// the double sits exactly on, above or below a midpoint. to_chars with a fixed precision prints
-// the correctly rounded expansion, and 30 digits settle the question: a double q >= 1 is a
-// multiple of 2^-52, so if it is not exactly on a multiple of 0.001 it lies at least
-// 1 / (1000 * 2^52) ~ 2.2e-19 away from one. Rounding at the 30th digit therefore never carries into
-// the third decimal, and that digit alone decides: >= 5 rounds up (1.005, stored as
-// 1.00499999999999989..., prints "1.00"; 1.125, exact, prints "1.13").
+// q is a quotient, so 1005 / 1000 is stored as 1.00499999999999989... and rounding that exact
+// binary value would show "1.00K". A decimal of up to 15 significant digits survives the trip
+// through a double, so rounding q to 15 digits first gives back 1.00500000000000, and its third
+// decimal settles the tie. printf cannot do the second step: it rounds ties to even.
 void AppendTwoDecimals(double q, std::string& out) {
-  std::array<char, 64> buf{};
+  std::array<char, 32> buf{};
+  // d.dddddddddddddde+XX: 15 significant digits.
   const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), q,
-                                       std::chars_format::fixed, 30);
+                                       std::chars_format::scientific, 14);
   if (ec != std::errc{}) return;
-  std::string_view digits(buf.data(), static_cast<size_t>(end - buf.data()));
-  const size_t point = digits.find('.');
-  const bool roundUp = digits[point + 3] >= '5';
-  std::string kept(digits.substr(0, point + 3));
+  const std::string_view text(buf.data(), static_cast<size_t>(end - buf.data()));
+  const size_t e = text.find('e');
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+  std::string digits;
+  digits.push_back(text[0]);
+  digits.append(text.substr(2, e - 2));
+  // Keep the integer digits and two decimals; the next digit decides.
+  const size_t kept = static_cast<size_t>(exponent) + 3;
+  const bool roundUp = digits[kept] >= '5';
+  digits.resize(kept);
   if (roundUp) {
-    size_t i = kept.size();
-    while (i-- > 0) {
-      if (kept[i] == '.') continue;
-      if (kept[i] != '9') {
-        ++kept[i];
-        break;
-      }
-      kept[i] = '0';
-      if (i == 0) kept.insert(kept.begin(), '1');
-    }
+    size_t i = kept;
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[i - 1];
   }
-  out += kept;
+  digits.insert(digits.size() - 2, 1, '.');
+  out += digits;
 }
 
 }  // namespace

@@ -49,8 +49,14 @@ std::array<float, 6> GradeThresholds(int32_t r) {
 }
 
 int32_t GradeForDraw(float r, const std::array<float, 6>& t) {
-  for (int i = 0; i < 6; ++i)
-    if (r <= t[static_cast<size_t>(i)]) return 9 - i;
+  // A grade whose share is closed has no band at all: without this a draw of exactly 0 would
+  // give grade 9 to a player who has not opened it.
+  float below = 0;
+  for (int i = 0; i < 6; ++i) {
+    const float top = t[static_cast<size_t>(i)];
+    if (top > below && r <= top) return 9 - i;
+    below = top;
+  }
   const float t4 = t[5];
   if (r <= t4 + 0.2f) return 3;
   if (r <= t4 + 0.5f) return 2;

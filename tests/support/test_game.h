@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "app/sdk_set.h"
 #include "game/fight_control.h"
@@ -62,9 +65,14 @@ class TestGame {
     platform::Node* n = Find(name);
     return n && n->active;
   }
-  void Click(const std::string& name) {
+  // A name that matches nothing fails the test: otherwise a renamed button would let the test
+  // go on as if it had been clicked.
+  void Click(const std::string& name, std::source_location where = std::source_location::current()) {
     platform::Node* n = Find(name);
-    if (n) engine.GetInput().ClickNode(n->Id());
+    if (n)
+      engine.GetInput().ClickNode(n->Id());
+    else
+      ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no node named '" << name << "' to click";
     Frames(1);
   }
 

@@ -42,13 +42,18 @@ TEST(NotationTest, FormatsTable) {
       {999999, "1000.00K"},
       {999995, "1000.00K"},
       {std::nextafter(1e90, 0.0), "1000.00ZZ"},
-      // Rounding works on the exact binary quotient: 1.005 is stored a little below the midpoint,
-      // 1.125 and 1.375 are exact midpoints and go away from zero (ties-to-even would give 1.12).
-      {1005, "1.00K"},
-      {1015, "1.01K"},
+      // Halves go away from zero on the decimal quotient, though 1.005, 1.015 and 2.675 are stored
+      // a little below it; 1.125 and 1.375 are exact and ties-to-even would give 1.12 and 1.38.
+      {1005, "1.01K"},
+      {1015, "1.02K"},
       {1125, "1.13K"},
       {1375, "1.38K"},
-      {2675, "2.67K"},
+      {2675, "2.68K"},
+      {1.005e30, "1.01GG"},
+      {9995, "10.00K"},
+      // Only a true tie rounds up: these lie below it within the 15 digits that count.
+      {1004999, "1.00M"},
+      {1004.9999999999, "1.00K"},
       // Out of range.
       {1e90, ""},
       {1e300, ""},

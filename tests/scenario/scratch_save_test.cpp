@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The game run as a player or reviewer would, but with its home, data and temporary folders all
+// inside one test folder, so that anything it writes outside its scratch save shows up.
+class ScratchSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("ricochet-scratch-test-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    for (const char* d : {"home", "data", "tmp"}) fs::create_directories(root / d);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  // Starts build/ricochet with `args`; its stdout and stderr go to root/output.txt.
+  pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string kv(*e);
+      if (kv.rfind("HOME=", 0) != 0 && kv.rfind("XDG_DATA_HOME=", 0) != 0 && kv.rfind("TMPDIR=", 0) != 0)
+        env.push_back(kv);
+    }
+    env.push_back("HOME=" + (root / "home").string());
+    env.push_back("XDG_DATA_HOME=" + (root / "data").string());
+    env.push_back("TMPDIR=" + (root / "tmp").string());
+    std::vector<std::string> argv{std::string(RICOCHET_BINARY_DIR) + "/ricochet"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto pointers = [](std::vector<std::string>& v) {
+      std::vector<char*> p;
+      for (auto& s : v) p.push_back(s.data());
+      p.push_back(nullptr);
+      return p;
+    };
+    std::vector<char*> argp = pointers(argv), envp = pointers(env);
+    const std::string out = (root / "output.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+  static int Wait(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Output() { return ReadFile(root / "output.txt"); }
+  // The folder the game announced for its scratch save, or "" if it said nothing.
+  std::string Announced() {
+    static const std::regex kLine("no --save given: using a fresh save in (\\S+), removed at exit");
+    std::smatch m;
+    const std::string out = Output();
+    return std::regex_search(out, m, kLine) ? m[1].str() : std::string();
+  }
+  // Every file the game left in the player's folders.
+  std::vector<std::string> LeftInPlayerFolders() {
+    std::vector<std::string> left;
+    for (const char* d : {"home", "data"})
+      for (auto& e : fs::recursive_directory_iterator(root / d)) left.push_back(e.path().string());
+    return left;
+  }
+
+  fs::path root;
+};
+
+TEST_F(ScratchSave, AScenarioWithoutSaveLeavesThePlayersSaveAlone) {
+  std::ofstream(root / "script.txt") << "set-int nowStage 7\nstart\nframes 2\ndump " << (root / "dump.json").string()
+                                     << "\n";
+  const pid_t pid = Spawn({"--seed", "3", "--clock", "1766448000", "--script", (root / "script.txt").string()});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(Wait(pid), 0) << Output();
+  const std::string scratch = Announced();
+  ASSERT_FALSE(scratch.empty()) << Output();
+  EXPECT_EQ(fs::path(scratch).parent_path(), root / "tmp") << "not made under the system's temporary folder";
+  EXPECT_FALSE(fs::exists(scratch)) << scratch << " is still there";
+  EXPECT_TRUE(fs::is_empty(root / "tmp"));
+  EXPECT_EQ(LeftInPlayerFolders(), std::vector<std::string>{});
+  // The run did play on the scratch save.
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(root / "dump.json"))["store"]["nowStage"], 7);
+}
+
+TEST_F(ScratchSave, AFailingScenarioStillRemovesItsScratchSave) {
+  std::ofstream(root / "script.txt") << "start\nclick noSuchButton\n";
+  const pid_t pid = Spawn({"--script", (root / "script.txt").string()});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(Wait(pid), 1) << Output();
+  const std::string scratch = Announced();
+  ASSERT_FALSE(scratch.empty()) << Output();
+  EXPECT_FALSE(fs::exists(scratch));
+  EXPECT_EQ(LeftInPlayerFolders(), std::vector<std::string>{});
+}
+
+TEST_F(ScratchSave, AHeadlessRunKeepsSaveAndEventLogInItsScratchFolderUntilStopped) {
+  const pid_t pid = Spawn({"--headless", "--seed", "3"});
+  ASSERT_GT(pid, 0);
+  std::string scratch;
+  for (int i = 0; i < 200 && (scratch.empty() || !fs::exists(fs::path(scratch) / "events.jsonl")); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    scratch = Announced();
+  }
+  const bool save = !scratch.empty() && fs::exists(fs::path(scratch) / "save.db");
+  const bool log = !scratch.empty() && fs::exists(fs::path(scratch) / "events.jsonl");
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid), 0) << Output();
+  ASSERT_FALSE(scratch.empty()) << Output();
+  EXPECT_TRUE(save) << "no save.db in " << scratch;
+  EXPECT_TRUE(log) << "no events.jsonl in " << scratch;
+  EXPECT_FALSE(fs::exists(scratch));
+  EXPECT_EQ(LeftInPlayerFolders(), std::vector<std::string>{});
+}
+
+TEST_F(ScratchSave, ARunWithoutSeedPrintsOneThatReplaysIt) {
+  const std::string dump = (root / "dump.json").string();
+  std::ofstream(root / "script.txt") << "start\nseconds 3\ndump " << dump << "\n";
+  auto run = [&](std::vector<std::string> flags) {
+    flags.insert(flags.end(), {"--clock", "1766448000", "--script", (root / "script.txt").string()});
+    const pid_t pid = Spawn(flags);
+    EXPECT_EQ(Wait(pid), 0) << Output();
+    return ReadFile(dump);
+  };
+  const std::string drawn = run({});
+  std::smatch m;
+  const std::string out = Output();
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("seed (\\d+) \\(replay with --seed (\\d+)\\)"))) << out;
+  ASSERT_EQ(m[1].str(), m[2].str());
+  const std::string seed = m[1].str();
+  EXPECT_EQ(run({"--seed", seed}), drawn);
+  // And the seed matters, so the replay above proves something.
+  EXPECT_NE(run({"--seed", std::to_string(std::stoull(seed) + 1)}), drawn);
+  // A given seed is not announced as drawn.
+  run({"--seed", "5"});
+  EXPECT_EQ(Output().find("replay with"), std::string::npos) << Output();
+}
+
+}  // namespace

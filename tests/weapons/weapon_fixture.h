@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/node.h"
+#include "support/test_game.h"
+#include "weapons/weapon.h"
+#include "weapons/weapon_property_view.h"
+
+namespace weapon_test {
+
+// The whole game on an in-memory save, with handles on the weapon list and the property view.
+struct WeaponGame : test::TestGame {
+  using test::TestGame::TestGame;
+
+  Weapon* Item(int id) {
+    for (platform::Node* n = Find("weaponView"); n;) {
+      for (auto& c : n->Children())
+        if (auto* w = c->GetBehaviour<Weapon>(); w && w->weaponID == id && c->IsAlive()) return w;
+      break;
+    }
+    return nullptr;
+  }
+  WeaponPropertyView* View() {
+    platform::Node* area = Find("WeaponPropertyViewArea");
+    return area ? area->GetBehaviourInChildren<WeaponPropertyView>() : nullptr;
+  }
+  // Opens the property view of weapon `id` through its look button.
+  WeaponPropertyView* Open(int id) {
+    Item(id)->ClickLookWeaponButton();
+    Frames(1);
+    return View();
+  }
+  void Press(const std::string& name) {
+    platform::Node* n = Find(name);
+    ASSERT_NE(n, nullptr) << name;
+    engine.GetInput().PressNode(n->Id());
+  }
+  void Release(const std::string& name) {
+    platform::Node* n = Find(name);
+    ASSERT_NE(n, nullptr) << name;
+    engine.GetInput().ReleaseNode(n->Id());
+  }
+  // Texts of the floating messages on screen, oldest first; taking them clears the screen.
+  std::vector<std::string> TakeMessages() {
+    std::vector<std::string> out;
+    platform::Node* area = Find("msgArea");
+    for (auto& c : area->Children()) {
+      if (!c->IsAlive()) continue;
+      if (platform::Node* t = c->Find("MsgText"); t && t->text) out.push_back(t->text->content);
+      engine.GetScene().Destroy(*c);
+    }
+    return out;
+  }
+  void SetCoins(int64_t v) { fc->UpdateCoinNum(v - fc->coinNum); }
+  void SetDiamonds(int64_t v) {
+    fc->diamondNum = v;  // not through the counter: spending milestones stay untouched
+  }
+};
+
+}  // namespace weapon_test
