@@ -11,33 +11,12 @@
 #include "platform/picture.h"
 #include "platform/sdl_renderer.h"
 #include "platform/store.h"
+#include "support.h"
 
 namespace {
 
-std::string TempSave(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / ("ricochet-bench-" + std::to_string(::getpid()) + "-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return (dir / "save.db").string();
-}
-
-// A headless game on `save`: options, save and SDKs opened, `seed` run on the store, then the
-// screen and controller built. Null (with the run marked failed) when any step fails.
-template <class Seed>
-std::unique_ptr<app::Runtime> OpenGame(benchmark::State& state, const std::string& save, Seed seed) {
-  app::Options options;
-  options.headless = true;
-  options.savePath = save;
-  options.clock = 1766448000;
-  auto rt = std::make_unique<app::Runtime>(options);
-  std::string error;
-  if (rt->Open(error)) {
-    seed(rt->Store());
-    if (rt->StartGame(error)) return rt;
-  }
-  state.SkipWithError(error.c_str());
-  return nullptr;
-}
+using bench::OpenGame;
+using bench::TempSave;
 
 void NoSeed(platform::KeyValueStore&) {}
 

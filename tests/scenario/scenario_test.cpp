@@ -148,3 +148,39 @@ TEST(Scenario, ASecondGameOnAHeldSaveIsRefused) {
 }
 
 }  // namespace
+
+TEST(Scenario, FreshGameBuysTheAxesFirstFiveLevelsAndKeepsItsFirstProperty) {
+  Driver d;
+  auto r = d.Run(
+      "set-text coinNumLong 60\nstart\nframes 2\nclick weaponView/Weapon/buttonCanUpgadeObj\n"
+      "click upgradeButton\nclick upgradeButton\nclick upgradeButton\nclick upgradeButton\nclick upgradeButton\n"
+      "click WeaponPropertyLock\ndump {dir}/bought.json\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto bought = d.Load("bought.json");
+  // 1 + 4 + 9 + 16 + 25 coins (the wave may have paid a little meanwhile, never taken).
+  EXPECT_GE(bought["controller"]["coinNum"].get<int64_t>(), 60 - 55);
+  EXPECT_EQ(bought["store"]["weaponLv[0]"], 5);
+  const std::string property = bought["store"]["weaponProperty[0]"];
+  EXPECT_EQ(property.size(), 3u);
+  EXPECT_EQ(bought["store"]["weaponPropertyLock[0]"], "1000000000");
+  const nlohmann::json* view = nullptr;
+  for (auto& n : bought["scene"])
+    if (n["fields"].contains("WeaponPropertyView")) view = &n["fields"]["WeaponPropertyView"];
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ((*view)["weaponLv"], 5);
+  EXPECT_EQ((*view)["lockNum"], 1);
+  EXPECT_EQ((*view)["upgradeCostCoin"], 36);
+
+  // After a restart the list shows the level and the view the same line with its lock closed.
+  auto again = d.Run("start\nframes 2\ndump {dir}/list.json\nclick weaponView/Weapon/buttonLookObj\ndump {dir}/again.json\n");
+  ASSERT_EQ(again.status, 0) << again.output;
+  auto list = d.Load("list.json");
+  const nlohmann::json* axe = Driver::Node(list, "weaponView/Weapon/weaponNameText");
+  ASSERT_NE(axe, nullptr);
+  EXPECT_EQ((*axe)["text"], "Sky Breaching Axe\n+5");
+  auto reopened = d.Load("again.json");
+  EXPECT_EQ(reopened["controller"]["weaponProperty"][0], property);
+  const nlohmann::json* lock = Driver::Node(reopened, "lockArea/WeaponPropertyLock");
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ((*lock)["fields"]["WeaponPropertyLock"]["isLock"], 1);
+}
