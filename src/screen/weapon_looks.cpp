@@ -82,9 +82,11 @@ void LookWeaponPropertyView(Node& root) {
   for (int k = 0; k < 10; ++k) {
     const float y = 186.0f - 46.0f * static_cast<float>(k);
     const std::string n = std::to_string(k);
-    kit::Label(current, ("weaponRandomPropertyText" + n).c_str(), {30, y}, {530, 42}, 21, palette::kWhite,
+    // 19 units keeps the longest English line ("Octadirectional cut ATK range +30%,Final DMG +100%（7S）")
+    // on one line.
+    kit::Label(current, ("weaponRandomPropertyText" + n).c_str(), {32, y}, {548, 42}, 19, palette::kWhite,
                TextAlign::Left, false);
-    Node& line = kit::Label(fresh, ("newRandomPropertyText" + n).c_str(), {30, y}, {530, 42}, 21, palette::kWhite,
+    Node& line = kit::Label(fresh, ("newRandomPropertyText" + n).c_str(), {32, y}, {548, 42}, 19, palette::kWhite,
                             TextAlign::Left, false);
     line.active = false;
   }

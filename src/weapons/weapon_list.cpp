@@ -42,6 +42,7 @@ void FightControl::UpdateWeaponView(bool firstInit) {
   for (int32_t id = 0; id < weaponFunctionNumMax; ++id) {
     const platform::Vec2 at{-0.5f * weaponView->size.x + 111.5f + 200.0f * static_cast<float>(id), 0};
     platform::Node& item = scene.Instantiate(weapons::templates::kWeapon, *weaponView, at);
+    item.name += std::to_string(id);  // "Weapon0" .. "Weapon8": a script can name each slot
     if (Weapon* w = item.GetBehaviour<Weapon>())
       w->Init(*this, id, GetWeaponLv(id), id < weaponNum ? Weapon::WeaponState::Open : Weapon::WeaponState::Close);
   }

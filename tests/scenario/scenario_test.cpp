@@ -152,7 +152,7 @@ TEST(Scenario, ASecondGameOnAHeldSaveIsRefused) {
 TEST(Scenario, FreshGameBuysTheAxesFirstFiveLevelsAndKeepsItsFirstProperty) {
   Driver d;
   auto r = d.Run(
-      "set-text coinNumLong 60\nstart\nframes 2\nclick weaponView/Weapon/buttonCanUpgadeObj\n"
+      "set-text coinNumLong 60\nstart\nframes 2\nclick weaponView/Weapon0/buttonCanUpgadeObj\n"
       "click upgradeButton\nclick upgradeButton\nclick upgradeButton\nclick upgradeButton\nclick upgradeButton\n"
       "click WeaponPropertyLock\ndump {dir}/bought.json\n");
   ASSERT_EQ(r.status, 0) << r.output;
@@ -172,10 +172,10 @@ TEST(Scenario, FreshGameBuysTheAxesFirstFiveLevelsAndKeepsItsFirstProperty) {
   EXPECT_EQ((*view)["upgradeCostCoin"], 36);
 
   // After a restart the list shows the level and the view the same line with its lock closed.
-  auto again = d.Run("start\nframes 2\ndump {dir}/list.json\nclick weaponView/Weapon/buttonLookObj\ndump {dir}/again.json\n");
+  auto again = d.Run("start\nframes 2\ndump {dir}/list.json\nclick weaponView/Weapon0/buttonLookObj\ndump {dir}/again.json\n");
   ASSERT_EQ(again.status, 0) << again.output;
   auto list = d.Load("list.json");
-  const nlohmann::json* axe = Driver::Node(list, "weaponView/Weapon/weaponNameText");
+  const nlohmann::json* axe = Driver::Node(list, "weaponView/Weapon0/weaponNameText");
   ASSERT_NE(axe, nullptr);
   EXPECT_EQ((*axe)["text"], "Sky Breaching Axe\n+5");
   auto reopened = d.Load("again.json");
