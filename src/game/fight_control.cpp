@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "rewards/ad_callback_listener.h"
 #include "ui/language.h"
 
 FightControl::FightControl() = default;

@@ -33,6 +33,8 @@ class Random;
 }  // namespace platform
 
 class Language;
+class AdCallbackListener;
+class BuffDes;
 
 // The one game controller: holds all game state and drives the battle screen. Its operations are
 // defined in the folder of the feature that owns them (battle/, weapons/, ui/, services/, ...).
@@ -69,6 +71,7 @@ class FightControl final : public platform::Behaviour,
   // ---- The controller's own state (each feature's lives in its struct above) ----
   bool isTiShen = false;  // layout setting
   int32_t isNotNew = 0;
+  std::unique_ptr<AdCallbackListener> callbackListener;  // made on the first LoadAds, then kept
 
   // ---- View references (bound by name from the battle screen's layout) ----
   platform::Node* coinNumText = nullptr;
@@ -221,6 +224,44 @@ class FightControl final : public platform::Behaviour,
   void ClickAutoFightBossSettingButton();
   void UpdateShowSkillEffectSetting(int32_t v);
   void ClickShowSkillEffectSettingButton();
+
+  // ---- Network time and wait view, offline rewards (progression/) ----
+  void ShowHoldingOnView();
+  void DeleteHoldingOnView();
+  void GetWebTimeToReward();
+  void ShowOffLineView(int64_t coinNum, int64_t diamondNum);
+  void GetOffLineReward(int64_t coinNum, int64_t diamondNum);
+
+  // ---- Advert flow (rewards/) ----
+  void ClickAdsToGetDiamond();
+  void ClickAdsToGetDoubleOffLineReward(int64_t coinNum, int64_t diamondNum);
+  void ClickAdsToGetBuff(BuffDes& buffDes, int32_t buffType);
+  bool AdsisReady() const;
+  void LoadAds();
+  void ShowAds(int32_t touchAdsType, int64_t adsOffLineCoinNum, int64_t adsOffLineDiamondNum);
+  void ShowThanks(int32_t type, int64_t coinNum, int64_t diamondNum);
+  void RewardAds();
+  void RandFreeAdsNeedTimes();
+  bool IsFreeAds() const;
+  void UpdateFreeAdsTimes();
+  void CleanAds();
+  // The request shared by every reward kind, once its own checks have passed.
+  void RequestAdvert(int32_t kind, int64_t coinNum, int64_t diamondNum);
+  // Pays a reward kind (an advert's or a thanks letter's).
+  void PayReward(int32_t kind, int64_t coinNum, int64_t diamondNum);
+
+  // ---- Shop and hero count (rewards/) ----
+  void WatchAdsSuccess();
+  void UpdateShopTitleAndTimesText();
+  void UpdateHeroLvUpButtonShow();
+  void ClickHeroLvUpButton();
+  void UpdateHeroLvUpRedDotShow();
+
+  // ---- Timed buffs (rewards/) ----
+  void InitBuff();
+  void OpenBuff(int32_t type);
+  void CloseBuff(int32_t type);
+  float GetBuffcoinMul() const;
 
   // ---- Analytics (services/) ----
   void ReportCustomEvent(CustomEventType type, const std::string& num);

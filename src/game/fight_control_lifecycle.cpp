@@ -4,6 +4,7 @@
 #include "game/fight_control.h"
 #include "platform/engine.h"
 #include "platform/node.h"
+#include "platform/node_helpers.h"
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "services/sdk_startup.h"
@@ -20,6 +21,7 @@ void FightControl::Create() {
   services::StartAnalytics(*this);
   GetCustomData();
   services::StartAdSdk(*this);
+  LoadAds();
   services::StartSocialPlatform(*this);
   services::StartAttribution(*this);
 }
@@ -31,22 +33,28 @@ void FightControl::Start() {
 
   InitUITextLanguage();
   GetEngine().GetDevice().SetScreenSleepInhibited(true);
+  UpdateShopTitleAndTimesText();
+  // A claim that is already possible shows on the shop tab from the start.
+  platform::SetActive(shopRedDotObj, shopCanBuy != 0);
   UpdateMusicSetting(settingMusic);
   UpdateAutoFightBossSetting(settingAutoFightBoss);
   UpdateShowSkillEffectSetting(settingShowSkillEffect);
   UpdateWeaponView(true);
   InitHeroProperty();
   InitHero();
+  InitBuff();
   UpdateCoinNum(0);
   UpdateDiamondNum(0);
   UpdateBlueDiamondNum(0);
   UpdateRebirthPointNum(0);
   UpdateStage(true, 0, FightState::NormalFight);
-  freeAdsNeedTimes = Rand().Range(1, 4);
+  UpdateHeroLvUpButtonShow();
+  RandFreeAdsNeedTimes();
 }
 
 void FightControl::Update(float frameTime) {
   TickAutoBossFight();
+  UpdateHeroLvUpRedDotShow();
   TickBossTimer(frameTime);
   TickShopCooldown();
   TickDayChange();

@@ -8,6 +8,8 @@
 #include "platform/engine.h"
 #include "screen/looks.h"
 #include "ui/msg_show.h"
+#include "progression/progression_templates.h"
+#include "rewards/reward_templates.h"
 #include "weapons/weapon_templates.h"
 
 namespace game {
@@ -28,6 +30,8 @@ FightControl* BuildGame(platform::Engine& engine) {
   platform::Scene& scene = engine.GetScene();
   RegisterBattleTemplates(scene);
   weapons::RegisterWeaponTemplates(scene);
+  rewards::RegisterRewardTemplates(scene);
+  progression::RegisterProgressionTemplates(scene);
   scene.RegisterTemplate(templates::kMsgShow, [](platform::Node& n) {
     screen::LookMsgShow(n);
     n.AddBehaviour<MsgShow>();
@@ -52,6 +56,8 @@ FightControl* BuildGame(platform::Engine& engine) {
   OnClick(screenRoot, "weaponTabButton", [c] { c->ClickWeaponTab(); });
   OnClick(screenRoot, "shopTabButton", [c] { c->ClickShopTab(); });
   OnClick(screenRoot, "settingTabButton", [c] { c->ClickSettingTab(); });
+  OnClick(screenRoot, "shopButton", [c] { c->ClickAdsToGetDiamond(); });
+  OnClick(screenRoot, "heroLvUpButton", [c] { c->ClickHeroLvUpButton(); });
   OnClick(screenRoot, "musicOnButton", [c] { c->ClickMusicSettingButton(); });
   OnClick(screenRoot, "musicOffButton", [c] { c->ClickMusicSettingButton(); });
   OnClick(screenRoot, "autoFightBossOnButton", [c] { c->ClickAutoFightBossSettingButton(); });

@@ -11,4 +11,5 @@ void AdsState::Dump(nlohmann::json& out) const {
   DUMP_FIELD(out, touchAdsType);
   DUMP_FIELD(out, adsOffLineCoinNum);
   DUMP_FIELD(out, adsOffLineDiamondNum);
+  DUMP_FIELD(out, buffDes);
 }

@@ -11,6 +11,7 @@ struct AdsState {
   int32_t freeAdsNeedTimes = 0;  // adverts until the next thanks letter
   int32_t touchAdsType = 1;      // reward kind of the advert under way
   int64_t adsOffLineCoinNum = 0, adsOffLineDiamondNum = 0;
+  uint64_t buffDes = 0;  // node id of the buff offer that last asked for an advert
 
   void Dump(nlohmann::json& out) const;
 };

@@ -1,12 +1,16 @@
 #include "rewards/buff_state.h"
 
+#include <algorithm>
+
 #include "platform/dump_field.h"
 #include "platform/store_values.h"
 
 void BuffState::Load(platform::KeyValueStore& s) {
-  buffHeroNumLeftTime = s.GetInt("buffHeroNumLeftTime", 0);
-  buffHeroSpeedLeftTime = s.GetInt("buffHeroSpeedLeftTime", 0);
-  buffCoinLeftTime = s.GetInt("buffCoinLeftTime", 0);
+  // A running buff has 1 to 900 seconds left: a damaged negative time is idle, a larger one 900.
+  auto seconds = [&s](const char* key) { return std::clamp(s.GetInt(key, 0), 0, 900); };
+  buffHeroNumLeftTime = seconds("buffHeroNumLeftTime");
+  buffHeroSpeedLeftTime = seconds("buffHeroSpeedLeftTime");
+  buffCoinLeftTime = seconds("buffCoinLeftTime");
   if (buffHeroNumLeftTime > 0) isBuffHeroNumActive = true;
   if (buffHeroSpeedLeftTime > 0) isBuffHeroSpeedActive = true;
   if (buffCoinLeftTime > 0) buffcoinMul = 2;

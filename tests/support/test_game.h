@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <source_location>
@@ -14,6 +17,7 @@
 #include "game/fight_control.h"
 #include "game/game_setup.h"
 #include "platform/engine.h"
+#include "platform/node.h"
 #include "platform/memory_store.h"
 #include "platform/settings.h"
 
@@ -74,6 +78,24 @@ class TestGame {
     else
       ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no node named '" << name << "' to click";
     Frames(1);
+  }
+
+  // Texts of the floating messages on screen, oldest first; taking them clears the screen.
+  std::vector<std::string> TakeMessages() {
+    std::vector<std::string> out;
+    platform::Node* area = Find("msgArea");
+    if (!area) return out;
+    for (auto& c : area->Children()) {
+      if (!c->IsAlive()) continue;
+      if (platform::Node* t = c->Find("MsgText"); t && t->text) out.push_back(t->text->content);
+      engine.GetScene().Destroy(*c);
+    }
+    return out;
+  }
+  // The SDK stand-ins' event log so far, one JSON object a line.
+  std::string EventLog() const {
+    std::ifstream in(dir / "events.jsonl");
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   std::filesystem::path dir;

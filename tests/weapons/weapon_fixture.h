@@ -42,17 +42,6 @@ struct WeaponGame : test::TestGame {
     ASSERT_NE(n, nullptr) << name;
     engine.GetInput().ReleaseNode(n->Id());
   }
-  // Texts of the floating messages on screen, oldest first; taking them clears the screen.
-  std::vector<std::string> TakeMessages() {
-    std::vector<std::string> out;
-    platform::Node* area = Find("msgArea");
-    for (auto& c : area->Children()) {
-      if (!c->IsAlive()) continue;
-      if (platform::Node* t = c->Find("MsgText"); t && t->text) out.push_back(t->text->content);
-      engine.GetScene().Destroy(*c);
-    }
-    return out;
-  }
   void SetCoins(int64_t v) { fc->UpdateCoinNum(v - fc->coinNum); }
   void SetDiamonds(int64_t v) {
     fc->diamondNum = v;  // not through the counter: spending milestones stay untouched

@@ -12,13 +12,19 @@ class AdListener {
   virtual void OnLoaded(const std::string& placementId) = 0;
   virtual void OnLoadFailed(const std::string& placementId, const std::string& reason) = 0;
   virtual void OnStarted(const std::string& placementId) = 0;
+  // The video played to its end; the reward, if any, follows.
+  virtual void OnEnded(const std::string& /*placementId*/) {}
+  // A shown advert could not play; OnClosed(rewarded = false) follows.
+  virtual void OnPlayFailed(const std::string& /*placementId*/, const std::string& /*reason*/) {}
   // rewarded tells whether OnRewardEarned came before the close.
   virtual void OnClosed(const std::string& placementId, bool rewarded) = 0;
+  // The player tapped the advert itself.
+  virtual void OnClicked(const std::string& /*placementId*/) {}
   virtual void OnRewardEarned(const std::string& placementId) = 0;
 };
 
 // Draws the full-screen advert of a stand-in SDK: a countdown and a close button that calls
-// AdSdk::UserClosed.
+// AdSdk::UserClosed (a tap on the video itself calls AdSdk::UserClicked).
 class AdPresenter {
  public:
   virtual ~AdPresenter() = default;
@@ -48,9 +54,11 @@ class AdSdk {
   // Plays a ready advert; does nothing for one that is not ready.
   virtual void Show(const std::string& placementId) = 0;
   virtual void Discard(const std::string& placementId) = 0;
-  // Where a stand-in draws its advert. A vendor SDK draws its own and ignores both of these.
+  // Where a stand-in draws its advert. A vendor SDK draws its own and ignores these three.
   virtual void SetPresenter(AdPresenter* presenter) = 0;
   virtual void UserClosed() = 0;
+  // The player tapped the video itself; the listener hears OnClicked.
+  virtual void UserClicked() = 0;
   // Advances time-driven work and delivers the listener callbacks; once per frame.
   virtual void Poll(double nowSeconds) = 0;
 };

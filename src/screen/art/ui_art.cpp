@@ -98,6 +98,12 @@ void RegisterUiArt() {
     p.Fill(band, Vertical(18, palette::kOrangeTop, 88, palette::kOrangeBottom));
     p.Fill(Intersect(band, RoundRect(0, 18, w, 30, 0)), palette::kWhite, 0.25f);
   });
+  RegisterUi(kOfferPanel, 560, 440, [](Pen& p, float w, float h) {
+    PaintPanel(p, w, h, 30, palette::kPanelTop, palette::kPanelBottom, palette::kPanelRim);
+    Shape band = RoundRect(22, 16, w - 44, 66, 20);
+    p.Fill(band, Vertical(16, palette::kOrangeTop, 82, palette::kOrangeBottom));
+    p.Fill(Intersect(band, RoundRect(0, 16, w, 28, 0)), palette::kWhite, 0.25f);
+  });
   RegisterUi(kListInset, 560, 456, [](Pen& p, float w, float h) {
     p.Fill(RoundRect(0, 0, w, h, 20), Vertical(0, palette::kInsetTop, h, palette::kInsetBottom), 0.92f);
     p.Fill(Cut(RoundRect(0, 0, w, h, 20), RoundRect(2, 2, w - 4, h - 4, 18)), palette::kPanelRim, 0.4f);

@@ -1,0 +1,38 @@
+#include "progression/network_time.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "platform/http_result.h"
+#include "platform/settings.h"
+
+namespace progression {
+
+std::string NetworkTimeUrl(const platform::Settings& settings) {
+  return settings.timeServiceScheme + "://" + settings.timeServiceHost + "/cgi-bin/gts/time5a.pr?a=1";
+}
+
+std::optional<int32_t> ParseNetworkTimeBody(std::string_view body) {
+  if (body.size() < 12) return std::nullopt;
+  const std::string_view digits = body.substr(2, 10);
+  // from_chars takes a leading '-' but no '+'; a sign is allowed either way in a signed number.
+  std::string_view number = digits;
+  if (!number.empty() && number.front() == '+') {
+    number.remove_prefix(1);
+    if (!number.empty() && number.front() == '-') return std::nullopt;
+  }
+  int32_t v = 0;
+  const char* end = number.data() + number.size();
+  auto [ptr, ec] = std::from_chars(number.data(), end, v);
+  if (ec != std::errc() || ptr != end || number.empty()) return std::nullopt;
+  return v;
+}
+
+NetworkTime ReadNetworkTime(const platform::HttpResult& answer) {
+  if (!answer.ok || answer.status >= 400) return {NetworkTime::Outcome::Failed, 0};
+  const std::optional<int32_t> t = ParseNetworkTimeBody(answer.body);
+  if (!t) return {NetworkTime::Outcome::BadBody, 0};
+  return {NetworkTime::Outcome::Ok, *t};
+}
+
+}  // namespace progression

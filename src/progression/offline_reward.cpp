@@ -1,0 +1,177 @@
+#include "progression/offline_reward.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/fight_control.h"
+#include "platform/engine.h"
+#include "platform/http_await.h"
+#include "platform/node_helpers.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/store.h"
+#include "progression/network_time.h"
+#include "progression/progression_templates.h"
+#include "ui/language.h"
+
+namespace progression {
+
+namespace {
+// The float nearest 9e18, the coin counter's top.
+constexpr int64_t kCoinMax = 9000000202358128640;
+constexpr int32_t kMaxAwaySeconds = 36000;  // ten hours
+}  // namespace
+
+int64_t OffLineCoinRate(int32_t nowStage, float buffcoinMul, int32_t rebirthSkillLvAboutCoin) {
+  const float a = std::clamp(static_cast<float>(nowStage) / 500.0f, 1.0f, 10.0f);
+  const float s = static_cast<float>(std::min(nowStage, 100000000));
+  const float c = 1.0f + 0.5f * static_cast<float>(rebirthSkillLvAboutCoin);
+  const float r = 32.0f * (buffcoinMul * ((a * s) * c));
+  // The float may lie beyond the 64-bit range (a huge coin skill): such a rate is the counter's
+  // top, and a negative one (a damaged skill level) pays nothing.
+  if (!(r > 0.0f)) return 0;
+  if (r >= static_cast<float>(kCoinMax)) return kCoinMax;
+  return static_cast<int64_t>(r);
+}
+
+int64_t OffLineCoins(int64_t rate, int32_t seconds) {
+  const int64_t quarters = std::max(seconds, 0) / 4;
+  // The 64-bit product would overflow for huge rates: it stops at the coin counter's top.
+  if (quarters != 0 && rate > kCoinMax / quarters) return kCoinMax;
+  return rate * quarters;
+}
+
+int64_t OffLineDiamonds(int32_t seconds) { return std::max(seconds, 0) / 40; }
+
+int64_t TripleCoins(int64_t coins) { return coins < 3000000000000000000 ? coins * 3 : 9000000000000000000; }
+
+// The offline check: the time away is confirmed by the network clock before anything is offered.
+// Holds the controller's node id and looks it up again after the request.
+platform::Routine GetWebTimeToReward(platform::Scene* scene, uint64_t controllerId) {
+  FightControl* fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
+  if (!fc) co_return;
+  const int32_t startReading = fc->DeviceNow();
+  platform::HttpClient* http = fc->GetEngine().http;
+  NetworkTime t;
+  if (http) {
+    const std::string url = NetworkTimeUrl(*fc->GetEngine().settings);
+    platform::HttpResult answer = co_await platform::HttpGet{http, url};
+    t = ReadNetworkTime(answer);
+  }
+  fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
+  if (!fc) co_return;
+  if (t.outcome == NetworkTime::Outcome::Failed) {
+    fc->canShowOffLineReward = true;  // the next tick tries again
+    co_return;
+  }
+  // An answer that is no time is treated like a clock that cannot be trusted: nothing until the
+  // next start.
+  if (t.outcome == NetworkTime::Outcome::BadBody) co_return;
+  fc->offLineEndWebTime = t.seconds;
+  if (t.seconds <= fc->offLineStartTime) co_return;
+  // The stay ended at the earlier of the two clocks; 64 bits because the difference of two
+  // 32-bit times can leave the 32-bit range.
+  const int64_t away = std::min<int64_t>(std::min(startReading, t.seconds), INT32_MAX) - int64_t{fc->offLineStartTime};
+  const int32_t elapsed = static_cast<int32_t>(std::clamp<int64_t>(away, 0, kMaxAwaySeconds));
+  if (fc->offLinePastTimeSave < elapsed) {
+    fc->offLinePastTimeSave = elapsed;
+    fc->Store().SetInt("offLinePastTimeSave", elapsed);
+  }
+  const int32_t seconds = std::min(std::max(elapsed, fc->offLinePastTimeSave), kMaxAwaySeconds);
+  const int64_t rate = OffLineCoinRate(fc->nowStage, fc->buffcoinMul, fc->rebirthSkillLvAboutCoin);
+  fc->ShowOffLineView(OffLineCoins(rate, seconds), OffLineDiamonds(seconds));
+}
+
+}  // namespace progression
+
+// ---- Bookkeeping ----
+
+void FightControl::TickOfflineRecord(float frameTime) {
+  recordTime += frameTime;
+  if (recordTime < 2) return;
+  recordTime -= 2;
+
+  const int32_t now = DeviceNow();
+  if (offLineStartTime == 0) {
+    offLineStartTime = now;
+    Store().SetInt("offLineStartTime", now);
+  }
+  const int64_t away = std::max(int64_t{now} - offLineStartTime, int64_t{offLinePastTimeSave});
+  if (away >= 60 && canShowOffLineReward) {
+    canShowOffLineReward = false;
+    GetWebTimeToReward();
+  } else if (away < 60 && Store().GetInt("offLineStartTime", 0) < now) {
+    offLineStartTime = now;
+    Store().SetInt("offLineStartTime", now);
+  }
+}
+
+void FightControl::GetWebTimeToReward() {
+  GetEngine().GetScheduler().Start(progression::GetWebTimeToReward(&GetScene(), GetNode().Id()), GetNode().Id());
+}
+
+void FightControl::ShowOffLineView(int64_t coin, int64_t diamond) {
+  if (!offLineArea) return;
+  platform::Node& view = GetScene().Instantiate(progression::templates::kOffLine, *offLineArea, {0, 0});
+  offLineObj = view.Id();
+  if (OffLine* o = view.GetBehaviour<OffLine>()) o->Init(*this, coin, diamond);
+  ReportCustomEvent(CustomEventType::OffLineShow, "1");
+}
+
+void FightControl::GetOffLineReward(int64_t coin, int64_t diamond) {
+  const int32_t now = DeviceNow();
+  if (Store().GetInt("offLineStartTime", 0) < now) {
+    offLineStartTime = now;
+    Store().SetInt("offLineStartTime", now);
+  }
+  offLinePastTimeSave = 0;
+  Store().SetInt("offLinePastTimeSave", 0);
+  canShowOffLineReward = true;
+  const platform::Vec2 from = GetNode().position;
+  if (coin != 0) DropShow(ResourceType::Coin, coin, 200, from, 300);
+  if (diamond != 0) DropShow(ResourceType::Diamond, diamond, 50, from, 100);
+  if (platform::Node* view = GetScene().FindById(offLineObj)) GetScene().Destroy(*view);
+  offLineObj = 0;
+  ReportCustomEvent(CustomEventType::GetOffLine, "1");
+}
+
+// ---- Offline view ----
+
+OffLine::OffLine() = default;
+OffLine::~OffLine() = default;
+
+void OffLine::Init(FightControl& fc, int64_t coin, int64_t diamond) {
+  fightControl = &fc;
+  coinNum = coin;
+  diamondNum = diamond;
+}
+
+void OffLine::Start() {
+  ownedLanguage_ = std::make_unique<Language>(GetEngine().GetDevice().SystemLanguage());
+  language = ownedLanguage_.get();
+  InitUITextLanguage();
+  platform::SetText(coinNumText, fightControl->ChangeLongNumToStringK(static_cast<double>(coinNum)));
+  platform::SetText(diamondNumText, fightControl->ChangeLongNumToStringK(static_cast<double>(diamondNum)));
+}
+
+void OffLine::InitUITextLanguage() {
+  platform::SetText(offLineTitleText, language->GetLanguageText("OffLineTitle"));
+  platform::SetText(offLineDesText, language->GetLanguageText("OffLineDes"));
+  platform::SetText(offLineTipsText, language->GetLanguageText("OffLineTips"));
+  platform::SetText(offLineBtnText, language->GetLanguageText("OffLineBtn"));
+  platform::SetText(offLineAdsBtnText, language->GetLanguageText("OffLineAdsBtn"));
+}
+
+void OffLine::ClickOffLineBtn() { fightControl->GetOffLineReward(coinNum, diamondNum); }
+
+void OffLine::ClickDoubleOffLineBtn() {
+  fightControl->ClickAdsToGetDoubleOffLineReward(progression::TripleCoins(coinNum), diamondNum * 3);
+}
+
+void OffLine::DumpFields(nlohmann::json& out) const {
+  out["coinNum"] = coinNum;
+  out["diamondNum"] = diamondNum;
+}

@@ -1,0 +1,42 @@
+#include "progression/progression_templates.h"
+
+#include "platform/node.h"
+#include "platform/scene.h"
+#include "progression/holding_on.h"
+#include "progression/offline_reward.h"
+#include "screen/reward_looks.h"
+
+namespace progression {
+
+namespace {
+
+void BindHoldingOn(platform::Node& root) {
+  screen::LookHoldingOn(root);
+  HoldingOn& h = root.AddBehaviour<HoldingOn>();
+  h.blackBgObj = root.Find("blackBgObj");
+  h.circleObj = root.Find("circleObj");
+}
+
+void BindOffLine(platform::Node& root) {
+  screen::LookOffLine(root);
+  OffLine& o = root.AddBehaviour<OffLine>();
+  o.coinNumText = root.Find("coinNumText");
+  o.diamondNumText = root.Find("diamondNumText");
+  o.offLineTitleText = root.Find("offLineTitleText");
+  o.offLineDesText = root.Find("offLineDesText");
+  o.offLineTipsText = root.Find("offLineTipsText");
+  o.offLineBtnText = root.Find("offLineBtnText");
+  o.offLineAdsBtnText = root.Find("offLineAdsBtnText");
+  OffLine* p = &o;
+  if (platform::Node* b = root.Find("offLineButton")) b->button->onClick = [p] { p->ClickOffLineBtn(); };
+  if (platform::Node* b = root.Find("offLineAdsButton")) b->button->onClick = [p] { p->ClickDoubleOffLineBtn(); };
+}
+
+}  // namespace
+
+void RegisterProgressionTemplates(platform::Scene& scene) {
+  scene.RegisterTemplate(templates::kHoldingOn, BindHoldingOn);
+  scene.RegisterTemplate(templates::kOffLine, BindOffLine);
+}
+
+}  // namespace progression

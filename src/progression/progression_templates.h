@@ -1,0 +1,17 @@
+#pragma once
+
+namespace platform {
+class Scene;
+}
+
+namespace progression {
+
+namespace templates {
+inline constexpr const char* kHoldingOn = "HoldingOn";
+inline constexpr const char* kOffLine = "OffLine";
+}  // namespace templates
+
+// The wait view and the feature views of progression, each look with its behaviour and bindings.
+void RegisterProgressionTemplates(platform::Scene& scene);
+
+}  // namespace progression

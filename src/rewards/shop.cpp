@@ -1,0 +1,86 @@
+#include <algorithm>
+#include <string>
+
+#include "game/fight_control.h"
+#include "platform/node_helpers.h"
+#include "platform/store.h"
+#include "ui/language.h"
+
+namespace {
+constexpr int32_t kHeroAddMax = 5;
+// 40, 80, 160, 320, 640; a damaged negative level must not shift by a negative count.
+int64_t HeroLvUpCost(int32_t heroAddLevel) { return int64_t{40} << std::clamp(heroAddLevel, 0, kHeroAddMax); }
+}  // namespace
+
+void FightControl::WatchAdsSuccess() {
+  platform::KeyValueStore& s = Store();
+  DropShow(ResourceType::Diamond, 100 + 20 * static_cast<int64_t>(shopDiamondAddLevel), 50, {0, -600}, 100);
+  shopDiamondAddLevel += 1;
+  s.SetInt("shopDiamondAddLevel", shopDiamondAddLevel);
+  shopBuyDateTime = DeviceNow();
+  s.SetInt("shopBuyDateTime", shopBuyDateTime);
+  if (const int32_t day = DayNumber(shopBuyDateTime); day > shopBuyDay) {
+    shopBuyDay = day;
+    s.SetInt("shopBuyDay", shopBuyDay);
+  }
+  shopCanBuy = 0;
+  s.SetInt("shopCanBuy", 0);
+  shopDiamondLeftTime -= 1;
+  if (shopDiamondLeftTime <= 0) shopDiamondLeftTime = 5;
+  s.SetInt("shopDiamondLeftTime", shopDiamondLeftTime);
+  UpdateShopTitleAndTimesText();
+}
+
+void FightControl::UpdateShopTitleAndTimesText() {
+  platform::SetText(shopTitleText,
+                    language->GetLanguageText("MenuShopTitle", std::to_string(100 + 20 * static_cast<int64_t>(shopDiamondAddLevel))));
+  if (const int32_t today = DayNumber(DeviceNow()); today > shopBuyDay) {
+    platform::KeyValueStore& s = Store();
+    shopDiamondLeftTime = 5;
+    s.SetInt("shopDiamondLeftTime", 5);
+    shopDiamondFreeAdsLeftTime = 100;
+    s.SetInt("shopDiamondFreeAdsLeftTime", 100);
+    shopBuyDay = today;
+    s.SetInt("shopBuyDay", today);
+  }
+  platform::SetText(shopLeftTimesText, "");
+}
+
+void FightControl::UpdateHeroLvUpButtonShow() {
+  const bool max = heroAddLevel >= kHeroAddMax;
+  if (max) {
+    platform::SetText(heroLvUpTitleText, language->GetLanguageText("MenuHeroTitleMax", std::to_string(1 + kHeroAddMax)));
+  } else {
+    platform::SetText(heroLvUpTitleText, language->GetLanguageText("MenuHeroTitle", std::to_string(1 + heroAddLevel),
+                                                                   std::to_string(2 + heroAddLevel)));
+    platform::SetText(heroLvUpCostDiamondNumText, std::to_string(HeroLvUpCost(heroAddLevel)));
+  }
+  platform::SetActive(heroLvUpCostDiamondNumText, !max);
+  platform::SetActive(heroLvUpIconCostObj, !max);
+  platform::SetActive(heroLvUpMaxLvText, max);
+}
+
+void FightControl::ClickHeroLvUpButton() {
+  if (heroAddLevel >= kHeroAddMax) {
+    ShowMsg(language->GetLanguageText("MenuHeroBuyBtnMax"));
+    return;
+  }
+  const int64_t cost = HeroLvUpCost(heroAddLevel);
+  if (diamondNum < cost) {
+    ShowMsg(language->GetLanguageText("CommonTipsNoDiamond"));
+    return;
+  }
+  ShowMsg(language->GetLanguageText("MenuHeroUpgradeTips"));
+  UpdateDiamondNum(-cost);
+  heroAddLevel += 1;
+  Store().SetInt("heroAddLevel", heroAddLevel);
+  InitHeroProperty();
+  InitHero();
+  UpdateHeroLvUpButtonShow();
+  platform::SetActive(heroLvUpRedDotObj, false);
+}
+
+// Only ever switches the dot on; buying an upgrade is what hides it.
+void FightControl::UpdateHeroLvUpRedDotShow() {
+  if (heroAddLevel < kHeroAddMax && diamondNum >= HeroLvUpCost(heroAddLevel)) platform::SetActive(heroLvUpRedDotObj, true);
+}

@@ -1,0 +1,86 @@
+#include "screen/reward_looks.h"
+
+#include "screen/art/art.h"
+#include "screen/palette.h"
+#include "screen/screen_kit.h"
+
+namespace screen {
+
+using platform::Node;
+using platform::TextAlign;
+
+namespace {
+
+// A dimmed screen that takes every touch, with a panel on it.
+Node& Dialog(Node& root, const char* picture, platform::Vec2 size) {
+  root.size = {750, 1334};
+  kit::PushButton(root, "Shade", art::kShade, {0, 0}, {750, 1334});
+  Node& panel = kit::Image(root, "Panel", picture, {0, 0}, size);
+  panel.button.emplace();
+  return panel;
+}
+
+Node& CaptionButton(Node& parent, const char* name, const char* picture, platform::Vec2 at, platform::Vec2 size,
+                    const char* label, float fontSize = 28) {
+  Node& b = kit::PushButton(parent, name, picture, at, size);
+  kit::Label(b, label, {0, 5}, {size.x - 12, size.y - 24}, fontSize, palette::kWhite);
+  return b;
+}
+
+}  // namespace
+
+void LookHoldingOn(Node& root) {
+  root.size = {750, 1334};
+  root.tag = "HoldingOn";
+  root.button.emplace();  // nothing under the wait view can be touched
+  Node& bg = kit::Image(root, "blackBgObj", art::kWaitBackdrop, {0, 0}, {750, 1334});
+  bg.active = false;
+  kit::Image(root, "circleObj", art::kSpinner, {0, 0}, {120, 120});
+}
+
+void LookThanks(Node& root) {
+  Node& panel = Dialog(root, art::kDialogPanel, {640, 780});
+  kit::Label(panel, "titleText", {0, 333}, {560, 52}, 30, palette::kWhite);
+  kit::Image(panel, "Seal", art::kIconFrame, {0, 220}, {120, 120});
+  kit::Image(panel, "SealIcon", art::kDiamondIcon, {0, 220}, {84, 84});
+  kit::Label(panel, "desText", {0, 0}, {540, 300}, 22, palette::kTextSoft, TextAlign::Left, false);
+  CaptionButton(panel, "getButton", art::kButtonGreen, {0, -300}, {280, 88}, "btnText");
+}
+
+void LookBuff(Node& root) {
+  root.size = {66, 66};
+  root.tag = "Buff";
+  root.sprite = platform::Sprite{art::kIconFrame, palette::kWhite, true};
+  root.button.emplace();
+  kit::Image(root, "iconObj", art::kBuffIcons[0], {0, 0}, {56, 56});
+  kit::Label(root, "unlockText", {0, -44}, {90, 26}, 16, palette::kWhite);
+  Node& time = kit::Label(root, "timeText", {0, -44}, {90, 26}, 18, palette::kTextGold);
+  time.active = false;
+}
+
+void LookBuffDes(Node& root) {
+  Node& panel = Dialog(root, art::kOfferPanel, {560, 440});
+  kit::Label(panel, "titleText", {0, 171}, {460, 48}, 28, palette::kWhite);
+  kit::PushButton(panel, "closeButton", art::kCloseButton, {254, 194}, {64, 64});
+  kit::Image(panel, "IconFrame", art::kIconFrame, {0, 72}, {110, 110});
+  kit::Image(panel, "iconObj", art::kBuffIcons[0], {0, 72}, {92, 92});
+  kit::Label(panel, "desText", {0, -38}, {480, 84}, 22, palette::kTextSoft, TextAlign::Center, false);
+  CaptionButton(panel, "adsButton", art::kButtonOrange, {0, -146}, {240, 84}, "btnText");
+}
+
+void LookOffLine(Node& root) {
+  Node& panel = Dialog(root, art::kDialogPanel, {640, 780});
+  kit::Label(panel, "offLineTitleText", {0, 333}, {560, 52}, 32, palette::kWhite);
+  kit::Label(panel, "offLineDesText", {0, 232}, {580, 96}, 22, palette::kTextSoft, TextAlign::Center, false);
+  Node& coins = kit::Image(panel, "CoinRow", art::kCounterPill, {0, 110}, {380, 76});
+  kit::Image(coins, "CoinIcon", art::kCoinIcon, {-150, 0}, {64, 64});
+  kit::Label(coins, "coinNumText", {30, 0}, {280, 56}, 36, palette::kWhite);
+  Node& gems = kit::Image(panel, "DiamondRow", art::kCounterPill, {0, 14}, {380, 76});
+  kit::Image(gems, "DiamondIcon", art::kDiamondIcon, {-150, 0}, {64, 64});
+  kit::Label(gems, "diamondNumText", {30, 0}, {280, 56}, 36, palette::kWhite);
+  kit::Label(panel, "offLineTipsText", {0, -112}, {560, 110}, 19, palette::kTextGold, TextAlign::Center, false);
+  CaptionButton(panel, "offLineButton", art::kButtonBlue, {-150, -290}, {250, 88}, "offLineBtnText");
+  CaptionButton(panel, "offLineAdsButton", art::kButtonOrange, {150, -290}, {250, 88}, "offLineAdsBtnText");
+}
+
+}  // namespace screen

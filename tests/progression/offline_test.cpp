@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "platform/http.h"
+#include "progression/offline_reward.h"
+#include "support/test_game.h"
+#include "support/time_server.h"
+
+namespace {
+
+constexpr double kClock = 1766448000;  // when the first session starts
+// So high a stage that no monster dies: no battle drop mixes with the rewards.
+constexpr int32_t kStage = 1000000;
+constexpr int64_t kRate = 320000000;  // 32 × (10 × 1000000)
+
+// A game session on a save carried over from the last one, asking the network time of `server`.
+struct Session {
+  Session(const platform::MemoryStore* from, double clock, int port) {
+    game = std::make_unique<test::TestGame>(
+        [&](test::TestGame& t) {
+          if (from)
+            for (const auto& e : const_cast<platform::MemoryStore*>(from)->All()) {
+              if (auto* i = std::get_if<int32_t>(&e.value)) t.store.SetInt(e.key, *i);
+              else t.store.SetString(e.key, std::get<std::string>(e.value));
+            }
+          if (!from) t.store.SetInt("nowStage", kStage);
+          t.settings.timeServiceScheme = "http";
+          t.settings.timeServiceHost = "127.0.0.1:" + std::to_string(port);
+          http = std::make_unique<platform::HttpClient>(2.0);
+          t.engine.http = http.get();
+          platform::HttpClient* h = http.get();
+          t.engine.AddPoller([h] { h->Poll(); });
+        },
+        clock);
+  }
+  // Runs game time until `pred` holds, polling HTTP for real as it goes (at most `limit` seconds).
+  template <class Pred>
+  bool RunUntil(Pred pred, double limit = 8) {
+    for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
+      if (pred()) return true;
+      game->Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return pred();
+  }
+  OffLine* View() {
+    platform::Node* area = game->Find("offLineArea");
+    return area ? area->GetBehaviourInChildren<OffLine>() : nullptr;
+  }
+  std::unique_ptr<platform::HttpClient> http;
+  std::unique_ptr<test::TestGame> game;
+};
+
+TEST(OfflineRates, FourSecondsOfCoinsAndTheCaps) {
+  EXPECT_EQ(progression::OffLineCoinRate(1, 1, 0), 32);
+  EXPECT_EQ(progression::OffLineCoinRate(kStage, 1, 0), kRate);
+  EXPECT_EQ(progression::OffLineCoinRate(1000, 1, 0), 64000);
+  EXPECT_EQ(progression::OffLineCoinRate(1000, 2, 2), 256000);
+  EXPECT_EQ(progression::OffLineCoinRate(1000, 1, -10), 0) << "a damaged skill never pays a negative rate";
+  EXPECT_EQ(progression::OffLineCoinRate(100000000, 2, 2000000000), 9000000202358128640);
+  EXPECT_EQ(progression::OffLineCoins(64000, 36000), 9000 * 64000);
+  EXPECT_EQ(progression::OffLineCoins(9000000202358128640, 36000), 9000000202358128640);
+  EXPECT_EQ(progression::OffLineDiamonds(36000), 900);
+  EXPECT_EQ(progression::OffLineDiamonds(-5), 0);
+  EXPECT_EQ(progression::TripleCoins(1000), 3000);
+  EXPECT_EQ(progression::TripleCoins(2999999999999999999), 8999999999999999997);
+  EXPECT_EQ(progression::TripleCoins(3000000000000000000), 9000000000000000000);
+}
+
+TEST(Offline, TimeAwayConfirmedByTheNetworkIsOfferedOnce) {
+  struct Case {
+    const char* what;
+    double away;           // device clock at the return, after the first session
+    double networkShift;   // network time = the return's device time + this
+    std::optional<int64_t> coins, diamonds;  // nullopt: no view
+  };
+  const Case cases[] = {
+      {"59 s: nothing", 59, 0, std::nullopt, std::nullopt},
+      {"60 s", 60, 0, 15 * kRate, 1},
+      {"63 s", 63, 0, 15 * kRate, 1},
+      {"20 hours: capped at 10", 20 * 3600, 0, 9000 * kRate, 900},
+      {"device a day ahead at the return: the network bounds it", 86400 + 100, -86400, 25 * kRate, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session first(nullptr, kClock, 1);
+    first.game->Seconds(10);
+    const int32_t start = first.game->store.GetInt("offLineStartTime", 0);
+    ASSERT_GE(start, kClock + 8);
+    EXPECT_EQ(first.View(), nullptr);
+
+    // The first bookkeeping tick comes 2 s after the start: that is when the stay is measured.
+    const double back = start + c.away - 2;
+    test::TimeServer server({"--fixed", std::to_string(static_cast<int64_t>(back + c.networkShift + 2))});
+    Session second(&first.game->store, back, server.Port());
+    const bool shown = second.RunUntil([&] { return second.View() != nullptr; }, 6);
+    EXPECT_EQ(shown, c.coins.has_value());
+    EXPECT_TRUE(second.game->TakeMessages().empty()) << "the check never speaks";
+    if (!shown) {
+      EXPECT_GE(second.game->store.GetInt("offLineStartTime", 0), static_cast<int32_t>(back));
+      continue;
+    }
+    OffLine* view = second.View();
+    EXPECT_EQ(view->coinNum, *c.coins);
+    EXPECT_EQ(view->diamondNum, *c.diamonds);
+    EXPECT_NE(second.game->EventLog().find("offline_revenue_showtime"), std::string::npos);
+    second.game->Click("OffLine/Panel/offLineButton");
+    second.game->Seconds(2);
+    EXPECT_EQ(second.View(), nullptr);
+    EXPECT_GE(second.game->fc->coinNum, *c.coins);
+    EXPECT_EQ(second.game->fc->diamondNum, *c.diamonds);
+    EXPECT_EQ(second.game->store.GetInt("offLinePastTimeSave", -1), 0);
+    // Paid once: no second view while the game goes on.
+    second.game->Seconds(6);
+    EXPECT_EQ(second.View(), nullptr);
+  }
+}
+
+TEST(Offline, ADeviceClockAheadOfTheNetworkHoldsEverythingUntilTheNextStart) {
+  Session first(nullptr, kClock + 86400, 1);  // the device runs a day ahead while playing
+  first.game->Seconds(10);
+  const int32_t start = first.game->store.GetInt("offLineStartTime", 0);
+  const double back = start + 5 * 3600;
+  test::TimeServer server({"--fixed", std::to_string(static_cast<int64_t>(back - 86400))});
+  Session second(&first.game->store, back, server.Port());
+  second.RunUntil([] { return false; }, 8);
+  EXPECT_EQ(second.View(), nullptr);
+  EXPECT_FALSE(second.game->fc->canShowOffLineReward) << "held: no further check in this session";
+  EXPECT_EQ(second.game->store.GetInt("offLineStartTime", 0), start) << "the start time stays";
+  EXPECT_TRUE(second.game->TakeMessages().empty());
+}
+
+TEST(Offline, AClockSetBackDoesNotMoveTheStartBack) {
+  Session first(nullptr, kClock, 1);
+  first.game->Seconds(10);
+  const int32_t start = first.game->store.GetInt("offLineStartTime", 0);
+  test::TimeServer server({"--fixed", std::to_string(start + 1000)});
+  Session second(&first.game->store, start - 3600, server.Port());
+  second.game->Seconds(6);
+  EXPECT_EQ(second.game->store.GetInt("offLineStartTime", 0), start);
+  EXPECT_EQ(second.View(), nullptr);
+  EXPECT_TRUE(second.game->fc->canShowOffLineReward);
+}
+
+TEST(Offline, AnUnclaimedOfferComesBackAfterARestart) {
+  Session first(nullptr, kClock, 1);
+  first.game->Seconds(10);
+  const int32_t start = first.game->store.GetInt("offLineStartTime", 0);
+  test::TimeServer server({"--fixed", std::to_string(start + 4000)});
+  Session second(&first.game->store, start + 4000, server.Port());
+  ASSERT_TRUE(second.RunUntil([&] { return second.View() != nullptr; }, 6));
+  EXPECT_EQ(second.game->store.GetInt("offLinePastTimeSave", 0), 4000);
+  const int64_t offered = second.View()->coinNum;
+  // Closed without a claim, started again at once: the same stay is offered again.
+  Session third(&second.game->store, start + 4010, server.Port());
+  ASSERT_TRUE(third.RunUntil([&] { return third.View() != nullptr; }, 6));
+  EXPECT_GE(third.View()->coinNum, offered);
+}
+
+TEST(Offline, NoNetworkMeansNoRewardAndNoWordUntilItIsBack) {
+  Session first(nullptr, kClock, 1);
+  first.game->Seconds(10);
+  const int32_t start = first.game->store.GetInt("offLineStartTime", 0);
+  int port = 0;
+  {
+    test::TimeServer gone({});
+    port = gone.Port();
+  }
+  Session second(&first.game->store, start + 600, port);
+  second.RunUntil([] { return false; }, 6);
+  EXPECT_EQ(second.View(), nullptr);
+  EXPECT_TRUE(second.game->TakeMessages().empty());
+  EXPECT_TRUE(second.game->fc->canShowOffLineReward) << "a failed check is tried again";
+}
+
+TEST(Offline, AZeroClaimClosesTheViewAndPaysNothing) {
+  Session first(nullptr, kClock, 1);
+  first.game->Frames(2);
+  first.game->fc->ShowOffLineView(5000, 50);
+  first.game->Frames(1);
+  ASSERT_NE(first.View(), nullptr);
+  first.game->fc->GetOffLineReward(0, 0);
+  first.game->Seconds(2);
+  EXPECT_EQ(first.View(), nullptr);
+  EXPECT_EQ(first.game->fc->diamondNum, 0);
+  EXPECT_TRUE(first.game->fc->canShowOffLineReward);
+}
+
+}  // namespace
