@@ -1,7 +1,6 @@
 #include "game/fight_control.h"
 
-// The golden weapon, world boss and rebirth slots of the weapon list open their feature views
+// The world boss and rebirth slots of the weapon list open their feature views
 // here; each feature fills its own entrance as it is built, and until then the slot opens nothing.
-void FightControl::OpenGoldenWeaponView() {}
 void FightControl::OpenWorldBossView() {}
 void FightControl::OpenRebirthView() {}

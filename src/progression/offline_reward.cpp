@@ -165,9 +165,13 @@ void OffLine::InitUITextLanguage() {
   platform::SetText(offLineAdsBtnText, language->GetLanguageText("OffLineAdsBtn"));
 }
 
-void OffLine::ClickOffLineBtn() { fightControl->GetOffLineReward(coinNum, diamondNum); }
+// A view opened by a routine is drawn before its first frame; a tap that quick waits for it.
+void OffLine::ClickOffLineBtn() {
+  if (Started()) fightControl->GetOffLineReward(coinNum, diamondNum);
+}
 
 void OffLine::ClickDoubleOffLineBtn() {
+  if (!Started()) return;
   fightControl->ClickAdsToGetDoubleOffLineReward(progression::TripleCoins(coinNum), diamondNum * 3);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/node.h"
 #include "platform/scene.h"
+#include "progression/golden_weapon.h"
 #include "progression/holding_on.h"
 #include "progression/offline_reward.h"
 #include "screen/reward_looks.h"
@@ -32,11 +33,26 @@ void BindOffLine(platform::Node& root) {
   if (platform::Node* b = root.Find("offLineAdsButton")) b->button->onClick = [p] { p->ClickDoubleOffLineBtn(); };
 }
 
+void BindGoldenWeapon(platform::Node& root) {
+  screen::LookGoldenWeapon(root);
+  GoldenWeapon& g = root.AddBehaviour<GoldenWeapon>();
+  g.addCoinText = root.Find("addCoinText");
+  g.leftTimesText = root.Find("leftTimesText");
+  g.serverTimeText = root.Find("serverTimeText");
+  g.goldenWeaponTitleText = root.Find("goldenWeaponTitleText");
+  g.goldenWeaponDesText = root.Find("goldenWeaponDesText");
+  g.goldenWeaponBtnText = root.Find("goldenWeaponBtnText");
+  GoldenWeapon* p = &g;
+  if (platform::Node* b = root.Find("addCoinButton")) b->button->onClick = [p] { p->ClickAddCoinBtn(); };
+  if (platform::Node* b = root.Find("closeButton")) b->button->onClick = [p] { p->ClickCloseBtn(); };
+}
+
 }  // namespace
 
 void RegisterProgressionTemplates(platform::Scene& scene) {
   scene.RegisterTemplate(templates::kHoldingOn, BindHoldingOn);
   scene.RegisterTemplate(templates::kOffLine, BindOffLine);
+  scene.RegisterTemplate(templates::kGoldenWeapon, BindGoldenWeapon);
 }
 
 }  // namespace progression

@@ -9,6 +9,7 @@ namespace progression {
 namespace templates {
 inline constexpr const char* kHoldingOn = "HoldingOn";
 inline constexpr const char* kOffLine = "OffLine";
+inline constexpr const char* kGoldenWeapon = "GoldenWeapon";
 }  // namespace templates
 
 // The wait view and the feature views of progression, each look with its behaviour and bindings.

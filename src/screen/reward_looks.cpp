@@ -41,9 +41,8 @@ void LookHoldingOn(Node& root) {
 void LookThanks(Node& root) {
   Node& panel = Dialog(root, art::kDialogPanel, {640, 780});
   kit::Label(panel, "titleText", {0, 333}, {560, 52}, 30, palette::kWhite);
-  kit::Image(panel, "Seal", art::kIconFrame, {0, 220}, {120, 120});
-  kit::Image(panel, "SealIcon", art::kDiamondIcon, {0, 220}, {84, 84});
-  kit::Label(panel, "desText", {0, 0}, {540, 300}, 22, palette::kTextSoft, TextAlign::Left, false);
+  // The letter is long: it gets the whole panel between the title and the button.
+  kit::Label(panel, "desText", {0, 20}, {560, 560}, 22, palette::kTextSoft, TextAlign::Left, false);
   CaptionButton(panel, "getButton", art::kButtonGreen, {0, -300}, {280, 88}, "btnText");
 }
 
@@ -81,6 +80,21 @@ void LookOffLine(Node& root) {
   kit::Label(panel, "offLineTipsText", {0, -112}, {560, 110}, 19, palette::kTextGold, TextAlign::Center, false);
   CaptionButton(panel, "offLineButton", art::kButtonBlue, {-150, -290}, {250, 88}, "offLineBtnText");
   CaptionButton(panel, "offLineAdsButton", art::kButtonOrange, {150, -290}, {250, 88}, "offLineAdsBtnText");
+}
+
+void LookGoldenWeapon(Node& root) {
+  Node& panel = Dialog(root, art::kDialogPanel, {640, 780});
+  kit::Label(panel, "goldenWeaponTitleText", {0, 333}, {520, 52}, 32, palette::kWhite);
+  kit::PushButton(panel, "closeButton", art::kCloseButton, {292, 362}, {70, 70});
+  kit::Image(panel, "IconFrame", art::kIconFrame, {0, 205}, {150, 150});
+  kit::Image(panel, "Icon", art::kWeaponIcons[6], {0, 205}, {130, 130});
+  kit::Label(panel, "goldenWeaponDesText", {0, 45}, {560, 150}, 20, palette::kTextSoft, TextAlign::Center, false);
+  Node& grant = kit::Image(panel, "GrantRow", art::kCounterPill, {0, -75}, {420, 70});
+  kit::Image(grant, "CoinIcon", art::kCoinIcon, {-170, 0}, {58, 58});
+  kit::Label(grant, "addCoinText", {24, 0}, {340, 52}, 30, palette::kTextGold);
+  kit::Label(panel, "leftTimesText", {0, -150}, {560, 40}, 22, palette::kWhite);
+  kit::Label(panel, "serverTimeText", {0, -194}, {560, 34}, 19, palette::kTextSoft);
+  CaptionButton(panel, "addCoinButton", art::kButtonOrange, {0, -292}, {280, 88}, "goldenWeaponBtnText");
 }
 
 }  // namespace screen

@@ -19,4 +19,8 @@ void LookBuffDes(platform::Node& root);
 // "offLineTipsText", "offLineButton" with "offLineBtnText", "offLineAdsButton" with "offLineAdsBtnText".
 void LookOffLine(platform::Node& root);
 
+// The golden weapon: "goldenWeaponTitleText", the big icon, "goldenWeaponDesText", "addCoinText",
+// "leftTimesText", "serverTimeText", "addCoinButton" with "goldenWeaponBtnText", "closeButton".
+void LookGoldenWeapon(platform::Node& root);
+
 }  // namespace screen

@@ -8,51 +8,16 @@
 #include "progression/offline_reward.h"
 #include "support/test_game.h"
 #include "support/time_server.h"
+#include "session.h"
 
 namespace {
+
+using progression_test::Session;
 
 constexpr double kClock = 1766448000;  // when the first session starts
 // So high a stage that no monster dies: no battle drop mixes with the rewards.
 constexpr int32_t kStage = 1000000;
 constexpr int64_t kRate = 320000000;  // 32 × (10 × 1000000)
-
-// A game session on a save carried over from the last one, asking the network time of `server`.
-struct Session {
-  Session(const platform::MemoryStore* from, double clock, int port) {
-    game = std::make_unique<test::TestGame>(
-        [&](test::TestGame& t) {
-          if (from)
-            for (const auto& e : const_cast<platform::MemoryStore*>(from)->All()) {
-              if (auto* i = std::get_if<int32_t>(&e.value)) t.store.SetInt(e.key, *i);
-              else t.store.SetString(e.key, std::get<std::string>(e.value));
-            }
-          if (!from) t.store.SetInt("nowStage", kStage);
-          t.settings.timeServiceScheme = "http";
-          t.settings.timeServiceHost = "127.0.0.1:" + std::to_string(port);
-          http = std::make_unique<platform::HttpClient>(2.0);
-          t.engine.http = http.get();
-          platform::HttpClient* h = http.get();
-          t.engine.AddPoller([h] { h->Poll(); });
-        },
-        clock);
-  }
-  // Runs game time until `pred` holds, polling HTTP for real as it goes (at most `limit` seconds).
-  template <class Pred>
-  bool RunUntil(Pred pred, double limit = 8) {
-    for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-      if (pred()) return true;
-      game->Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return pred();
-  }
-  OffLine* View() {
-    platform::Node* area = game->Find("offLineArea");
-    return area ? area->GetBehaviourInChildren<OffLine>() : nullptr;
-  }
-  std::unique_ptr<platform::HttpClient> http;
-  std::unique_ptr<test::TestGame> game;
-};
 
 TEST(OfflineRates, FourSecondsOfCoinsAndTheCaps) {
   EXPECT_EQ(progression::OffLineCoinRate(1, 1, 0), 32);
@@ -103,6 +68,7 @@ TEST(Offline, TimeAwayConfirmedByTheNetworkIsOfferedOnce) {
       EXPECT_GE(second.game->store.GetInt("offLineStartTime", 0), static_cast<int32_t>(back));
       continue;
     }
+    second.game->Frames(1);  // its first frame
     OffLine* view = second.View();
     EXPECT_EQ(view->coinNum, *c.coins);
     EXPECT_EQ(view->diamondNum, *c.diamonds);
