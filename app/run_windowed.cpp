@@ -7,6 +7,7 @@
 #include "platform/error_dialog.h"
 #include "platform/sdl_music.h"
 #include "platform/window.h"
+#include "screen/ad_overlay.h"
 
 namespace app {
 
@@ -34,8 +35,16 @@ int RunWindowed(const Options& options) {
     platform::ShowErrorDialog("Ricochet Squad", error);
     return 1;
   }
+  // The ad stand-in shows its video in the window; headless it plays unseen.
+  std::unique_ptr<screen::AdOverlay> adOverlay;
+  if (engine.sdks.ads) {
+    adOverlay = std::make_unique<screen::AdOverlay>(engine.GetScene(), *engine.sdks.ads);
+    engine.sdks.ads->SetPresenter(adOverlay.get());
+  }
   // A frame after a long stall (a dragged window, a debugger) counts as a third of a second at most.
   while (window->PumpEvents(engine)) engine.Frame(static_cast<float>(std::min(window->WaitNextFrame(), 1.0 / 3.0)));
+  if (engine.sdks.ads) engine.sdks.ads->SetPresenter(nullptr);
+  adOverlay.reset();
   engine.renderer = nullptr;
   return 0;
 }

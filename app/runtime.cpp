@@ -97,6 +97,7 @@ bool Runtime::Open(std::string& error) {
   device.Rand().Seed(options_.seed);
   if (options_.clock) device.SetFixedClock(*options_.clock);
   if (!options_.lang.empty()) device.SetSystemLanguageOverride(options_.lang);
+  device.SetNetworkOverride(settings_.deviceNetwork);
 
   std::filesystem::path logPath = std::filesystem::path(savePath_).parent_path() / "events.jsonl";
   sdks_ = std::make_unique<SdkSet>(settings_, e, logPath.string());

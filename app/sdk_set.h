@@ -21,6 +21,9 @@ struct SdkSet {
     ads = std::make_unique<platform::sdk::LocalAdSdk>(log, settings.adsEuTraffic,
                                                       [device] { return device->NetworkReachable(); });
     ads->SetLoadLatency(settings.adsLoadSeconds);
+    ads->SetLoadMode(settings.adsLoad);
+    ads->SetOutcome(settings.adsOutcome);
+    ads->SetVideoSeconds(settings.adsVideoSeconds);
     analytics = std::make_unique<platform::sdk::LocalAnalyticsSdk>(log);
     attribution = std::make_unique<platform::sdk::LocalAttributionSdk>(log);
     social = std::make_unique<platform::sdk::LocalSocialSdk>(log);

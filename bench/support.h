@@ -19,12 +19,15 @@ inline std::string TempSave(const char* name) {
 }
 
 // A headless game on `save`: options, save and SDKs opened, `seed` run on the store, then the
-// screen and controller built. Null (with the run marked failed) when any step fails.
+// screen and controller built. Null (with the run marked failed) when any step fails. A settings
+// file, when given, is read as `--settings` would read it.
 template <class Seed>
-inline std::unique_ptr<app::Runtime> OpenGame(benchmark::State& state, const std::string& save, Seed seed) {
+inline std::unique_ptr<app::Runtime> OpenGame(benchmark::State& state, const std::string& save, Seed seed,
+                                              const std::string& settingsPath = "") {
   app::Options options;
   options.headless = true;
   options.savePath = save;
+  options.settingsPath = settingsPath;
   options.clock = 1766448000;
   auto rt = std::make_unique<app::Runtime>(options);
   std::string error;

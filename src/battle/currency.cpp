@@ -78,6 +78,15 @@ void FightControl::UpdateRebirthPointNum(int64_t numAdd) {
   ChangeCounter(*this, rebirthPointNum, numAdd, rebirthPointNumText, "rebirthPointNumLong");
 }
 
+void FightControl::OnApplicationQuit() {
+  platform::Scene& scene = GetScene();
+  for (platform::Node* area : {dropArea, scene.Find("DropAreaUp")}) {
+    if (!area) continue;
+    for (platform::Node* n : area->FindAllWithTag("Drop"))
+      if (Drop* d = n->GetBehaviour<Drop>()) d->PayNow();
+  }
+}
+
 void FightControl::UpdateResourceAreaShow(int32_t type) {
   if (type < 1 || type > 3) return;
   platform::SetActive(coinResourceObj, type == 1);

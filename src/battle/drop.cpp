@@ -66,6 +66,14 @@ void Drop::Update(float frameTime) {
   }
 }
 
+bool Drop::PayNow() {
+  if (!isAlive) return false;
+  isAlive = false;
+  GetScene().Destroy(GetNode());
+  Pay();
+  return true;
+}
+
 void Drop::Pay() {
   if (!fightControl) return;
   switch (resourceType) {

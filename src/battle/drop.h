@@ -34,6 +34,8 @@ class Drop final : public platform::Behaviour {
   Drop();
   void Init(FightControl& fightControl, ResourceType resourceType, int64_t realDropNum, float r);
   ResourceType GetResourceType() const { return resourceType; }
+  // Credits the drop at once, as if it had arrived; false when it has paid (or vanished) already.
+  bool PayNow();
 
   void Start() override;
   void Update(float frameTime) override;

@@ -148,6 +148,9 @@ class FightControl final : public platform::Behaviour,
   void Start() override;                  // first frame
   void Update(float frameTime) override;  // every frame: the steps below, in this order
   void OnApplicationPause(bool paused);
+  // The game is closing cleanly: what is still flying to a counter is credited before the save
+  // closes, so a claim made just before quitting is never lost.
+  void OnApplicationQuit();
   void GamePause();
   void GameResume();
   void DumpFields(nlohmann::json& out) const override;
@@ -231,6 +234,21 @@ class FightControl final : public platform::Behaviour,
   void GetWebTimeToReward();
   void ShowOffLineView(int64_t coinNum, int64_t diamondNum);
   void GetOffLineReward(int64_t coinNum, int64_t diamondNum);
+
+  // ---- Rebirth (progression/) ----
+  void UpdateRebirthSkillLvAboutWeapon(int32_t numAdd);
+  void UpdateRebirthSkillLvAboutCoin(int32_t numAdd);
+  void UpdateRebirthSkillLvAboutStage(int32_t numAdd);
+  void UpdateRebirthSkillLvAboutWorldBoss(int32_t numAdd);
+  int32_t GetRebirthSkillLvAboutCoin() const { return rebirthSkillLvAboutCoin; }
+  int32_t GetRebirthSkillLvAboutWorldBoss() const { return rebirthSkillLvAboutWorldBoss; }
+  void RebirthToDestroyResource();
+
+  // ---- World boss (progression/) ----
+  double GetWorldBossFightHurt();
+  void UpdateWorldBossUpgradeLv(int64_t addLv);
+  int64_t GetWorldBossUpgradeLv() const { return worldBossUpgradeLv; }
+  int32_t GetWorldBossisApple() const { return worldBossisApple; }
 
   // ---- Advert flow (rewards/) ----
   void ClickAdsToGetDiamond();

@@ -87,15 +87,16 @@ std::string Device::SystemLanguage() const {
   return "EN";
 }
 
-bool Device::NetworkReachable() const {
-  if (networkOverride_ >= 0) return networkOverride_ != 0;
-  // Reachable when any interface other than loopback is up.
+Network Device::CurrentNetwork() const {
+  if (networkOverride_ != Network::Auto) return networkOverride_;
+  // Reachable when any interface other than loopback has a route. A desktop cannot tell a phone's
+  // carrier data from its wireless LAN, so a reachable network counts as local.
   std::ifstream routes("/proc/net/route");
   std::string line;
   std::getline(routes, line);
   while (std::getline(routes, line))
-    if (!line.empty() && line.rfind("lo", 0) != 0) return true;
-  return false;
+    if (!line.empty() && line.rfind("lo", 0) != 0) return Network::Local;
+  return Network::None;
 }
 
 void Device::SetScreenSleepInhibited(bool inhibited) {

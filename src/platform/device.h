@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// How the device reaches the network. Auto is only ever an override: let the system tell.
+enum class Network { Auto = -1, None = 0, Mobile = 1, Local = 2 };
+
 // The device services the game reads: clock, language, network, random source, screen sleep.
 class Device {
  public:
@@ -26,8 +29,17 @@ class Device {
   void SetSystemLanguageOverride(std::string code) { languageOverride_ = std::move(code); }
   static std::string MapLocale(const std::string& locale);
 
-  bool NetworkReachable() const;
-  void SetNetworkOverride(int reachable) { networkOverride_ = reachable; }  // -1 = ask the system
+  // None, Mobile or Local: the override, or else what the system reports.
+  Network CurrentNetwork() const;
+  bool NetworkReachable() const { return CurrentNetwork() != Network::None; }
+  // -1 asks the system, 0 is no network, any other value a reachable one (2 local, else mobile).
+  void SetNetworkOverride(int reachable) {
+    networkOverride_ = reachable < 0 ? Network::Auto
+                       : reachable == 0 ? Network::None
+                       : reachable == 2 ? Network::Local
+                                        : Network::Mobile;
+  }
+  void SetNetworkOverride(Network network) { networkOverride_ = network; }
 
   Random& Rand() { return random_; }
 
@@ -40,7 +52,7 @@ class Device {
   bool fixedClock_ = false;
   double clockSeconds_ = 0;
   std::string languageOverride_;
-  int networkOverride_ = -1;
+  Network networkOverride_ = Network::Auto;
   bool screenSleepInhibited_ = false;
   Random random_;
 };

@@ -4,16 +4,33 @@
 #include <fstream>
 #include <limits>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <toml++/toml.h>
+#include <utility>
 #include <variant>
 
 namespace platform {
 
 namespace {
 
+// A string setting that takes one of a few words.
+template <class E>
+struct Choice {
+  E Settings::*member;
+  std::span<const std::pair<std::string_view, E>> words;
+};
+
+constexpr std::pair<std::string_view, sdk::AdLoadMode> kAdLoads[] = {
+    {"always", sdk::AdLoadMode::Always}, {"never", sdk::AdLoadMode::Never}};
+constexpr std::pair<std::string_view, sdk::AdOutcome> kAdOutcomes[] = {
+    {"reward", sdk::AdOutcome::Reward}, {"close_early", sdk::AdOutcome::CloseEarly}, {"fail", sdk::AdOutcome::Fail}};
+constexpr std::pair<std::string_view, Network> kNetworks[] = {
+    {"auto", Network::Auto}, {"none", Network::None}, {"mobile", Network::Mobile}, {"local", Network::Local}};
+
 using Target = std::variant<std::string Settings::*, bool Settings::*, double Settings::*,
-                            int32_t Settings::*>;
+                            int32_t Settings::*, Choice<sdk::AdLoadMode>, Choice<sdk::AdOutcome>,
+                            Choice<Network>>;
 
 struct Field {
   std::string_view table;
@@ -27,6 +44,10 @@ const Field kFields[] = {
     {"ads", "placement_id", &Settings::adsPlacementId},
     {"ads", "eu_traffic", &Settings::adsEuTraffic},
     {"ads", "load_seconds", &Settings::adsLoadSeconds},
+    {"ads", "load", Choice<sdk::AdLoadMode>{&Settings::adsLoad, kAdLoads}},
+    {"ads", "outcome", Choice<sdk::AdOutcome>{&Settings::adsOutcome, kAdOutcomes}},
+    {"ads", "video_seconds", &Settings::adsVideoSeconds},
+    {"device", "network", Choice<Network>{&Settings::deviceNetwork, kNetworks}},
     {"analytics", "app_key", &Settings::analyticsAppKey},
     {"analytics", "channel", &Settings::analyticsChannel},
     {"attribution", "dev_key", &Settings::attributionDevKey},
@@ -80,45 +101,63 @@ std::string KeyAtLine(const std::string& text, int64_t line) {
   return "";
 }
 
+// One overload per kind of field; each returns why the value does not fit, or "".
+struct Assigner {
+  const toml::node& node;
+  Settings& s;
+  std::string operator()(std::string Settings::*m) const {
+    if (!node.is_string()) return "expected a string";
+    s.*m = node.as_string()->get();
+    return "";
+  }
+  std::string operator()(bool Settings::*m) const {
+    if (!node.is_boolean()) return "expected true or false";
+    s.*m = node.as_boolean()->get();
+    return "";
+  }
+  std::string operator()(double Settings::*m) const {
+    double v;
+    if (node.is_floating_point()) {
+      v = node.as_floating_point()->get();
+    } else if (node.is_integer()) {
+      v = static_cast<double>(node.as_integer()->get());
+    } else {
+      return "expected a number";
+    }
+    if (!std::isfinite(v) || v < 0) return "expected a number of seconds, 0 or more";
+    s.*m = v;
+    return "";
+  }
+  std::string operator()(int32_t Settings::*m) const {
+    if (!node.is_integer()) return "expected an integer";
+    int64_t v = node.as_integer()->get();
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+      return "the integer is out of the 32-bit range";
+    }
+    s.*m = static_cast<int32_t>(v);
+    return "";
+  }
+  template <class E>
+  std::string operator()(const Choice<E>& choice) const {
+    const std::string* word = node.is_string() ? &node.as_string()->get() : nullptr;
+    for (const auto& [name, value] : choice.words) {
+      if (word && *word == name) {
+        s.*choice.member = value;
+        return "";
+      }
+    }
+    std::string reason = "expected ";
+    for (size_t i = 0; i < choice.words.size(); ++i) {
+      if (i > 0) reason += i + 1 == choice.words.size() ? " or " : ", ";
+      reason += "\"" + std::string(choice.words[i].first) + "\"";
+    }
+    return reason;
+  }
+};
+
 // Stores `node` into the field, or explains why it cannot.
 std::string Assign(const toml::node& node, const Field& field, Settings& s) {
-  struct Visitor {
-    const toml::node& node;
-    Settings& s;
-    std::string operator()(std::string Settings::*m) const {
-      if (!node.is_string()) return "expected a string";
-      s.*m = node.as_string()->get();
-      return "";
-    }
-    std::string operator()(bool Settings::*m) const {
-      if (!node.is_boolean()) return "expected true or false";
-      s.*m = node.as_boolean()->get();
-      return "";
-    }
-    std::string operator()(double Settings::*m) const {
-      double v;
-      if (node.is_floating_point()) {
-        v = node.as_floating_point()->get();
-      } else if (node.is_integer()) {
-        v = static_cast<double>(node.as_integer()->get());
-      } else {
-        return "expected a number";
-      }
-      if (!std::isfinite(v) || v < 0) return "expected a number of seconds, 0 or more";
-      s.*m = v;
-      return "";
-    }
-    std::string operator()(int32_t Settings::*m) const {
-      if (!node.is_integer()) return "expected an integer";
-      int64_t v = node.as_integer()->get();
-      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-        return "the integer is out of the 32-bit range";
-      }
-      s.*m = static_cast<int32_t>(v);
-      return "";
-    }
-  };
-  return std::visit(Visitor{node, s}, field.target);
+  return std::visit(Assigner{node, s}, field.target);
 }
 
 }  // namespace
@@ -179,6 +218,12 @@ bool LoadSettingsFile(const std::string& path, Settings& out, std::string& error
     const toml::node* node = root.at_path("time_service.timeout_seconds").node();
     error = Located(path, node ? node->source().begin.line : 0, "time_service.timeout_seconds",
                     "a request needs a time-out above 0 seconds");
+    return false;
+  }
+  if (result.adsVideoSeconds < 1) {
+    const toml::node* node = root.at_path("ads.video_seconds").node();
+    error = Located(path, node ? node->source().begin.line : 0, "ads.video_seconds",
+                    "a video lasts 1 second or more");
     return false;
   }
   out = std::move(result);

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/device.h"
+#include "platform/sdk/local_ad_modes.h"
+
 namespace platform {
 
 // Deployment settings and the two layout switches. The defaults are made-up values of the right
@@ -13,6 +16,9 @@ struct Settings {
   std::string adsPlacementId = "rwdvideo01sq8z";             // 14 chars [a-z0-9]
   bool adsEuTraffic = false;    // the local ad stand-in behaves as EU traffic (consent dialog)
   double adsLoadSeconds = 1.5;  // the local ad stand-in's load latency
+  sdk::AdLoadMode adsLoad = sdk::AdLoadMode::Always;  // the local ad stand-in: fill or "no fill"
+  sdk::AdOutcome adsOutcome = sdk::AdOutcome::Reward;  // the local ad stand-in: how a video ends
+  int32_t adsVideoSeconds = 5;  // the local ad stand-in's video length, 1 or more
   std::string analyticsAppKey = "5e8c2a90f1d34b67a0c9e2f4";  // 24 lowercase hex
   std::string analyticsChannel = "Android";
   std::string attributionDevKey = "Rq8TnW3xLp5ZvK2mYc7HdJ";  // 22 letters and digits
@@ -22,6 +28,7 @@ struct Settings {
   std::string timeServiceScheme = "https";
   double requestTimeoutSeconds = 10;
   std::string caBundle;  // empty: the system's default CA store
+  Network deviceNetwork = Network::Auto;  // Auto asks the system
   bool isTiShen = false;         // [layout]
   int32_t worldBossisApple = 0;  // [layout]
 };

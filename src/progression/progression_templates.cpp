@@ -5,6 +5,9 @@
 #include "progression/golden_weapon.h"
 #include "progression/holding_on.h"
 #include "progression/offline_reward.h"
+#include "progression/rebirth.h"
+
+#include <utility>
 #include "screen/reward_looks.h"
 
 namespace progression {
@@ -47,12 +50,53 @@ void BindGoldenWeapon(platform::Node& root) {
   if (platform::Node* b = root.Find("closeButton")) b->button->onClick = [p] { p->ClickCloseBtn(); };
 }
 
+void BindRebirth(platform::Node& root) {
+  screen::LookRebirth(root);
+  Rebirth& r = root.AddBehaviour<Rebirth>();
+  r.tipsObj = root.Find("tipsObj");
+  r.conditionText = root.Find("conditionText");
+  r.rewardNumText = root.Find("rewardNumText");
+  r.weaponAboutText = root.Find("weaponAboutText");
+  r.weaponAboutCostNumText = root.Find("weaponAboutCostNumText");
+  r.coinAboutText = root.Find("coinAboutText");
+  r.coinAboutCostNumText = root.Find("coinAboutCostNumText");
+  r.stageAboutText = root.Find("stageAboutText");
+  r.stageAboutCostNumText = root.Find("stageAboutCostNumText");
+  r.worldBossAboutText = root.Find("worldBossAboutText");
+  r.worldBossAboutCostNumText = root.Find("worldBossAboutCostNumText");
+  r.weaponAboutBtnIconAndNumObj = root.Find("weaponAboutBtnIconAndNumObj");
+  r.weaponAboutMaxLvText = root.Find("weaponAboutMaxLvText");
+  r.rebirthTitleText = root.Find("rebirthTitleText");
+  r.rebirthDesText = root.Find("rebirthDesText");
+  r.rebirthBtnTipsText = root.Find("rebirthBtnTipsText");
+  r.rebirthBtnSureText = root.Find("rebirthBtnSureText");
+  r.rebirthTipsTitleText = root.Find("rebirthTipsTitleText");
+  r.rebirthTipsDesText = root.Find("rebirthTipsDesText");
+  r.rebirthTipsBtnText = root.Find("rebirthTipsBtnText");
+  r.rebirthUpgradeAboutWeaponBtnMaxText = root.Find("weaponAboutMaxLvText");
+  Rebirth* p = &r;
+  const std::pair<const char*, void (Rebirth::*)()> buttons[] = {
+      {"closeButton", &Rebirth::ClickClosebtn},
+      {"tipsButton", &Rebirth::ClickShowTipsBtn},
+      {"tipsCloseButton", &Rebirth::ClickCloseTipsBtn},
+      {"rebirthButton", &Rebirth::ClickRebirthBtn},
+      {"weaponAboutButton", &Rebirth::ClickAddSkillLevelAboutWeapon},
+      {"coinAboutButton", &Rebirth::ClickAddSkillLevelAboutCoin},
+      {"stageAboutButton", &Rebirth::ClickAddSkillLevelAboutStage},
+      {"worldBossAboutButton", &Rebirth::ClickAddSkillLevelAboutWorldBoss},
+  };
+  for (auto [name, action] : buttons)
+    if (platform::Node* b = root.Find(name)) b->button->onClick = [p, action] { (p->*action)(); };
+}
+
 }  // namespace
 
 void RegisterProgressionTemplates(platform::Scene& scene) {
   scene.RegisterTemplate(templates::kHoldingOn, BindHoldingOn);
   scene.RegisterTemplate(templates::kOffLine, BindOffLine);
   scene.RegisterTemplate(templates::kGoldenWeapon, BindGoldenWeapon);
+  scene.RegisterTemplate(templates::kRebirth, BindRebirth);
+  RegisterWorldBossTemplates(scene);
 }
 
 }  // namespace progression

@@ -1,5 +1,7 @@
 #include "screen/reward_looks.h"
 
+#include <string>
+
 #include "screen/art/art.h"
 #include "screen/palette.h"
 #include "screen/screen_kit.h"
@@ -95,6 +97,55 @@ void LookGoldenWeapon(Node& root) {
   kit::Label(panel, "leftTimesText", {0, -150}, {560, 40}, 22, palette::kWhite);
   kit::Label(panel, "serverTimeText", {0, -194}, {560, 34}, 19, palette::kTextSoft);
   CaptionButton(panel, "addCoinButton", art::kButtonOrange, {0, -292}, {280, 88}, "goldenWeaponBtnText");
+}
+
+namespace {
+// One rebirth skill: its description on the left, the buy button with the price on the right.
+Node& SkillRow(Node& panel, const char* skill, float y) {
+  const std::string s = skill;
+  Node& row = kit::Image(panel, (s + "Row").c_str(), art::kSkillRowPanel, {0, y}, {660, 120});
+  kit::Label(row, (s + "AboutText").c_str(), {-96, 0}, {440, 112}, 18, palette::kWhite, TextAlign::Left, false);
+  Node& button = kit::PushButton(row, (s + "AboutButton").c_str(), art::kSmallButtonGreen, {228, 0}, {176, 70});
+  Node& price = kit::Group(button, (s + "AboutBtnIconAndNumObj").c_str(), {0, 4}, {170, 50});
+  kit::Image(price, "Icon", art::kRebirthPointIcon, {-46, 0}, {38, 38});
+  kit::Label(price, (s + "AboutCostNumText").c_str(), {22, 0}, {110, 40}, 24, palette::kWhite, TextAlign::Left);
+  return button;
+}
+}  // namespace
+
+void LookRebirth(Node& root) {
+  root.size = {750, 1334};
+  kit::PushButton(root, "Shade", art::kShade, {0, 0}, {750, 1334});
+  Node& panel = kit::Image(root, "Panel", art::kWeaponViewPanel, {0, 20}, {700, 1090});
+  panel.button.emplace();
+  kit::Label(panel, "rebirthTitleText", {0, 492}, {520, 50}, 34, palette::kWhite);
+  kit::PushButton(panel, "closeButton", art::kCloseButton, {318, 520}, {70, 70});
+  kit::Label(panel, "rebirthDesText", {0, 398}, {630, 96}, 19, palette::kTextSoft, TextAlign::Center, false);
+  kit::Label(panel, "conditionText", {0, 300}, {630, 70}, 22, palette::kWhite, TextAlign::Center, false);
+  Node& reward = kit::Image(panel, "RewardRow", art::kCounterPill, {0, 232}, {300, 60});
+  kit::Image(reward, "Icon", art::kRebirthPointIcon, {-112, 0}, {50, 50});
+  kit::Label(reward, "rewardNumText", {20, 0}, {220, 48}, 30, palette::kTextGold);
+
+  Node& weapon = SkillRow(panel, "weapon", 128);
+  Node& max = kit::Label(weapon, "weaponAboutMaxLvText", {0, 4}, {170, 56}, 18, palette::kWhite, TextAlign::Center, false);
+  max.active = false;
+  SkillRow(panel, "coin", 0);
+  SkillRow(panel, "stage", -128);
+  SkillRow(panel, "worldBoss", -256);
+
+  Node& tips = kit::PushButton(panel, "tipsButton", art::kButtonBlue, {-170, -412}, {260, 88});
+  kit::Label(tips, "rebirthBtnTipsText", {0, 5}, {248, 60}, 24, palette::kWhite);
+  Node& go = kit::PushButton(panel, "rebirthButton", art::kButtonOrange, {170, -412}, {260, 88});
+  kit::Label(go, "rebirthBtnSureText", {0, 5}, {248, 60}, 30, palette::kWhite);
+
+  // The explanation lies over the whole view while it is open.
+  Node& panelTips = kit::Image(root, "tipsObj", art::kDialogPanel, {0, 20}, {640, 780});
+  panelTips.button.emplace();
+  kit::Label(panelTips, "rebirthTipsTitleText", {0, 333}, {560, 52}, 30, palette::kWhite);
+  kit::Label(panelTips, "rebirthTipsDesText", {0, 20}, {560, 540}, 20, palette::kTextSoft, TextAlign::Left, false);
+  Node& ok = kit::PushButton(panelTips, "tipsCloseButton", art::kButtonGreen, {0, -300}, {260, 88});
+  kit::Label(ok, "rebirthTipsBtnText", {0, 5}, {248, 60}, 28, palette::kWhite);
+  panelTips.active = false;
 }
 
 }  // namespace screen

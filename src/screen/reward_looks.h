@@ -23,4 +23,10 @@ void LookOffLine(platform::Node& root);
 // "leftTimesText", "serverTimeText", "addCoinButton" with "goldenWeaponBtnText", "closeButton".
 void LookGoldenWeapon(platform::Node& root);
 
+// The rebirth view: "rebirthTitleText", "rebirthDesText", "conditionText", "rewardNumText", four
+// skill rows ("weaponAboutText" + "weaponAboutButton" with "weaponAboutBtnIconAndNumObj" /
+// "weaponAboutCostNumText" / "weaponAboutMaxLvText", likewise coin, stage and worldBoss), "tipsButton",
+// "rebirthButton", "closeButton" and the explanation panel "tipsObj" with its "tipsCloseButton".
+void LookRebirth(platform::Node& root);
+
 }  // namespace screen

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -146,6 +147,11 @@ class Recorder final : public AdListener, public AdPresenter {
     seen.push_back("loadFailed " + reason);
   }
   void OnStarted(const std::string&) override { seen.push_back("started"); }
+  void OnEnded(const std::string&) override { seen.push_back("ended"); }
+  void OnPlayFailed(const std::string&, const std::string& reason) override {
+    seen.push_back("playFailed " + reason);
+  }
+  void OnClicked(const std::string&) override { seen.push_back("clicked"); }
   void OnClosed(const std::string&, bool rewarded) override {
     seen.push_back(rewarded ? "closed rewarded" : "closed");
     if (onClosed) onClosed();
@@ -215,7 +221,7 @@ TEST_F(LocalAdSdkTest, WatchedAdvertCountsDownEarnsTheRewardAndNeedsANewLoad) {
   EXPECT_FALSE(ads_->IsReady(kPlacement));
   for (double t = 2.5; t <= 7.01; t += 0.5) ads_->Poll(t);
   EXPECT_EQ(recorder_.Take(), (Seen{"open 5", "started", "countdown 4", "countdown 3",
-                                    "countdown 2", "countdown 1", "countdown 0", "reward"}));
+                                    "countdown 2", "countdown 1", "countdown 0", "ended", "reward"}));
   ads_->Poll(30);  // the overlay stays until the user closes it
   EXPECT_EQ(recorder_.Take(), Seen{});
 
@@ -253,7 +259,7 @@ TEST_F(LocalAdSdkTest, WithoutAPresenterTheVideoPlaysUnseenAndClosesItself) {
   ads_->Poll(2);
   ads_->Poll(4);
   ads_->Poll(7);
-  EXPECT_EQ(recorder_.Take(), (Seen{"started", "reward", "closed rewarded"}));
+  EXPECT_EQ(recorder_.Take(), (Seen{"started", "ended", "reward", "closed rewarded"}));
   EXPECT_FALSE(ads_->IsReady(kPlacement));
 }
 
@@ -311,10 +317,179 @@ TEST_F(LocalAdSdkTest, LogRecordsCallsAndCallbacksInOrder) {
     calls.push_back(line["call"]);
   }
   EXPECT_EQ(calls, (std::vector<std::string>{"setListener", "init", "load", "onLoaded", "isReady",
-                                             "show", "onStarted", "onRewardEarned", "onClosed"}));
+                                             "show", "onStarted", "onEnded", "onRewardEarned",
+                                             "onClosed"}));
   const auto lines = ReadLog();
   EXPECT_EQ(lines[2]["args"], json::parse(R"({"placementId":"fedcba98765432","extras":{}})"));
-  EXPECT_EQ(lines[8]["args"], json::parse(R"({"placementId":"fedcba98765432","rewarded":true})"));
+  EXPECT_EQ(lines[9]["args"], json::parse(R"({"placementId":"fedcba98765432","rewarded":true})"));
+}
+
+
+// The outcomes that pay nothing, seen and unseen. Each is played from t = 2 to t = 20 in half
+// seconds, then the user presses close, which must change nothing any more.
+TEST_F(LocalAdSdkTest, UnpaidOutcomesCloseWithoutAReward) {
+  struct Case {
+    const char* name;
+    AdOutcome outcome;
+    bool presenter;
+    Seen seen;
+    std::vector<std::string> log;  // the callbacks, as logged
+  };
+  const Case cases[] = {
+      {"closed early, seen", AdOutcome::CloseEarly, true,
+       {"open 4", "started", "countdown 3", "overlayClosed", "closed"},
+       {"onStarted", "onClosed"}},
+      {"closed early, unseen", AdOutcome::CloseEarly, false, {"started", "closed"}, {"onStarted", "onClosed"}},
+      {"cannot play, seen", AdOutcome::Fail, true,
+       {"playFailed the video could not be played", "closed"},
+       {"onPlayFailed", "onClosed"}},
+      {"cannot play, unseen", AdOutcome::Fail, false,
+       {"playFailed the video could not be played", "closed"},
+       {"onPlayFailed", "onClosed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path_);
+    ads_ = std::make_unique<LocalAdSdk>(MakeLog(), false, [] { return true; });
+    ads_->SetListener(&recorder_);
+    ads_->Init("0123456789abcd", "0123456789abcdef0123456789abcdef");
+    ads_->SetVideoSeconds(4);
+    ads_->SetOutcome(c.outcome);
+    ads_->SetPresenter(c.presenter ? &recorder_ : nullptr);
+    LoadReady(0);
+    ads_->Show(kPlacement);
+    std::vector<double> closedAt;
+    recorder_.onClosed = [&] { closedAt.push_back(now_); };
+    for (now_ = 2; now_ <= 20; now_ += 0.5) ads_->Poll(now_);
+    ads_->UserClosed();
+    ads_->Poll(21);
+    recorder_.onClosed = nullptr;
+    EXPECT_EQ(recorder_.Take(), c.seen);
+    ASSERT_EQ(closedAt.size(), 1u);
+    // Halfway through the 4 s video, or at once when it cannot play.
+    EXPECT_EQ(closedAt[0], c.outcome == AdOutcome::CloseEarly ? 4.0 : 2.0);
+
+    std::vector<std::string> callbacks;
+    for (const auto& line : ReadLog()) {
+      const std::string call = line["call"];
+      if (call.starts_with("on") && call != "onLoaded") callbacks.push_back(call);
+      if (call == "onPlayFailed") {
+        EXPECT_EQ(line["args"]["reason"], "the video could not be played");
+      }
+      if (call == "onClosed") {
+        EXPECT_EQ(line["args"]["rewarded"], false);
+      }
+    }
+    EXPECT_EQ(callbacks, c.log);
+    // The placement is free again for the next advert.
+    EXPECT_FALSE(ads_->IsReady(kPlacement));
+    ads_->Load(kPlacement);
+    ads_->Poll(22);
+    ads_->Poll(23.5);
+    EXPECT_TRUE(ads_->IsReady(kPlacement));
+    recorder_.Take();
+  }
+}
+
+TEST_F(LocalAdSdkTest, TheOutcomeIsFixedWhenTheAdvertIsShown) {
+  LoadReady(0);
+  ads_->Show(kPlacement);
+  ads_->Poll(2);
+  ads_->SetOutcome(AdOutcome::Fail);
+  ads_->Poll(7);
+  EXPECT_EQ(recorder_.Take(), (Seen{"started", "ended", "reward", "closed rewarded"}));
+
+  ads_->Load(kPlacement);
+  ads_->Poll(8);
+  ads_->Poll(9.5);
+  ads_->Show(kPlacement);
+  ads_->Poll(10);
+  EXPECT_EQ(recorder_.Take(), (Seen{std::string("loaded ") + kPlacement,
+                                    "playFailed the video could not be played", "closed"}));
+}
+
+TEST_F(LocalAdSdkTest, NeverFilledLoadsFailAfterTheirLatency) {
+  ads_->SetLoadMode(AdLoadMode::Never);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const double t = 10.0 * attempt;
+    ads_->Poll(t);
+    ads_->Load(kPlacement);
+    ads_->Poll(t + 1.49);
+    EXPECT_EQ(recorder_.Take(), Seen{});
+    ads_->Poll(t + 1.5);
+    EXPECT_EQ(recorder_.Take(), Seen{"loadFailed no fill"});
+    EXPECT_FALSE(ads_->IsReady(kPlacement));
+    ads_->Show(kPlacement);
+    ads_->Poll(t + 5);
+    EXPECT_EQ(recorder_.Take(), Seen{});
+  }
+  // No network is still the first thing a load finds wrong.
+  network_ = false;
+  ads_->Load(kPlacement);
+  ads_->Poll(30);
+  EXPECT_EQ(recorder_.Take(), Seen{"loadFailed no network"});
+
+  network_ = true;
+  ads_->SetLoadMode(AdLoadMode::Always);
+  ads_->Load(kPlacement);
+  ads_->Poll(31);
+  ads_->Poll(32.5);
+  EXPECT_TRUE(ads_->IsReady(kPlacement));
+
+  const auto lines = ReadLog();
+  const auto failed = std::find_if(lines.begin(), lines.end(), [](const json& l) { return l["call"] == "onLoadFailed"; });
+  ASSERT_NE(failed, lines.end());
+  EXPECT_EQ((*failed)["args"], json::parse(R"({"placementId":"fedcba98765432","reason":"no fill"})"));
+}
+
+TEST_F(LocalAdSdkTest, ATapOnThePlayingVideoIsAClick) {
+  ads_->SetPresenter(&recorder_);
+  ads_->UserClicked();  // nothing plays yet
+  LoadReady(0);
+  ads_->Show(kPlacement);
+  ads_->UserClicked();  // shown, but not started until the next Poll
+  ads_->Poll(2);
+  ads_->UserClicked();
+  EXPECT_EQ(recorder_.Take(), (Seen{"open 5", "started"}));  // the click waits for a Poll
+  ads_->Poll(2.5);
+  EXPECT_EQ(recorder_.Take(), Seen{"clicked"});
+  ads_->UserClosed();
+  ads_->Poll(3);
+  ads_->UserClicked();
+  ads_->Poll(4);
+  EXPECT_EQ(recorder_.Take(), (Seen{"overlayClosed", "closed"}));
+
+  int clicks = 0, taps = 0;
+  for (const auto& line : ReadLog()) {
+    clicks += line["call"] == "onClicked";
+    taps += line["call"] == "userClicked";
+  }
+  EXPECT_EQ(taps, 4);
+  EXPECT_EQ(clicks, 1);
+}
+
+// The window's overlay goes before the SDK at exit; a video still playing must not call it.
+TEST_F(LocalAdSdkTest, APresenterTakenAwayMidVideoIsNotCalledAgain) {
+  ads_->SetPresenter(&recorder_);
+  LoadReady(0);
+  ads_->Show(kPlacement);
+  ads_->Poll(2);
+  ads_->Poll(3);
+  EXPECT_EQ(recorder_.Take(), (Seen{"open 5", "started", "countdown 4"}));
+  ads_->SetPresenter(nullptr);
+  for (double t = 3.5; t <= 8; t += 0.5) ads_->Poll(t);
+  // Unseen from now on, the video pays and closes itself.
+  EXPECT_EQ(recorder_.Take(), (Seen{"ended", "reward", "closed rewarded"}));
+
+  // A new presenter set mid-video is not handed a video it never opened.
+  Recorder late;
+  LoadReady(10);
+  ads_->Show(kPlacement);
+  ads_->Poll(12);
+  ads_->SetPresenter(&late);
+  for (double t = 12.5; t <= 18; t += 0.5) ads_->Poll(t);
+  EXPECT_EQ(late.Take(), Seen{});
+  EXPECT_EQ(recorder_.Take(), (Seen{"started", "ended", "reward", "closed rewarded"}));
 }
 
 }  // namespace

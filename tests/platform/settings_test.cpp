@@ -40,6 +40,10 @@ TEST_F(SettingsFileTest, AnEmptyFileKeepsTheDefaults) {
   EXPECT_EQ(s.callbackReceiver, "FightControl");
   EXPECT_FALSE(s.isTiShen);
   EXPECT_EQ(s.worldBossisApple, 0);
+  EXPECT_EQ(s.adsLoad, platform::sdk::AdLoadMode::Always);
+  EXPECT_EQ(s.adsOutcome, platform::sdk::AdOutcome::Reward);
+  EXPECT_EQ(s.adsVideoSeconds, 5);
+  EXPECT_EQ(s.deviceNetwork, platform::Network::Auto);
 }
 
 TEST_F(SettingsFileTest, AFullFileSetsEveryField) {
@@ -50,6 +54,9 @@ app_key = "00112233445566778899aabbccddeeff"
 placement_id = "zzzzzzzz999999"
 eu_traffic = true
 load_seconds = 0.25
+load = "never"
+outcome = "close_early"
+video_seconds = 12
 
 [analytics]
 app_key = "aaaaaaaaaaaabbbbbbbbbbbb"
@@ -68,6 +75,9 @@ scheme = "http"
 timeout_seconds = 3
 ca_bundle = "/etc/ssl/certs/mine.pem"
 
+[device]
+network = "mobile"
+
 [layout]
 isTiShen = true
 worldBossisApple = 2
@@ -80,6 +90,10 @@ worldBossisApple = 2
   EXPECT_EQ(s.adsPlacementId, "zzzzzzzz999999");
   EXPECT_TRUE(s.adsEuTraffic);
   EXPECT_EQ(s.adsLoadSeconds, 0.25);
+  EXPECT_EQ(s.adsLoad, platform::sdk::AdLoadMode::Never);
+  EXPECT_EQ(s.adsOutcome, platform::sdk::AdOutcome::CloseEarly);
+  EXPECT_EQ(s.adsVideoSeconds, 12);
+  EXPECT_EQ(s.deviceNetwork, platform::Network::Mobile);
   EXPECT_EQ(s.analyticsAppKey, "aaaaaaaaaaaabbbbbbbbbbbb");
   EXPECT_EQ(s.analyticsChannel, "Desktop");
   EXPECT_EQ(s.attributionDevKey, "ABCDEFGHIJKLMNOPQRSTUV");
@@ -123,6 +137,19 @@ TEST_F(SettingsFileTest, BadFilesNameFileLineAndKeyAndChangeNothing) {
       {"unknown scheme", "[time_service]\nscheme = \"ftp\"\n", 2, "time_service.scheme", "https"},
       {"zero time-out", "[time_service]\ntimeout_seconds = 0\n", 2, "time_service.timeout_seconds",
        "above 0"},
+      {"unknown load word", "[ads]\nload = \"sometimes\"\n", 2, "ads.load",
+       "expected \"always\" or \"never\""},
+      {"load word in capitals", "[ads]\nload = \"Never\"\n", 2, "ads.load", "\"never\""},
+      {"unknown outcome", "[ads]\n\noutcome = \"closed\"\n", 3, "ads.outcome",
+       "expected \"reward\", \"close_early\" or \"fail\""},
+      {"outcome as a bool", "[ads]\noutcome = false\n", 2, "ads.outcome", "\"reward\""},
+      {"zero-second video", "[ads]\nvideo_seconds = 0\n", 2, "ads.video_seconds", "1 second or more"},
+      {"negative video", "[ads]\nload = \"never\"\nvideo_seconds = -3\n", 3, "ads.video_seconds",
+       "1 second or more"},
+      {"fractional video", "[ads]\nvideo_seconds = 2.5\n", 2, "ads.video_seconds", "expected an integer"},
+      {"unknown network", "[device]\nnetwork = \"wifi\"\n", 2, "device.network",
+       "expected \"auto\", \"none\", \"mobile\" or \"local\""},
+      {"misspelt device key", "[device]\nnetwrok = \"none\"\n", 2, "device.netwrok", "unknown key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,6 +164,42 @@ TEST_F(SettingsFileTest, BadFilesNameFileLineAndKeyAndChangeNothing) {
     EXPECT_EQ(s.analyticsChannel, "before");
     EXPECT_EQ(s.adsAppId, Settings{}.adsAppId);
     std::remove(path.c_str());
+  }
+}
+
+TEST_F(SettingsFileTest, EveryWordOfTheStandInSwitchesIsTaken) {
+  using platform::Network;
+  using platform::sdk::AdLoadMode;
+  using platform::sdk::AdOutcome;
+  struct Case {
+    const char* text;
+    AdLoadMode load;
+    AdOutcome outcome;
+    Network network;
+  };
+  // Each field starts on another value than the row expects, so a word mapped wrong shows.
+  const Case cases[] = {
+      {"[ads]\nload = \"never\"\noutcome = \"fail\"\n[device]\nnetwork = \"none\"\n", AdLoadMode::Never,
+       AdOutcome::Fail, Network::None},
+      {"[ads]\nload = \"always\"\noutcome = \"reward\"\n[device]\nnetwork = \"local\"\n", AdLoadMode::Always,
+       AdOutcome::Reward, Network::Local},
+      {"[ads]\nload = \"never\"\noutcome = \"close_early\"\n[device]\nnetwork = \"auto\"\n", AdLoadMode::Never,
+       AdOutcome::CloseEarly, Network::Auto},
+      {"[ads]\nload = \"always\"\noutcome = \"fail\"\n[device]\nnetwork = \"mobile\"\n", AdLoadMode::Always,
+       AdOutcome::Fail, Network::Mobile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Settings s;
+    s.adsLoad = c.load == AdLoadMode::Never ? AdLoadMode::Always : AdLoadMode::Never;
+    s.adsOutcome = c.outcome == AdOutcome::Fail ? AdOutcome::Reward : AdOutcome::Fail;
+    s.deviceNetwork = c.network == Network::Mobile ? Network::Local : Network::Mobile;
+    std::string error;
+    ASSERT_TRUE(LoadSettingsFile(Write(c.text), s, error)) << error;
+    EXPECT_EQ(s.adsLoad, c.load);
+    EXPECT_EQ(s.adsOutcome, c.outcome);
+    EXPECT_EQ(s.deviceNetwork, c.network);
+    std::remove(path_.c_str());
   }
 }
 

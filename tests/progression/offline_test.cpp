@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "platform/http.h"
+#include "battle/currency_state.h"
 #include "progression/offline_reward.h"
 #include "support/test_game.h"
 #include "support/time_server.h"
@@ -156,3 +157,20 @@ TEST(Offline, AZeroClaimClosesTheViewAndPaysNothing) {
 }
 
 }  // namespace
+
+TEST(CleanClose, EveryDropInFlightIsCreditedExactlyOnce) {
+  test::TestGame g([](test::TestGame& t) { t.store.SetInt("nowStage", kStage); });
+  g.Frames(2);
+  const int64_t before = g.fc->coinNum;
+  g.fc->DropShow(ResourceType::Coin, 1000, 40, {0, 0}, 300);
+  g.fc->DropShow(ResourceType::Diamond, 50, 5, {0, 0}, 100, g.Find("DropAreaUp"));
+  g.Frames(64);  // some have arrived and paid, the rest are still flying
+  ASSERT_GT(g.fc->coinNum, before);
+  ASSERT_LT(g.fc->coinNum, before + 1000);
+  g.fc->OnApplicationQuit();
+  EXPECT_EQ(g.fc->coinNum, before + 1000);
+  EXPECT_EQ(g.fc->diamondNum, 50);
+  EXPECT_EQ(g.store.GetString("coinNumLong", ""), std::to_string(before + 1000));
+  g.Seconds(2);
+  EXPECT_EQ(g.fc->coinNum, before + 1000) << "nothing pays twice";
+}

@@ -184,3 +184,44 @@ TEST(Scenario, FreshGameBuysTheAxesFirstFiveLevelsAndKeepsItsFirstProperty) {
   ASSERT_NE(lock, nullptr);
   EXPECT_EQ((*lock)["fields"]["WeaponPropertyLock"]["isLock"], 1);
 }
+
+TEST(Scenario, FreshGameClaimsDiamondsBuysAHeroAndStartsTheCoinBuffAndKeepsThem) {
+  Driver d;
+  // Adverts load in 1.5 s and play for 5 s unseen; the letter may stand in for one of them.
+  std::string script = "start\nseconds 2\nclick shopTabButton\n";
+  for (int claim = 0; claim < 3; ++claim) {
+    script += "click shopButton\nseconds 7\n";
+    script += "dump {dir}/claim" + std::to_string(claim) + ".json\n";
+    script += "seconds 60\n";
+  }
+  // With this seed the fourth advert request meets the thanks letter, which pays the buff.
+  script += "click heroTabButton\nclick heroLvUpButton\nclick Buff3\nclick BuffDes/Panel/adsButton\nframes 2\n"
+            "dump {dir}/letter.json\nclick Thanks/Panel/getButton\nseconds 1\ndump {dir}/played.json\n";
+  auto r = d.Run(script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (int claim = 0; claim < 3; ++claim) {
+    auto c = d.Load("claim" + std::to_string(claim) + ".json");
+    EXPECT_EQ(c["store"]["shopDiamondAddLevel"], claim + 1) << "advert " << claim << " paid";
+    EXPECT_EQ(c["controller"]["shopCanBuy"], 0);
+  }
+  EXPECT_NE(Driver::Node(d.Load("letter.json"), "thanksArea/Thanks"), nullptr);
+  auto played = d.Load("played.json");
+  EXPECT_EQ(Driver::Node(played, "thanksArea/Thanks"), nullptr);
+  const int64_t claims = played["store"]["shopDiamondAddLevel"];
+  EXPECT_EQ(claims, 3);
+  EXPECT_EQ(played["store"]["adsGetDiamondMax"], 3);
+  EXPECT_EQ(played["store"]["heroAddLevel"], 1);
+  EXPECT_EQ(played["controller"]["heroNum"], 2);
+  EXPECT_LE(played["store"]["buffCoinLeftTime"].get<int>(), 900);
+  EXPECT_GT(played["store"]["buffCoinLeftTime"].get<int>(), 890);
+
+  auto again = d.Run("start\nframes 2\ndump {dir}/restart.json\n");
+  ASSERT_EQ(again.status, 0) << again.output;
+  auto restart = d.Load("restart.json");
+  EXPECT_EQ(restart["controller"]["heroNum"], 2);
+  EXPECT_FLOAT_EQ(restart["controller"]["buffcoinMul"].get<float>(), 2.0f);
+  EXPECT_EQ(restart["controller"]["shopDiamondAddLevel"], claims);
+  const nlohmann::json* time = Driver::Node(restart, "Buff3/timeText");
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ((*time)["text"].get<std::string>().substr(0, 3), "14:");
+}

@@ -9,20 +9,26 @@
 
 #include "platform/sdk/ad_sdk.h"
 #include "platform/sdk/event_log.h"
+#include "platform/sdk/local_ad_modes.h"
 
 namespace platform::sdk {
 
 // A rewarded-video SDK that serves its own "video": loading takes a while (measured in the time
-// given to Poll) and needs the network; a shown advert counts down on the presenter, earns its
-// reward when the countdown reaches 0 and closes when the user closes it. Without a presenter
-// the video plays unseen and closes itself at the end. Every call and callback is logged.
+// given to Poll) and needs the network; a shown advert counts down on the presenter, ends and
+// earns its reward when the countdown reaches 0 and closes when the user closes it. Without a
+// presenter the video plays unseen and closes itself at the end. The load mode and the outcome
+// pick the unhappy paths instead (no fill, a video closed early, a video that cannot play).
+// Every call and callback is logged.
 class LocalAdSdk final : public AdSdk {
  public:
   LocalAdSdk(std::shared_ptr<EventLog> log, bool euTraffic,
              std::function<bool()> networkReachable);
 
   void SetLoadLatency(double seconds) { loadLatency_ = seconds; }
-  void SetVideoSeconds(int seconds) { videoSeconds_ = seconds; }
+  void SetVideoSeconds(int seconds) { videoSeconds_ = seconds < 1 ? 1 : seconds; }
+  void SetLoadMode(AdLoadMode mode) { loadMode_ = mode; }
+  // Applies to the adverts shown from now on.
+  void SetOutcome(AdOutcome outcome) { outcome_ = outcome; }
 
   void Init(const std::string& appId, const std::string& appKey) override;
   bool IsEuTraffic() const override;
@@ -34,8 +40,9 @@ class LocalAdSdk final : public AdSdk {
   bool IsReady(const std::string& placementId) const override;
   void Show(const std::string& placementId) override;
   void Discard(const std::string& placementId) override;
-  void SetPresenter(AdPresenter* presenter) override { presenter_ = presenter; }
+  void SetPresenter(AdPresenter* presenter) override;
   void UserClosed() override;
+  void UserClicked() override;
   void Poll(double nowSeconds) override;
 
  private:
@@ -46,7 +53,9 @@ class LocalAdSdk final : public AdSdk {
   };
   struct Playback {
     std::string placementId;
+    AdOutcome outcome = AdOutcome::Reward;
     bool started = false;
+    bool presented = false;  // open on presenter_
     double startedAt = 0;
     int countdown = 0;
     bool rewarded = false;
@@ -55,8 +64,10 @@ class LocalAdSdk final : public AdSdk {
 
   void Log(const char* call, const nlohmann::ordered_json& args) const;
   bool NetworkReachable() const { return !networkReachable_ || networkReachable_(); }
-  // Callbacks wait for the next Poll, so the listener never runs inside a call of its own.
-  void Queue(std::function<void(AdListener&)> callback, const char* name, std::string placementId);
+  // Callbacks wait for the next Poll, so the listener never runs inside a call of its own. `args`
+  // go to the log with the callback's name.
+  void Queue(std::function<void(AdListener&)> callback, const char* name, const nlohmann::ordered_json& args);
+  void QueueLoadFailed(const std::string& placementId, const char* reason);
   void AdvanceLoads(double now);
   void AdvancePlayback(double now);
   void Close();
@@ -66,6 +77,8 @@ class LocalAdSdk final : public AdSdk {
   std::function<bool()> networkReachable_;
   double loadLatency_ = 1.5;
   int videoSeconds_ = 5;
+  AdLoadMode loadMode_ = AdLoadMode::Always;
+  AdOutcome outcome_ = AdOutcome::Reward;
   bool initialized_ = false;
   int consentLevel_;
   AdListener* listener_ = nullptr;

@@ -27,6 +27,7 @@ void RegisterArt() {
   RegisterBuffIconArt();
   RegisterUiArt();
   RegisterFieldArt();
+  RegisterWorldBossArt();
 }
 
 }  // namespace art

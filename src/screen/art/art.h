@@ -20,6 +20,9 @@ inline constexpr const char* kMonsterGolem = "monster_golem";
 inline constexpr const char* kBossSlimeKing = "boss_slime_king";
 inline constexpr const char* kBossDemon = "boss_demon";
 
+// The world boss: a titan of its own, unlike the stage bosses (shown about 300 x 300).
+inline constexpr const char* kWorldBossPicture = "world_boss_titan";
+
 // Battle effects.
 inline constexpr const char* kHitFlash = "fx_hit_star";
 inline constexpr const char* kWhirlwind = "fx_whirlwind";
@@ -55,6 +58,7 @@ inline constexpr const char* kWeaponViewPanel = "ui_panel_weapon_view";  // 700 
 inline constexpr const char* kOfferPanel = "ui_panel_offer";      // 560 x 440, a buff offer
 inline constexpr const char* kListInset = "ui_panel_inset";      // 560 x 456, behind the property lines
 inline constexpr const char* kShade = "ui_shade";                // stretched over 750 x 1334, dims the battle
+inline constexpr const char* kSkillRowPanel = "ui_panel_skill_row";  // 660 x 120, a rebirth skill
 inline constexpr const char* kRowPanel = "ui_panel_row";         // 660 x 64, a settings row
 inline constexpr const char* kCardPanel = "ui_panel_card";       // 190 x 210, a weapon-list item
 inline constexpr const char* kIconFrame = "ui_icon_frame";       // 110 x 110, behind an icon

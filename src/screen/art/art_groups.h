@@ -17,6 +17,7 @@ void RegisterWeaponIconArt();
 void RegisterBuffIconArt();
 void RegisterUiArt();
 void RegisterFieldArt();
+void RegisterWorldBossArt();
 
 // Registers a painter whose design is unitsWide across, scaled onto a width x height texture.
 void RegisterDesign(const std::string& name, int width, int height, std::function<void(Pen&)> paint,

@@ -109,6 +109,10 @@ void RegisterUiArt() {
     p.Fill(Cut(RoundRect(0, 0, w, h, 20), RoundRect(2, 2, w - 4, h - 4, 18)), palette::kPanelRim, 0.4f);
   });
   RegisterUi(kShade, 15, 27, [](Pen& p, float w, float h) { p.Fill(RoundRect(0, 0, w, h, 0), Color{8, 4, 24, 160}); });
+  RegisterUi(kSkillRowPanel, 660, 120, [](Pen& p, float w, float h) {
+    p.Fill(RoundRect(0, 0, w, h, 20), Vertical(0, palette::kInsetTop, h, palette::kInsetBottom), 0.9f);
+    p.Fill(Cut(RoundRect(0, 0, w, h, 20), RoundRect(2, 2, w - 4, h - 4, 18)), palette::kPanelRim, 0.4f);
+  });
   RegisterUi(kRowPanel, 660, 64, [](Pen& p, float w, float h) {
     p.Fill(RoundRect(0, 0, w, h, 18), Vertical(0, palette::kInsetTop, h, palette::kInsetBottom), 0.9f);
     p.Fill(Cut(RoundRect(0, 0, w, h, 18), RoundRect(0, 0, w, h - 2, 18)), palette::kPanelRim, 0.35f);

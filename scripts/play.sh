@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Plays the game with a network time service of its own, as a phone has one: a self-signed
+# certificate made once in the player's data folder, build/ricochet-timeserver on a free loopback
+# port for as long as the game runs, and a settings file that points the game at it.
+#
+#   scripts/play.sh [ricochet flags...]
+#
+# The flags go to build/ricochet unchanged. With a --settings of the player's own no service is
+# started. If the service cannot start, the game still runs, without network time.
+# RICOCHET_BUILD_DIR names another build folder (default: build/ beside scripts/).
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=${RICOCHET_BUILD_DIR:-"$here/../build"}
+game="$build/ricochet"
+server="$build/ricochet-timeserver"
+
+say() { printf 'play.sh: %s\n' "$*" >&2; }
+
+if [ ! -x "$game" ]; then
+  say "$game not found; build it first: cmake -S . -B build -G Ninja && cmake --build build"
+  exit 127
+fi
+
+# The player's own settings name their own time service.
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case ${args[i]} in
+    --settings) exec "$game" "$@" ;;
+    --save | --seed | --clock | --lang | --script) i=$((i + 1)) ;;  # skip the flag's value
+  esac
+done
+
+# The game's own data folder (XDG rules: a relative XDG_DATA_HOME is ignored).
+if [[ ${XDG_DATA_HOME:-} == /* ]]; then
+  data=$XDG_DATA_HOME
+else
+  data=${HOME:-~}/.local/share
+fi
+dir="$data/ricochet-squad/timeservice"
+key="$dir/key.pem"
+cert="$dir/cert.pem"
+settings="$dir/settings.toml"
+log="$dir/server.log"
+pidfile="$dir/server.pid"
+
+# A TOML basic string.
+toml_string() {
+  local s=${1//\\/\\\\}
+  printf '"%s"' "${s//\"/\\\"}"
+}
+
+# A new certificate when there is none or it runs out within a day; key and certificate are
+# written beside the old ones first, so an interrupted run never leaves half a pair.
+certificate_ready() {
+  [ -s "$key" ] && [ -s "$cert" ] && openssl x509 -checkend 86400 -noout -in "$cert" >/dev/null 2>&1
+}
+make_certificate() {
+  (
+    umask 077
+    openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 365 \
+      -addext subjectAltName=DNS:localhost,IP:127.0.0.1 \
+      -keyout "$key.new" -out "$cert.new" >"$dir/openssl.log" 2>&1
+  ) && chmod 600 "$key.new" && mv -f "$key.new" "$key" && mv -f "$cert.new" "$cert"
+}
+
+pid=
+stop_server() {
+  [ -n "$pid" ] || return 0
+  kill -TERM "$pid" 2>/dev/null
+  for _ in $(seq 30); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+  rm -f "$pidfile"
+}
+
+# Starts the service and sets `port` to the one it prints first; fails (with the server stopped)
+# when no port shows within five seconds.
+port=
+start_server() {
+  "$server" --https --cert "$cert" --key "$key" --port 0 --host 127.0.0.1 >"$log" 2>&1 &
+  pid=$!
+  echo "$pid" >"$pidfile"
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^listening on \([0-9][0-9]*\)$/\1/p' "$log" | head -n 1)
+    [ -n "$port" ] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  stop_server
+  return 1
+}
+
+# Ctrl+C reaches the game too; its own exit status is the one to return. Before or after the
+# game, a signal ends the script (the EXIT trap stops the service).
+in_game=
+on_signal() {
+  [ -n "$in_game" ] && return
+  exit "$1"
+}
+trap stop_server EXIT
+trap 'on_signal 130' INT
+trap 'on_signal 143' TERM
+trap 'on_signal 129' HUP
+
+service=
+if [ ! -x "$server" ]; then
+  say "$server not found; playing without network time"
+elif ! command -v openssl >/dev/null; then
+  say "openssl not found (bash scripts/install-deps.sh installs it); playing without network time"
+elif ! mkdir -p "$dir" || ! chmod 700 "$dir"; then
+  say "cannot make $dir; playing without network time"
+elif ! certificate_ready && ! make_certificate; then
+  say "cannot make a certificate in $dir (see $dir/openssl.log); playing without network time"
+elif ! start_server; then
+  say "the time service did not start (see $log); playing without network time"
+else
+  {
+    echo "# Written by scripts/play.sh for the time service it started; made again every run."
+    echo "[time_service]"
+    echo "host = $(toml_string "127.0.0.1:$port")"
+    echo "scheme = \"https\""
+    echo "ca_bundle = $(toml_string "$cert")"
+  } >"$settings"
+  service=1
+fi
+
+in_game=1
+if [ -n "$service" ]; then
+  "$game" --settings "$settings" "$@"
+else
+  "$game" "$@"
+fi
+status=$?
+in_game=
+exit "$status"

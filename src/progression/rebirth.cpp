@@ -1,0 +1,259 @@
+#include "progression/rebirth.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/drop.h"
+#include "game/fight_control.h"
+#include "platform/engine.h"
+#include "platform/node_helpers.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "progression/progression_templates.h"
+#include "ui/language.h"
+#include "weapons/weapon_catalogue.h"
+
+namespace progression {
+
+namespace {
+constexpr int32_t kSkillMax = 200000000;
+constexpr int32_t kWeaponSkillMax = 120;
+constexpr int32_t kRebirthStage = 350;
+
+// first when the skill is new, else per × level; the level is at most 200000000, so it fits.
+int32_t Cost(int32_t lv, int32_t first, int32_t per) {
+  if (lv <= 0) return first;
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{per} * lv, INT32_MAX));
+}
+
+// level + numAdd, never past the cap, never below 0 (a damaged negative level counts as 0).
+int32_t Raised(int32_t lv, int32_t numAdd) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{lv} + numAdd, 0, kSkillMax));
+}
+}  // namespace
+
+int32_t RebirthWeaponSkillCost(int32_t lv) { return Cost(lv, 20, 100); }
+int32_t RebirthCoinSkillCost(int32_t lv) { return Cost(lv, 40, 200); }
+int32_t RebirthStageSkillCost(int32_t lv) { return Cost(lv, 40, 200); }
+int32_t RebirthWorldBossSkillCost(int32_t lv) { return Cost(lv, 60, 300); }
+
+std::string RebirthWeaponGradeName(int32_t lv) {
+  if (lv < 20) return "SS";
+  if (lv < 40) return "SSS";
+  return std::to_string(lv / 20 + 2) + "S";
+}
+
+}  // namespace progression
+
+// ---- Controller ----
+
+void FightControl::UpdateRebirthSkillLvAboutWeapon(int32_t numAdd) {
+  rebirthSkillLvAboutWeapon = progression::Raised(rebirthSkillLvAboutWeapon, numAdd);
+  if (numAdd != 0) Store().SetInt("rebirthSkillLvAboutWeapon", rebirthSkillLvAboutWeapon);
+  InitHeroProperty();
+}
+
+void FightControl::UpdateRebirthSkillLvAboutCoin(int32_t numAdd) {
+  rebirthSkillLvAboutCoin = progression::Raised(rebirthSkillLvAboutCoin, numAdd);
+  if (numAdd != 0) Store().SetInt("rebirthSkillLvAboutCoin", rebirthSkillLvAboutCoin);
+}
+
+void FightControl::UpdateRebirthSkillLvAboutStage(int32_t numAdd) {
+  rebirthSkillLvAboutStage = progression::Raised(rebirthSkillLvAboutStage, numAdd);
+  if (numAdd != 0) Store().SetInt("rebirthSkillLvAboutStage", rebirthSkillLvAboutStage);
+}
+
+void FightControl::UpdateRebirthSkillLvAboutWorldBoss(int32_t numAdd) {
+  rebirthSkillLvAboutWorldBoss = progression::Raised(rebirthSkillLvAboutWorldBoss, numAdd);
+  if (numAdd != 0) Store().SetInt("rebirthSkillLvAboutWorldBoss", rebirthSkillLvAboutWorldBoss);
+}
+
+void FightControl::RebirthToDestroyResource() {
+  platform::Scene& scene = GetScene();
+  for (platform::Node* area : {dropArea, scene.Find("DropAreaUp")}) {
+    if (!area) continue;
+    for (platform::Node* n : area->FindAllWithTag("Drop")) {
+      Drop* d = n->GetBehaviour<Drop>();
+      if (d && (d->resourceType == ResourceType::Coin || d->resourceType == ResourceType::BlueDiamond)) {
+        d->isAlive = false;  // it never pays
+        scene.Destroy(*n);
+      }
+    }
+  }
+}
+
+void FightControl::OpenRebirthView() {
+  platform::Node* area = GetScene().Find("WeaponPropertyViewArea");
+  if (!area) return;
+  platform::Node& view = GetScene().Instantiate(progression::templates::kRebirth, *area, {0, 0});
+  if (auto* r = view.GetBehaviour<Rebirth>()) r->Init(*this);
+}
+
+// ---- View ----
+
+Rebirth::Rebirth() = default;
+Rebirth::~Rebirth() = default;
+
+void Rebirth::Init(FightControl& fc) { fightControl = &fc; }
+
+void Rebirth::Start() {
+  ownedLanguage_ = std::make_unique<Language>(GetEngine().GetDevice().SystemLanguage());
+  language = ownedLanguage_.get();
+  InitUITextLanguage();
+  fightControl->UpdateResourceAreaShow(3);
+  UpdateContion();
+  UpdateReward();
+  UpdateRebirthSkill();
+  dropArea = GetScene().Find("DropAreaUp");
+  platform::SetActive(tipsObj, false);
+}
+
+void Rebirth::InitUITextLanguage() {
+  const Language& l = *language;
+  platform::SetText(rebirthTitleText, l.GetLanguageText("RebirthTitle"));
+  platform::SetText(rebirthDesText, l.GetLanguageText("RebirthDes"));
+  platform::SetText(rebirthBtnTipsText, l.GetLanguageText("RebirthBtnTips"));
+  platform::SetText(rebirthBtnSureText, l.GetLanguageText("RebirthBtnSure"));
+  platform::SetText(rebirthTipsTitleText, l.GetLanguageText("RebirthTipsTitle"));
+  platform::SetText(rebirthTipsDesText, l.GetLanguageText("RebirthTipsDes"));
+  platform::SetText(rebirthTipsBtnText, l.GetLanguageText("RebirthTipsBtn"));
+  platform::SetText(rebirthUpgradeAboutWeaponBtnMaxText, l.GetLanguageText("RebirthUpgradeMaxBtn"));
+}
+
+void Rebirth::Update(float) { UpdateReward(); }
+
+void Rebirth::UpdateContion() {
+  // A damaged negative count asks for the first requirement; a huge one for the most there is.
+  rebirthTimes = std::max(fightControl->Store().GetInt("rebirthTimes", 0), 0);
+  conditionStageNum = static_cast<int32_t>(std::min<int64_t>(int64_t{rebirthTimes} * 1000 + 1000, INT32_MAX));
+  platform::SetText(conditionText, language->GetLanguageText("RebirthCondition", std::to_string(conditionStageNum)));
+}
+
+void Rebirth::UpdateReward() {
+  rewardNum = std::max(fightControl->nowStage, 0) / 10;
+  platform::SetText(rewardNumText, std::to_string(rewardNum));
+}
+
+void Rebirth::UpdateRebirthSkill() {
+  platform::KeyValueStore& s = fightControl->Store();
+  rebirthSkillLvAboutWeapon = std::max(s.GetInt("rebirthSkillLvAboutWeapon", 0), 0);
+  rebirthSkillLvAboutCoin = std::max(s.GetInt("rebirthSkillLvAboutCoin", 0), 0);
+  rebirthSkillLvAboutStage = std::max(s.GetInt("rebirthSkillLvAboutStage", 0), 0);
+  rebirthSkillLvAboutWorldBoss = std::max(s.GetInt("rebirthSkillLvAboutWorldBoss", 0), 0);
+  const Language& l = *language;
+  const int32_t w = rebirthSkillLvAboutWeapon;
+  const auto str = [](int64_t v) { return std::to_string(v); };
+  platform::SetText(weaponAboutText,
+                    l.GetLanguageText("RebirthUpgradeAboutWeapon", progression::RebirthWeaponGradeName(w), str(w % 20),
+                                      str(w % 20 + 1), str(fightControl->GetRebirthSkillLvAboutWeaponToFinalHurtPer(w)),
+                                      str(fightControl->GetRebirthSkillLvAboutWeaponToFinalHurtPer(w + 1))));
+  const int64_t c = rebirthSkillLvAboutCoin;
+  platform::SetText(coinAboutText, l.GetLanguageText("RebirthUpgradeAboutCoin", str(50 * c), str(50 * c + 50)));
+  const int64_t st = rebirthSkillLvAboutStage;
+  platform::SetText(stageAboutText, l.GetLanguageText("RebirthUpgradeAboutStage", str(st + 1), str(st + 2)));
+  const int64_t wb = rebirthSkillLvAboutWorldBoss;
+  platform::SetText(worldBossAboutText, l.GetLanguageText("RebirthUpgradeAboutWorldBoss", str(wb + 3), str(wb + 4)));
+
+  rebirthSkillAboutWeaponCostNum = progression::RebirthWeaponSkillCost(w);
+  rebirthSkillAboutCoinCostNum = progression::RebirthCoinSkillCost(rebirthSkillLvAboutCoin);
+  rebirthSkillAboutStageCostNum = progression::RebirthStageSkillCost(rebirthSkillLvAboutStage);
+  rebirthSkillAboutWorldBossCostNum = progression::RebirthWorldBossSkillCost(rebirthSkillLvAboutWorldBoss);
+  platform::SetText(weaponAboutCostNumText, str(rebirthSkillAboutWeaponCostNum));
+  platform::SetText(coinAboutCostNumText, str(rebirthSkillAboutCoinCostNum));
+  platform::SetText(stageAboutCostNumText, str(rebirthSkillAboutStageCostNum));
+  platform::SetText(worldBossAboutCostNumText, str(rebirthSkillAboutWorldBossCostNum));
+  const bool max = w >= progression::kWeaponSkillMax;
+  platform::SetActive(weaponAboutBtnIconAndNumObj, !max);
+  platform::SetActive(weaponAboutMaxLvText, max);
+}
+
+void Rebirth::ClickShowTipsBtn() { platform::SetActive(tipsObj, true); }
+void Rebirth::ClickCloseTipsBtn() { platform::SetActive(tipsObj, false); }
+
+void Rebirth::ClickRebirthBtn() {
+  if (!Started()) return;
+  FightControl& fc = *fightControl;
+  if (fc.nowStage < conditionStageNum) {
+    fc.ShowMsg(language->GetLanguageText("RebirthNotConditionTips"));
+    return;
+  }
+  fc.UpdateStage(true, progression::kRebirthStage - fc.nowStage, FightControl::FightState::NormalFight);
+  const int32_t blade = fc.GetWeaponLv(weapons::kShadowBlade);
+  fc.UpdateWeaponLv(weapons::kShadowBlade, std::min(blade, weapons::kLevelLimit) - blade);
+  fc.UpdateCoinNum(-fc.coinNum);
+  fc.GetOffLineReward(0, 0);
+  fc.UpdateBlueDiamondNum(-fc.blueDiamondNum);
+  fc.RebirthToDestroyResource();
+  fc.UpdateWorldBossUpgradeLv(-fc.worldBossUpgradeLv);
+  fc.Store().SetInt("worldBossBuyFightTimes", 0);
+  fc.Store().SetInt("worldBossFightTimesUsed", 0);
+  fc.ShowMsg(language->GetLanguageText("RebirthSucessTips"));
+  fc.DropShow(ResourceType::RebirthPoint, rewardNum, 300, GetNode().position, 300, dropArea);
+  rebirthTimes = rebirthTimes < INT32_MAX ? rebirthTimes + 1 : rebirthTimes;
+  fc.Store().SetInt("rebirthTimes", rebirthTimes);
+  UpdateContion();
+}
+
+bool Rebirth::Pay(int32_t price) {
+  FightControl& fc = *fightControl;
+  if (fc.rebirthPointNum < price) {
+    fc.ShowMsg(language->GetLanguageText("RebirthNoPointTips"));
+    return false;
+  }
+  fc.UpdateRebirthPointNum(-static_cast<int64_t>(price));
+  return true;
+}
+
+void Rebirth::ClickAddSkillLevelAboutWeapon() {
+  if (!Started()) return;
+  if (rebirthSkillLvAboutWeapon >= progression::kWeaponSkillMax) {
+    fightControl->ShowMsg(language->GetLanguageText("RebirthUpgradeMaxTips"));
+    return;
+  }
+  if (!Pay(rebirthSkillAboutWeaponCostNum)) return;
+  rebirthSkillLvAboutWeapon += 1;
+  fightControl->UpdateRebirthSkillLvAboutWeapon(1);
+  UpdateRebirthSkill();
+}
+
+void Rebirth::ClickAddSkillLevelAboutCoin() {
+  if (!Started() || !Pay(rebirthSkillAboutCoinCostNum)) return;
+  rebirthSkillLvAboutCoin += 1;
+  fightControl->UpdateRebirthSkillLvAboutCoin(1);
+  UpdateRebirthSkill();
+}
+
+void Rebirth::ClickAddSkillLevelAboutStage() {
+  if (!Started() || !Pay(rebirthSkillAboutStageCostNum)) return;
+  rebirthSkillLvAboutStage += 1;
+  fightControl->UpdateRebirthSkillLvAboutStage(1);
+  UpdateRebirthSkill();
+}
+
+void Rebirth::ClickAddSkillLevelAboutWorldBoss() {
+  if (!Started() || !Pay(rebirthSkillAboutWorldBossCostNum)) return;
+  rebirthSkillLvAboutWorldBoss += 1;
+  fightControl->UpdateRebirthSkillLvAboutWorldBoss(1);
+  UpdateRebirthSkill();
+}
+
+void Rebirth::ClickClosebtn() {
+  fightControl->UpdateResourceAreaShow(1);
+  GetScene().Destroy(GetNode());
+}
+
+void Rebirth::DumpFields(nlohmann::json& out) const {
+  out["rebirthTimes"] = rebirthTimes;
+  out["conditionStageNum"] = conditionStageNum;
+  out["rewardNum"] = rewardNum;
+  out["rebirthSkillLvAboutWeapon"] = rebirthSkillLvAboutWeapon;
+  out["rebirthSkillLvAboutCoin"] = rebirthSkillLvAboutCoin;
+  out["rebirthSkillLvAboutStage"] = rebirthSkillLvAboutStage;
+  out["rebirthSkillLvAboutWorldBoss"] = rebirthSkillLvAboutWorldBoss;
+  out["rebirthSkillAboutWeaponCostNum"] = rebirthSkillAboutWeaponCostNum;
+  out["rebirthSkillAboutCoinCostNum"] = rebirthSkillAboutCoinCostNum;
+  out["rebirthSkillAboutStageCostNum"] = rebirthSkillAboutStageCostNum;
+  out["rebirthSkillAboutWorldBossCostNum"] = rebirthSkillAboutWorldBossCostNum;
+  out["tipsShown"] = tipsObj && tipsObj->active;
+}
