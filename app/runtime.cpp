@@ -46,6 +46,9 @@ void RemoveScratchDir(const std::string& dir) {
 }  // namespace
 
 Runtime::~Runtime() {
+  // A clean close (window closed, SIGINT or SIGTERM, the end of a script) credits what is still
+  // flying to the counters while the save is open.
+  if (controller_) controller_->OnApplicationQuit();
   // The scene (and its behaviours) goes before the services they use.
   offscreen_.reset();
   engine_.reset();

@@ -110,6 +110,9 @@ bool Window::PumpEvents(Engine& engine) {
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetApplicationPaused(true);
         if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetApplicationPaused(false);
         break;
+      case SDL_APP_TERMINATING:  // the phone is closing the app: leave as for a closed window
+        open = false;
+        break;
       case SDL_APP_DIDENTERBACKGROUND:
         engine.SetApplicationPaused(true);
         break;

@@ -15,6 +15,15 @@ std::string ReadFile(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Coins of the drops still flying in a dump: a clean close credits them.
+int64_t FlyingCoins(const nlohmann::json& dump) {
+  int64_t flying = 0;
+  for (auto& n : dump["scene"])
+    if (n["tag"] == "Drop" && n["fields"]["Drop"]["resourceType"] == 1 && n["fields"]["Drop"]["isAlive"] == true)
+      flying += n["fields"]["Drop"]["realDropNum"].get<int64_t>();
+  return flying;
+}
+
 int CountTag(const nlohmann::json& dump, const std::string& tag) {
   int n = 0;
   for (auto& node : dump["scene"])
@@ -65,8 +74,9 @@ TEST(Scenario, KilledBossRaisesTheStageByOnePlusTheRebirthStageLevelAndItIsKept)
   ASSERT_EQ(again.status, 0) << again.output;
   auto restart = d.Load("restart.json");
   EXPECT_EQ(restart["controller"]["nowStage"], 6);
-  EXPECT_EQ(restart["controller"]["coinNum"], after["controller"]["coinNum"]);
-  EXPECT_EQ(restart["store"]["coinNumLong"], after["store"]["coinNumLong"]);
+  const int64_t kept = after["controller"]["coinNum"].get<int64_t>() + FlyingCoins(after);
+  EXPECT_EQ(restart["controller"]["coinNum"], kept);
+  EXPECT_EQ(restart["store"]["coinNumLong"], std::to_string(kept));
 }
 
 TEST(Scenario, BossFightThatTimesOutSwitchesAutomaticFightsOff) {
@@ -172,7 +182,10 @@ TEST(Scenario, FreshGameBuysTheAxesFirstFiveLevelsAndKeepsItsFirstProperty) {
   EXPECT_EQ((*view)["upgradeCostCoin"], 36);
 
   // After a restart the list shows the level and the view the same line with its lock closed.
-  auto again = d.Run("start\nframes 2\ndump {dir}/list.json\nclick weaponView/Weapon0/buttonLookObj\ndump {dir}/again.json\n");
+  // Without coins the slot offers "View" (the coins still flying at the end were credited).
+  auto again = d.Run(
+      "set-text coinNumLong 0\nstart\nframes 2\ndump {dir}/list.json\nclick weaponView/Weapon0/buttonLookObj\n"
+      "dump {dir}/again.json\n");
   ASSERT_EQ(again.status, 0) << again.output;
   auto list = d.Load("list.json");
   const nlohmann::json* axe = Driver::Node(list, "weaponView/Weapon0/weaponNameText");
@@ -224,4 +237,18 @@ TEST(Scenario, FreshGameClaimsDiamondsBuysAHeroAndStartsTheCoinBuffAndKeepsThem)
   const nlohmann::json* time = Driver::Node(restart, "Buff3/timeText");
   ASSERT_NE(time, nullptr);
   EXPECT_EQ((*time)["text"].get<std::string>().substr(0, 3), "14:");
+}
+
+TEST(Scenario, CoinsStillFlyingWhenTheScriptEndsAreCreditedOnce) {
+  Driver d;
+  auto r = d.Run("set-int canFightBoss 1\nstart\nframes 2\nclick normalButCanFightBossButton\nseconds 2.3\n"
+                 "dump {dir}/end.json\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto end = d.Load("end.json");
+  const int64_t flying = FlyingCoins(end);
+  ASSERT_GT(flying, 0) << "the scenario should end with coins in the air";
+  auto again = d.Run("start\ndump {dir}/restart.json\n");
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(std::stoll(d.Load("restart.json")["store"]["coinNumLong"].get<std::string>()),
+            end["controller"]["coinNum"].get<int64_t>() + flying);
 }
