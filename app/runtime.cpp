@@ -98,7 +98,13 @@ bool Runtime::Open(std::string& error) {
   e.settings = &settings_;
   platform::Device& device = e.GetDevice();
   device.Rand().Seed(options_.seed);
-  if (options_.clock) device.SetFixedClock(*options_.clock);
+  if (options_.clock) {
+    device.SetFixedClock(*options_.clock);
+  } else if (options_.headless) {
+    // Headless frames run faster than the wall clock: the device clock moves with game time, so
+    // cooldowns, adverts and buffs see the seconds the game has played.
+    device.SetFixedClock(device.NowSeconds());
+  }
   if (!options_.lang.empty()) device.SetSystemLanguageOverride(options_.lang);
   device.SetNetworkOverride(settings_.deviceNetwork);
 
