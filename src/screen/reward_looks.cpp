@@ -108,7 +108,7 @@ Node& SkillRow(Node& panel, const char* skill, float y) {
   Node& button = kit::PushButton(row, (s + "AboutButton").c_str(), art::kSmallButtonGreen, {228, 0}, {176, 70});
   Node& price = kit::Group(button, (s + "AboutBtnIconAndNumObj").c_str(), {0, 4}, {170, 50});
   kit::Image(price, "Icon", art::kRebirthPointIcon, {-46, 0}, {38, 38});
-  kit::Label(price, (s + "AboutCostNumText").c_str(), {22, 0}, {110, 40}, 24, palette::kWhite, TextAlign::Left);
+  kit::Label(price, (s + "AboutCostNumText").c_str(), {36, 0}, {110, 40}, 24, palette::kWhite, TextAlign::Left);
   return button;
 }
 }  // namespace
@@ -116,26 +116,26 @@ Node& SkillRow(Node& panel, const char* skill, float y) {
 void LookRebirth(Node& root) {
   root.size = {750, 1334};
   kit::PushButton(root, "Shade", art::kShade, {0, 0}, {750, 1334});
-  Node& panel = kit::Image(root, "Panel", art::kWeaponViewPanel, {0, 20}, {700, 1090});
+  Node& panel = kit::Image(root, "Panel", art::kFeaturePanel, {0, -40}, {700, 960});
   panel.button.emplace();
-  kit::Label(panel, "rebirthTitleText", {0, 492}, {520, 50}, 34, palette::kWhite);
-  kit::PushButton(panel, "closeButton", art::kCloseButton, {318, 520}, {70, 70});
-  kit::Label(panel, "rebirthDesText", {0, 398}, {630, 96}, 19, palette::kTextSoft, TextAlign::Center, false);
-  kit::Label(panel, "conditionText", {0, 300}, {630, 70}, 22, palette::kWhite, TextAlign::Center, false);
-  Node& reward = kit::Image(panel, "RewardRow", art::kCounterPill, {0, 232}, {300, 60});
+  kit::Label(panel, "rebirthTitleText", {0, 427}, {520, 50}, 34, palette::kWhite);
+  kit::PushButton(panel, "closeButton", art::kCloseButton, {318, 455}, {70, 70});
+  kit::Label(panel, "rebirthDesText", {0, 350}, {630, 80}, 18, palette::kTextSoft, TextAlign::Center, false);
+  kit::Label(panel, "conditionText", {0, 282}, {630, 64}, 21, palette::kWhite, TextAlign::Center, false);
+  Node& reward = kit::Image(panel, "RewardRow", art::kCounterPill, {0, 222}, {300, 56});
   kit::Image(reward, "Icon", art::kRebirthPointIcon, {-112, 0}, {50, 50});
   kit::Label(reward, "rewardNumText", {20, 0}, {220, 48}, 30, palette::kTextGold);
 
-  Node& weapon = SkillRow(panel, "weapon", 128);
+  Node& weapon = SkillRow(panel, "weapon", 122);
   Node& max = kit::Label(weapon, "weaponAboutMaxLvText", {0, 4}, {170, 56}, 18, palette::kWhite, TextAlign::Center, false);
   max.active = false;
-  SkillRow(panel, "coin", 0);
-  SkillRow(panel, "stage", -128);
-  SkillRow(panel, "worldBoss", -256);
+  SkillRow(panel, "coin", -2);
+  SkillRow(panel, "stage", -126);
+  SkillRow(panel, "worldBoss", -250);
 
-  Node& tips = kit::PushButton(panel, "tipsButton", art::kButtonBlue, {-170, -412}, {260, 88});
+  Node& tips = kit::PushButton(panel, "tipsButton", art::kButtonBlue, {-170, -402}, {260, 88});
   kit::Label(tips, "rebirthBtnTipsText", {0, 5}, {248, 60}, 24, palette::kWhite);
-  Node& go = kit::PushButton(panel, "rebirthButton", art::kButtonOrange, {170, -412}, {260, 88});
+  Node& go = kit::PushButton(panel, "rebirthButton", art::kButtonOrange, {170, -402}, {260, 88});
   kit::Label(go, "rebirthBtnSureText", {0, 5}, {248, 60}, 30, palette::kWhite);
 
   // The explanation lies over the whole view while it is open.

@@ -60,22 +60,22 @@ void LookWeaponPropertyView(Node& root) {
   // The shade takes every touch that misses the panel, so the battle screen under it stays still.
   Node& shade = kit::PushButton(root, "Shade", art::kShade, {0, 0}, {750, 1334});
   (void)shade;
-  Node& panel = kit::Image(root, "Panel", art::kWeaponViewPanel, {0, 20}, {700, 1090});
+  Node& panel = kit::Image(root, "Panel", art::kFeaturePanel, {0, -40}, {700, 960});
   panel.button.emplace();  // touches on the panel's empty parts stop here too
 
-  kit::Label(panel, "weaponNameText", {0, 492}, {520, 50}, 34, palette::kWhite);
-  kit::PushButton(panel, "closeButton", art::kCloseButton, {318, 520}, {70, 70});
+  kit::Label(panel, "weaponNameText", {0, 427}, {520, 50}, 34, palette::kWhite);
+  kit::PushButton(panel, "closeButton", art::kCloseButton, {318, 455}, {70, 70});
 
-  kit::Image(panel, "IconFrame", art::kIconFrame, {-250, 390}, {120, 120});
-  kit::Image(panel, "weaponIconObj", art::kWeaponIcons[0], {-250, 390}, {104, 104});
-  kit::Label(panel, "weaponDesText", {70, 390}, {470, 120}, 20, palette::kTextSoft, TextAlign::Left, false);
+  kit::Image(panel, "IconFrame", art::kIconFrame, {-250, 334}, {120, 120});
+  kit::Image(panel, "weaponIconObj", art::kWeaponIcons[0], {-250, 334}, {104, 104});
+  kit::Label(panel, "weaponDesText", {70, 338}, {470, 112}, 19, palette::kTextSoft, TextAlign::Left, false);
 
-  kit::Label(panel, "propertyNormalTitleText", {0, 318}, {620, 36}, 26, palette::kTextGold);
-  kit::Label(panel, "weaponNormalPropertyText", {0, 270}, {620, 64}, 21, palette::kWhite, TextAlign::Center, false);
-  kit::Label(panel, "propertyRandTitleText", {0, 220}, {620, 36}, 26, palette::kTextGold);
+  kit::Label(panel, "propertyNormalTitleText", {0, 258}, {620, 36}, 26, palette::kTextGold);
+  kit::Label(panel, "weaponNormalPropertyText", {0, 212}, {620, 64}, 21, palette::kWhite, TextAlign::Center, false);
+  kit::Label(panel, "propertyRandTitleText", {0, 166}, {620, 36}, 26, palette::kTextGold);
 
   // The lists and the locks share one frame: line k at y = 186 - 46k, its lock at x = -280.
-  Node& lists = kit::Group(panel, "PropertyLists", {0, -20}, {700, 500});
+  Node& lists = kit::Group(panel, "PropertyLists", {0, -62}, {700, 500});
   kit::Image(lists, "ListInset", art::kListInset, {30, -21}, {560, 456});
   Node& current = kit::Group(lists, "weaponRandomPropertyText", {0, 0}, {700, 500});
   Node& fresh = kit::Group(lists, "newRandomPropertyText", {0, 0}, {700, 500});
@@ -92,9 +92,9 @@ void LookWeaponPropertyView(Node& root) {
   }
   kit::Group(lists, "lockArea", {0, 0}, {700, 500});
 
-  kit::Label(panel, "propertyTipsText", {0, -312}, {640, 60}, 18, palette::kTextSoft, TextAlign::Center, false);
+  kit::Label(panel, "propertyTipsText", {0, -348}, {640, 60}, 18, palette::kTextSoft, TextAlign::Center, false);
 
-  Node& upgrades = kit::Group(panel, "upgradeButtonArea", {0, -412}, {660, 96});
+  Node& upgrades = kit::Group(panel, "upgradeButtonArea", {0, -422}, {660, 96});
   CostButton(upgrades, "upgradeButton", art::kButtonGreen, -218, "propertyUpgradeBtnText", art::kCoinIcon,
              "upgradeCostCoinText");
   Node& max = kit::PushButton(upgrades, "upgradeMaxLvButton", art::kButtonGrey, {-218, 0}, {210, 88});
@@ -105,7 +105,7 @@ void LookWeaponPropertyView(Node& root) {
   CostButton(upgrades, "randomOneButton", art::kButtonOrange, 218, "propertyRandOneBtnText", art::kDiamondIcon,
              "randomOneCostDiamondText");
 
-  Node& pending = kit::Group(panel, "randomButtonArea", {0, -412}, {660, 96});
+  Node& pending = kit::Group(panel, "randomButtonArea", {0, -422}, {660, 96});
   TwoLineButton(pending, "notSaveNewPropertyButton", art::kButtonGrey, -218, "propertyNotSaveBtnText");
   TwoLineButton(pending, "lookOldPropertyButton", art::kButtonBlue, 0, "propertyLookOldBtnText");
   TwoLineButton(pending, "saveNewPropertyButton", art::kButtonGreen, 218, "propertySaveBtnText");

@@ -55,6 +55,8 @@ inline constexpr const char* kScreenBackdrop = "ui_screen_backdrop";  // stretch
 inline constexpr const char* kMenuPanel = "ui_panel_menu";       // 740 x 232, a tab's panel
 inline constexpr const char* kDialogPanel = "ui_panel_dialog";   // 640 x 780, feature views
 inline constexpr const char* kWeaponViewPanel = "ui_panel_weapon_view";  // 700 x 1090, the weapon property view
+// 700 x 960: a feature view low enough that the currency counters stay in sight above it.
+inline constexpr const char* kFeaturePanel = "ui_panel_feature";
 inline constexpr const char* kOfferPanel = "ui_panel_offer";      // 560 x 440, a buff offer
 inline constexpr const char* kListInset = "ui_panel_inset";      // 560 x 456, behind the property lines
 inline constexpr const char* kShade = "ui_shade";                // stretched over 750 x 1334, dims the battle

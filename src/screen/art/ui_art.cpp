@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "screen/art/art.h"
 #include "screen/art/art_groups.h"
@@ -92,12 +93,14 @@ void RegisterUiArt() {
     p.Fill(band, Vertical(18, palette::kOrangeTop, 96, palette::kOrangeBottom));
     p.Fill(Intersect(band, RoundRect(0, 18, w, 34, 0)), palette::kWhite, 0.25f);
   });
-  RegisterUi(kWeaponViewPanel, 700, 1090, [](Pen& p, float w, float h) {
-    PaintPanel(p, w, h, 34, palette::kPanelTop, palette::kPanelBottom, palette::kPanelRim);
-    Shape band = RoundRect(24, 18, w - 48, 70, 22);
-    p.Fill(band, Vertical(18, palette::kOrangeTop, 88, palette::kOrangeBottom));
-    p.Fill(Intersect(band, RoundRect(0, 18, w, 30, 0)), palette::kWhite, 0.25f);
-  });
+  for (auto [name, height] : {std::pair{kWeaponViewPanel, 1090}, std::pair{kFeaturePanel, 960}}) {
+    RegisterUi(name, 700, height, [](Pen& p, float w, float h) {
+      PaintPanel(p, w, h, 34, palette::kPanelTop, palette::kPanelBottom, palette::kPanelRim);
+      Shape band = RoundRect(24, 18, w - 48, 70, 22);
+      p.Fill(band, Vertical(18, palette::kOrangeTop, 88, palette::kOrangeBottom));
+      p.Fill(Intersect(band, RoundRect(0, 18, w, 30, 0)), palette::kWhite, 0.25f);
+    });
+  }
   RegisterUi(kOfferPanel, 560, 440, [](Pen& p, float w, float h) {
     PaintPanel(p, w, h, 30, palette::kPanelTop, palette::kPanelBottom, palette::kPanelRim);
     Shape band = RoundRect(22, 16, w - 44, 66, 20);
