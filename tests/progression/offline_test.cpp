@@ -174,3 +174,33 @@ TEST(CleanClose, EveryDropInFlightIsCreditedExactlyOnce) {
   g.Seconds(2);
   EXPECT_EQ(g.fc->coinNum, before + 1000) << "nothing pays twice";
 }
+
+TEST(Offline, DamagedStoredTimesNeverPayMoreThanTenHoursOrANegativeAmount) {
+  struct Case {
+    int32_t start, saved;
+    int32_t network;  // offset from the device clock
+  };
+  const Case cases[] = {
+      {-5, 0, 0},           {0, -100, 0},           {0, INT32_MAX, 0},      {INT32_MAX, 0, 0},
+      {INT32_MIN, 0, 0},    {1, 0, 0},              {0, 0, INT32_MIN / 2},  {100, 50000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " / " + std::to_string(c.saved) + " / " + std::to_string(c.network));
+    platform::MemoryStore seed;
+    seed.SetInt("nowStage", kStage);
+    seed.SetInt("offLineStartTime", c.start);
+    seed.SetInt("offLinePastTimeSave", c.saved);
+    const int64_t net = static_cast<int64_t>(kClock) + c.network;
+    test::TimeServer server({"--fixed", std::to_string(net)});
+    Session s(&seed, kClock, server.Port());
+    s.RunUntil([&] { return s.View() != nullptr; }, 5);
+    if (OffLine* v = s.View()) {
+      EXPECT_GE(v->coinNum, 0);
+      EXPECT_LE(v->coinNum, 9000 * kRate);
+      EXPECT_GE(v->diamondNum, 0);
+      EXPECT_LE(v->diamondNum, 900);
+    }
+    const int32_t saved = s.game->store.GetInt("offLinePastTimeSave", 0);
+    EXPECT_LE(saved, std::max(c.saved, 36000));
+  }
+}
