@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -12,7 +14,9 @@
 namespace platform {
 
 
-// GET requests driven from the frame loop: nothing here ever waits on the network.
+// GET requests driven from the frame loop: nothing here ever waits on the network. All curl work
+// (connecting, TLS set-up, reading) runs on one worker thread owned by the client; Get, Cancel, Poll
+// and InFlight belong to the polling thread.
 class HttpClient {
  public:
   static constexpr size_t kMaxBodyBytes = 64 * 1024;
@@ -28,32 +32,38 @@ class HttpClient {
   RequestId Get(const std::string& url, std::function<void(HttpResult)> done);
   // After this the request's callback is never called.
   void Cancel(RequestId id);
-  // Once per frame: advances every transfer and delivers the finished ones.
+  // Once per frame: delivers the requests the worker has finished. Never calls into curl.
   void Poll();
-  size_t InFlight() const { return requests_.size(); }
+  size_t InFlight() const { return callbacks_.size(); }
 
  private:
-  struct Request {
-    void* easy = nullptr;  // CURL*
-    std::string body;
-    bool tooLarge = false;
-    std::function<void(HttpResult)> done;
-    char errorBuffer[256] = {};
+  // A start (url set) or a cancellation, in the order the polling thread asked for them.
+  struct Command {
+    RequestId id;
+    bool cancel = false;
+    std::string url;
   };
   struct Finished {
     RequestId id;
     HttpResult result;
-    std::function<void(HttpResult)> done;
   };
-  static size_t OnData(char* data, size_t size, size_t count, void* user);
-  void Release(Request& request);
+  void Send(Command command);
+  void Run();  // the worker
 
-  double timeoutSeconds_;
-  std::string caBundle_;
-  void* multi_ = nullptr;  // CURLM*
+  const double timeoutSeconds_;
+  const std::string caBundle_;
+  void* multi_ = nullptr;  // CURLM*, used by the worker only, apart from curl_multi_wakeup
+
+  // Polling thread only. The callbacks never leave it: a request is live while its entry is here.
   RequestId nextId_ = 1;
-  std::unordered_map<RequestId, Request> requests_;
-  std::vector<Finished> finished_;  // being delivered by Poll(); Cancel() may still drop entries
+  std::unordered_map<RequestId, std::function<void(HttpResult)>> callbacks_;
+
+  std::mutex mutex_;  // guards the three fields below
+  std::vector<Command> commands_;
+  std::vector<Finished> finished_;
+  bool stopping_ = false;
+
+  std::thread worker_;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -251,6 +252,90 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsRequestsInFlight) {
     for (int i = 0; i < 10; ++i) client.Poll();
   }
   EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HttpClientTest, ACancelAfterTheAnswerArrivedButBeforeItsDeliveryWins) {
+  TimeServer server({});
+  ASSERT_GT(server.Port(), 0);
+  HttpClient client(5);
+  int cancelledCalls = 0, keptCalls = 0;
+  auto cancelled = client.Get(server.Url(), [&](HttpResult) { ++cancelledCalls; });
+  client.Get(server.Url(), [&](HttpResult r) {
+    EXPECT_TRUE(r.ok) << r.error;
+    ++keptCalls;
+  });
+  // No Poll meanwhile: the worker finishes both and leaves them waiting for delivery.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  client.Cancel(cancelled);
+  EXPECT_EQ(client.InFlight(), 1u);
+  client.Poll();
+  // The other answer in this very first Poll shows the worker had answered during the sleep.
+  ASSERT_EQ(keptCalls, 1);
+  for (int i = 0; i < 20; ++i) {
+    client.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(cancelledCalls, 0);
+  EXPECT_EQ(client.InFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientDoesNotWaitForTheNetwork) {
+  TimeServer slow({"--delay", "5"});
+  TimeServer fast({});
+  ASSERT_GT(slow.Port(), 0);
+  ASSERT_GT(fast.Port(), 0);
+  int calls = 0;
+  auto client = std::make_unique<HttpClient>(30);
+  for (int i = 0; i < 4; ++i) client->Get(slow.Url(), [&](HttpResult) { ++calls; });
+  client->Get(fast.Url(), [&](HttpResult) { ++calls; });  // answered, never delivered
+  client->Get(fast.Url(), [&](HttpResult) { ++calls; });  // asked just before the end
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  client->Get(fast.Url(), [&](HttpResult) { ++calls; });
+  auto start = Clock::now();
+  client.reset();
+  // The slow answers are seconds away; a destructor that waited for them would take that long.
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HttpClientTest, ManyRequestsAtOnceEachGetTheirOwnAnswer) {
+  TimeServer ok({"--fixed", "1766450000"});
+  TimeServer failing({"--status", "503"});
+  ASSERT_GT(ok.Port(), 0);
+  ASSERT_GT(failing.Port(), 0);
+  HttpClient client(10);
+  constexpr int kRequests = 48;
+  std::vector<int> calls(kRequests);
+  std::vector<HttpResult> results(kRequests);
+  std::vector<HttpClient::RequestId> ids;
+  int followUps = 0;
+  for (int i = 0; i < kRequests; ++i) {
+    ids.push_back(client.Get(i % 2 ? ok.Url() : failing.Url(), [&, i](HttpResult r) {
+      ++calls[i];
+      results[i] = std::move(r);
+      // Asked from inside Poll: the worker must still pick it up.
+      if (i == 1) client.Get(ok.Url(), [&](HttpResult f) { followUps += f.ok ? 1 : 100; });
+    }));
+  }
+  for (int i = 0; i < kRequests; i += 3) client.Cancel(ids[i]);
+  EXPECT_EQ(client.InFlight(), static_cast<size_t>(kRequests - kRequests / 3));
+  ASSERT_TRUE(loop.Run(client, [&] { return client.InFlight() == 0; }, 20));
+  for (int i = 0; i < 10; ++i) client.Poll();
+
+  EXPECT_EQ(followUps, 1);
+  for (int i = 0; i < kRequests; ++i) {
+    SCOPED_TRACE(i);
+    if (i % 3 == 0) {
+      EXPECT_EQ(calls[i], 0);
+      continue;
+    }
+    ASSERT_EQ(calls[i], 1);
+    EXPECT_EQ(results[i].ok, i % 2 == 1) << results[i].error;
+    EXPECT_EQ(results[i].status, i % 2 ? 200 : 503);
+    if (i % 2) {
+      EXPECT_EQ(results[i].body.substr(2, 10), "1766450000");
+    }
+  }
 }
 
 }  // namespace
