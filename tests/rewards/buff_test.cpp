@@ -75,7 +75,9 @@ TEST(Buff, SavedTimesAndTheirEffectsComeBackAtStart) {
     EXPECT_FLOAT_EQ(g.fc->buffcoinMul, c.active ? 2.0f : 1.0f);
     EXPECT_EQ(g.fc->isBuffHeroSpeedActive, c.active);
     EXPECT_FLOAT_EQ(g.fc->heroSpd, c.active ? 1500.0f : 1000.0f);
-    if (c.active) EXPECT_EQ(g.Text("Buff3/timeText"), Buff::TimeText(c.shown));
+    if (c.active) {
+      EXPECT_EQ(g.Text("Buff3/timeText"), Buff::TimeText(c.shown));
+    }
   }
 }
 

@@ -65,10 +65,11 @@ TEST(WeaponPropertyGrades, SampleFollowsTheSharesOfTheRebirthSkill) {
     for (int32_t g = 1; g <= 9; ++g) {
       const double want = c.shares.count(g) ? c.shares.at(g) : 0.0;
       const double seen = got.count(g) ? got.at(g) : 0.0;
-      if (want == 0.0)
+      if (want == 0.0) {
         EXPECT_LT(seen, 0.05) << "grade " << g;  // only float rounding at a band edge may reach it
-      else
+      } else {
         EXPECT_NEAR(seen, want, 1.0) << "grade " << g;
+      }
     }
   }
 }
