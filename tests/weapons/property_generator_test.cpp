@@ -99,7 +99,9 @@ TEST(WeaponPropertyPools, EachWeaponRollsOnlyItsOwnCodes) {
       ASSERT_EQ(g.size(), 3u);
       const std::string code = g.substr(0, 2);
       codes.insert(code);
-      if (code == "03") EXPECT_GE(g[2], '3') << "hero count below grade 3";
+      if (code == "03") {
+        EXPECT_GE(g[2], '3') << "hero count below grade 3";
+      }
     }
     std::set<std::string> want = {"01", "02", "03"};
     if (id < 5) {
