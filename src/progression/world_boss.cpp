@@ -1,0 +1,467 @@
+#include "progression/world_boss.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/fight_control.h"
+#include "platform/engine.h"
+#include "platform/http_await.h"
+#include "platform/node_helpers.h"
+#include "platform/random.h"
+#include "platform/readable_float.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/store.h"
+#include "platform/store_values.h"
+#include "progression/golden_weapon.h"
+#include "progression/network_time.h"
+#include "progression/progression_templates.h"
+#include "ui/language.h"
+
+namespace progression {
+
+namespace {
+
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+// The blue-diamond counter's upper limit (the float nearest 9e18): a reward never goes past it.
+constexpr int64_t kBlueDiamondMax = 9000000202358128640;
+constexpr int64_t kBuyTimesCostMax = 9000000000000000000;
+constexpr int32_t kFreeFights = 3;
+constexpr int32_t kFightInterval = 5;
+constexpr int32_t kKillWindow = 3;
+
+int32_t ClampToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+int32_t Increased(int32_t v) { return v < std::numeric_limits<int32_t>::max() ? v + 1 : v; }
+
+// lv + add within 0 .. int64 max.
+int64_t AddLevels(int64_t lv, int64_t add) {
+  lv = std::max<int64_t>(lv, 0);
+  if (add > 0 && lv > kInt64Max - add) return kInt64Max;
+  return std::max<int64_t>(lv + add, 0);
+}
+
+int64_t TimesTen(int64_t v) { return v > kInt64Max / 10 ? kInt64Max : v * 10; }
+
+}  // namespace
+
+int32_t WorldBossFirstTime(int32_t isApple) { return isApple == 1 ? 1584885385 : 1580469257; }
+
+const char* WorldBossNameKey(int32_t isApple) { return isApple == 1 ? "WorldBossNameApple" : "WorldBossNameAndroid"; }
+
+float WorldBossHpExponent(int32_t bossID) {
+  const int32_t g = ((bossID - 1) % 10 + 10) % 10;
+  const float h = 0.2f * static_cast<float>((g + 1) / 2);
+  return bossID % 2 != 0 ? 0.75f + h : 1.75f - h;
+}
+
+WorldBossMoment WorldBossAt(int32_t t, int32_t first, const WorldBossLifeTime& lifeTime) {
+  const int64_t cycle = lifeTime[10];
+  const int64_t diff = int64_t{t} - first;
+  if (diff <= 0) return {1, ClampToInt32(int64_t{first} + lifeTime[1]), 100.0f};
+  int64_t k = diff / cycle;
+  int64_t b = diff % cycle;
+  // The very end of a cycle still belongs to its tenth boss, at its last breath.
+  if (b == 0) {
+    k -= 1;
+    b = cycle;
+  }
+  int32_t j = 0;
+  for (int32_t boundary : lifeTime)
+    if (boundary < b) ++j;
+  const int64_t n = 10 * k + j;
+  WorldBossMoment m;
+  m.bossID = ClampToInt32(n);
+  m.bossDeadTime = ClampToInt32(int64_t{first} + (n / 10) * cycle + lifeTime[static_cast<size_t>(n % 10)]);
+  const size_t g = static_cast<size_t>(j - 1);
+  const float f = static_cast<float>(b - lifeTime[g]) / static_cast<float>(lifeTime[g + 1] - lifeTime[g]);
+  m.bossHpPercent = std::ceil((1.0f - std::pow(f, WorldBossHpExponent(m.bossID))) * 100.0f);
+  return m;
+}
+
+bool WorldBossKillingBlow(int32_t t, int32_t first, int32_t bossDeadTime) {
+  if (t <= first) return false;
+  const int64_t left = int64_t{bossDeadTime} - t;
+  return left >= 0 && left <= kKillWindow;
+}
+
+int64_t WorldBossFightReward(double fightHurt, bool isKill) {
+  double r = fightHurt / 10000.0;
+  if (!(r >= 20.0)) r = 20.0;  // NaN too
+  r = std::min(r, 9e18);
+  const int64_t reward = static_cast<int64_t>(r);
+  if (!isKill) return reward;
+  return reward > kBlueDiamondMax / 10 ? kBlueDiamondMax : reward * 10;
+}
+
+int64_t WorldBossBuyTimesCost(int32_t bought) {
+  const int32_t n = std::max(bought, 0);
+  if (n >= 57) return kBuyTimesCostMax;
+  return 100 * static_cast<int64_t>(std::exp2(static_cast<float>(n)));
+}
+
+int64_t WorldBossUpgradeCost(int64_t lv) {
+  lv = std::max<int64_t>(lv, 0);
+  if (lv > (kInt64Max - 100) / 100) return kInt64Max;
+  return 100 * lv + 100;
+}
+
+int32_t WorldBossLeftTimes(int32_t rebirthSkillLv, int32_t bought, int32_t used) {
+  return ClampToInt32(int64_t{kFreeFights} + std::max(rebirthSkillLv, 0) + bought - used);
+}
+
+WorldBossBulkUpgrade WorldBossUpgradeAll(int64_t cost, int64_t blueDiamonds) {
+  if (cost <= 0 || blueDiamonds < cost) return {};
+  // n levels cost n * cost + 100 * n(n-1)/2. Rich players would make a loop of one level a step
+  // spin for hundreds of millions of rounds, so the largest affordable n is searched instead.
+  // With n <= 6e8 every term fits in 64 unsigned bits.
+  const uint64_t c = static_cast<uint64_t>(cost), r = static_cast<uint64_t>(blueDiamonds);
+  auto price = [c](uint64_t n) { return n * c + 50 * n * (n - 1); };
+  auto affordable = [&](uint64_t n) { return n * c <= r && 50 * n * (n - 1) <= r - n * c; };
+  uint64_t lo = 1, hi = std::min<uint64_t>(r / c, 600000000);
+  while (lo < hi) {
+    const uint64_t mid = lo + (hi - lo + 1) / 2;
+    if (affordable(mid)) lo = mid;
+    else hi = mid - 1;
+  }
+  return {static_cast<int64_t>(lo), static_cast<int64_t>(price(lo))};
+}
+
+namespace {
+
+// Opens the view once the network has said what time it is; a new day gives the fights back.
+// Holds the controller's node id and looks it up again after the request.
+platform::Routine GetWebTimeToShowWorldBossView(platform::Scene* scene, uint64_t controllerId) {
+  FightControl* fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
+  if (!fc) co_return;
+  int32_t lastDay = fc->Store().GetInt("worldBossLastDay", 0);
+  NetworkTime t;
+  if (platform::HttpClient* http = fc->GetEngine().http) {
+    const std::string url = NetworkTimeUrl(*fc->GetEngine().settings);
+    platform::HttpResult answer = co_await platform::HttpGet{http, url};
+    t = ReadNetworkTime(answer);
+  }
+  fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
+  if (!fc) co_return;
+  fc->DeleteHoldingOnView();
+  if (t.outcome == NetworkTime::Outcome::Failed) {
+    fc->ShowMsg(fc->language->GetLanguageText("CommonTipsNoNetwork"));
+    co_return;
+  }
+  if (t.outcome == NetworkTime::Outcome::BadBody) co_return;
+  platform::KeyValueStore& store = fc->Store();
+  const int32_t day = NetworkDayNumber(t.seconds);
+  if (lastDay == 0) {
+    lastDay = day;
+    store.SetInt("worldBossLastDay", lastDay);
+  }
+  if (lastDay < day) {
+    lastDay = day;
+    store.SetInt("worldBossLastDay", lastDay);
+    store.SetInt("worldBossBuyFightTimes", 0);
+    store.SetInt("worldBossFightTimesUsed", 0);
+    fc->worldBossBuyFightTimes = 0;
+    fc->worldBossFightTimesUsed = 0;
+  }
+  fc->worldBossLastDay = lastDay;
+  platform::Node* area = scene->Find("WeaponPropertyViewArea");
+  if (!area) co_return;
+  platform::Node& view = scene->Instantiate(templates::kWorldBoss, *area, {0, 0});
+  if (auto* w = view.GetBehaviour<WorldBoss>()) w->Init(*fc, t.seconds);
+}
+
+// One fight: the network time decides whether it is allowed and whether it kills the boss. Owned
+// by the view's node, so it ends with the view.
+platform::Routine GetWebTimeToFight(platform::Scene* scene, uint64_t viewId, uint64_t controllerId) {
+  FightControl* fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
+  if (!fc) co_return;
+  NetworkTime t;
+  if (platform::HttpClient* http = fc->GetEngine().http) {
+    const std::string url = NetworkTimeUrl(*fc->GetEngine().settings);
+    platform::HttpResult answer = co_await platform::HttpGet{http, url};
+    t = ReadNetworkTime(answer);
+  }
+  fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
+  if (!fc) co_return;
+  fc->DeleteHoldingOnView();
+  WorldBoss* v = platform::FindBehaviour<WorldBoss>(*scene, viewId);
+  if (!v) co_return;
+  if (t.outcome == NetworkTime::Outcome::Failed) {
+    fc->ShowMsg(v->language->GetLanguageText("CommonTipsNoNetwork"));
+    co_return;
+  }
+  if (t.outcome == NetworkTime::Outcome::BadBody) co_return;
+  v->showTime = t.seconds;
+  platform::KeyValueStore& store = fc->Store();
+  // Read now, not before the request: of two fights asked for at once, only the first counts.
+  const int32_t last = store.GetInt("worldBossLastFightTime", 0);
+  if (int64_t{t.seconds} - last < kFightInterval) {
+    fc->ShowMsg(v->language->GetLanguageText("WorldBossFightIntervalTips"));
+    co_return;
+  }
+  store.SetInt("worldBossLastFightTime", t.seconds);
+  fc->worldBossLastFightTime = t.seconds;
+  v->worldBossFightTimesUsed = Increased(v->worldBossFightTimesUsed);
+  store.SetInt("worldBossFightTimesUsed", v->worldBossFightTimesUsed);
+  fc->worldBossFightTimesUsed = v->worldBossFightTimesUsed;
+  v->UpdateLeftTimesShow();
+  platform::SetActive(v->fightResultView, true);
+  // The boss the player saw is the one fought, even if its time ran out during the request.
+  if (WorldBossKillingBlow(t.seconds, v->bossLifeTimeFirst, v->bossDeadTime)) {
+    v->UpdateFightResultView(true);
+    store.SetInt("worldBossMyKillBossId", v->bossID);
+    fc->worldBossMyKillBossId = v->bossID;
+  } else {
+    v->UpdateFightResultView(false);
+  }
+  v->UpdateBossStateShow();
+}
+
+}  // namespace
+
+}  // namespace progression
+
+// ---- Controller ----
+
+void FightControl::OpenWorldBossView() {
+  ShowHoldingOnView();
+  GetEngine().GetScheduler().Start(progression::GetWebTimeToShowWorldBossView(&GetScene(), GetNode().Id()),
+                                   GetNode().Id());
+}
+
+double FightControl::GetWorldBossFightHurt() {
+  const float r = Rand().Range(0.9f, 1.1f);
+  const double hurt = GetPowerPoint() * static_cast<double>(r);
+  return hurt > 0 ? hurt : 0;  // NaN too
+}
+
+void FightControl::UpdateWorldBossUpgradeLv(int64_t addLv) {
+  worldBossUpgradeLv = progression::AddLevels(worldBossUpgradeLv, addLv);
+  if (addLv != 0) Store().SetString("worldBossUpgradeLvLong", std::to_string(worldBossUpgradeLv));
+  InitHeroProperty();
+  InitHero();
+}
+
+// ---- View ----
+
+WorldBoss::WorldBoss() = default;
+WorldBoss::~WorldBoss() = default;
+
+void WorldBoss::Init(FightControl& fc, int32_t t) {
+  fightControl = &fc;
+  showTime = t;
+}
+
+void WorldBoss::Start() {
+  FightControl& fc = *fightControl;
+  ownedLanguage_ = std::make_unique<Language>(GetEngine().GetDevice().SystemLanguage());
+  language = ownedLanguage_.get();
+  InitUITextLanguage();
+  worldBossisApple = fc.worldBossisApple;
+  bossLifeTimeFirst = progression::WorldBossFirstTime(worldBossisApple);
+  dropArea = GetScene().Find("DropAreaUp");
+  platform::KeyValueStore& store = fc.Store();
+  // A damaged save may hold negative counts; they read as none.
+  worldBossBuyFightTimes = std::max(store.GetInt("worldBossBuyFightTimes", 0), 0);
+  worldBossFightTimesUsed = std::max(store.GetInt("worldBossFightTimesUsed", 0), 0);
+  worldBossUpgradeLv = std::max<int64_t>(platform::LoadLong(store, "worldBossUpgradeLv", "worldBossUpgradeLvLong"), 0);
+  fc.UpdateResourceAreaShow(2);
+  UpdateBossStateShow();
+  UpdateLeftTimesShow();
+  UpdateUpgradeShow();
+}
+
+void WorldBoss::InitUITextLanguage() {
+  platform::SetText(worldBossTitleText, language->GetLanguageText("WorldBossTitle"));
+  platform::SetText(worldBossDesText, language->GetLanguageText("WorldBossDes"));
+  platform::SetText(worldBossFightBtnText, language->GetLanguageText("WorldBossFightBtn"));
+  platform::SetText(worldBossBuyTimesTitleText, language->GetLanguageText("WorldBossBuyTimesTitle"));
+  platform::SetText(worldBossBuyTimesDesText, language->GetLanguageText("WorldBossBuyTimesDes"));
+  platform::SetText(worldBossBuyTimesBtnText, language->GetLanguageText("WorldBossBuyTimesBtn"));
+  platform::SetText(worldBossFightResultTitleText, language->GetLanguageText("WorldBossFightResultTitle"));
+  platform::SetText(worldBossFightResultBtnText, language->GetLanguageText("WorldBossFightResultBtn"));
+}
+
+void WorldBoss::UpdateBossStateShow() {
+  platform::SetText(serverTimeText,
+                    language->GetLanguageText("ServerTimeTitle") + " " + progression::ServerClockText(showTime));
+  const progression::WorldBossMoment m = progression::WorldBossAt(showTime, bossLifeTimeFirst, bossLifeTime);
+  bossID = m.bossID;
+  bossDeadTime = m.bossDeadTime;
+  bossHpPercent = m.bossHpPercent;
+  // After my killing blow the next boss is shown, untouched.
+  const bool killedByMe = fightControl->Store().GetInt("worldBossMyKillBossId", 0) == bossID;
+  const int64_t shownNumber = killedByMe ? int64_t{bossID} + 1 : bossID;
+  platform::SetText(bossNameText,
+                    language->GetLanguageText(progression::WorldBossNameKey(worldBossisApple), std::to_string(shownNumber)));
+  const float percent = killedByMe ? 100.0f : std::clamp(bossHpPercent, 0.0f, 100.0f);
+  if (bossHpScrollBar && bossHpScrollBar->bar) bossHpScrollBar->bar->fill = percent / 100.0f;
+  platform::SetText(bossHpText, std::to_string(static_cast<int32_t>(percent)) + "%");
+}
+
+void WorldBoss::UpdateLeftTimesShow() {
+  leftTimes = progression::WorldBossLeftTimes(fightControl->rebirthSkillLvAboutWorldBoss, worldBossBuyFightTimes,
+                                              worldBossFightTimesUsed);
+  platform::SetText(leftTimesText, language->GetLanguageText("WorldBossFightTimesLeft", std::to_string(leftTimes)));
+}
+
+void WorldBoss::ClickFightBtn() {
+  // A view opened by a routine is drawn before its first frame; a tap that quick waits for it.
+  if (!Started()) return;
+  FightControl& fc = *fightControl;
+  if (leftTimes <= 0) {
+    fc.ShowMsg(language->GetLanguageText("WorldBossNoFightTimesTips"));
+    return;
+  }
+  fc.ShowHoldingOnView();
+  GetEngine().GetScheduler().Start(progression::GetWebTimeToFight(&GetScene(), GetNode().Id(), fc.GetNode().Id()),
+                                   GetNode().Id());
+}
+
+void WorldBoss::UpdateFightResultView(bool isKill) {
+  FightControl& fc = *fightControl;
+  fightHurt = fc.GetWorldBossFightHurt();
+  fightRewardNum = progression::WorldBossFightReward(fightHurt, isKill);
+  platform::SetText(fightResultText, language->GetLanguageText(isKill ? "WorldBossRusultKillBossDes" : "WorldBossRusultDes",
+                                                               fc.ChangeLongNumToStringK(fightHurt)));
+  platform::SetText(fightResultRewardNumText, fc.ChangeLongNumToStringK(static_cast<double>(fightRewardNum)));
+}
+
+void WorldBoss::ClickGetFightRewardBtn() {
+  if (!Started()) return;
+  platform::SetActive(fightResultView, false);
+  fightControl->DropShow(ResourceType::BlueDiamond, fightRewardNum, 300, GetNode().position, 300, dropArea);
+}
+
+void WorldBoss::ClickBuyTimesBtn() {
+  if (!Started()) return;
+  platform::SetActive(addTimesView, true);
+  UpdateAddTimesView();
+}
+
+void WorldBoss::UpdateAddTimesView() {
+  buyTimesCostNum = progression::WorldBossBuyTimesCost(worldBossBuyFightTimes);
+  platform::SetText(buyTimesCostText, fightControl->ChangeLongNumToStringK(static_cast<double>(buyTimesCostNum)));
+}
+
+void WorldBoss::ClickBuyBtnInAddTimesView() {
+  if (!Started()) return;
+  FightControl& fc = *fightControl;
+  const int64_t cost = buyTimesCostNum;
+  if (fc.diamondNum < cost) {
+    fc.ShowMsg(language->GetLanguageText("CommonTipsNoDiamond"));
+    return;
+  }
+  fc.ShowMsg(language->GetLanguageText("WorldBossBuyTimesSucessTips"));
+  worldBossBuyFightTimes = progression::Increased(worldBossBuyFightTimes);
+  fc.Store().SetInt("worldBossBuyFightTimes", worldBossBuyFightTimes);
+  fc.worldBossBuyFightTimes = worldBossBuyFightTimes;
+  fc.UpdateDiamondNum(-cost);
+  UpdateAddTimesView();
+  UpdateLeftTimesShow();
+}
+
+void WorldBoss::ClickCloseBtnInAddTimesView() {
+  if (!Started()) return;
+  platform::SetActive(addTimesView, false);
+}
+
+void WorldBoss::UpdateUpgradeShow() {
+  FightControl& fc = *fightControl;
+  const int64_t percent = progression::TimesTen(worldBossUpgradeLv);
+  const int64_t next = percent <= progression::kInt64Max - 10 ? percent + 10 : progression::kInt64Max;
+  platform::SetText(upgradeDesText,
+                    language->GetLanguageText("WorldBossBuffDes", std::to_string(percent), std::to_string(next)));
+  upgradeCostNum = progression::WorldBossUpgradeCost(worldBossUpgradeLv);
+  platform::SetText(upgradeCostText, fc.ChangeLongNumToStringK(static_cast<double>(upgradeCostNum)));
+}
+
+void WorldBoss::ClickUpgradeBtn(bool isLongPress) {
+  if (!Started()) return;
+  FightControl& fc = *fightControl;
+  const int64_t cost = upgradeCostNum;
+  if (fc.blueDiamondNum < cost) {
+    fc.ShowMsg(language->GetLanguageText("CommonTipsNoBlueDiamond"));
+    return;
+  }
+  if (!isLongPress) {
+    fc.ShowMsg(language->GetLanguageText("WorldBossBuffUpgradeSucessTips"));
+    worldBossUpgradeLv = progression::AddLevels(worldBossUpgradeLv, 1);
+    fc.UpdateWorldBossUpgradeLv(1);
+    fc.UpdateBlueDiamondNum(-cost);
+  } else {
+    const progression::WorldBossBulkUpgrade all = progression::WorldBossUpgradeAll(cost, fc.blueDiamondNum);
+    fc.ShowMsg(language->GetLanguageText("WorldBossBuffUpgradeLongTips"));
+    worldBossUpgradeLv = progression::AddLevels(worldBossUpgradeLv, all.levels);
+    fc.UpdateWorldBossUpgradeLv(all.levels);
+    fc.UpdateBlueDiamondNum(-all.total);
+  }
+  UpdateUpgradeShow();
+}
+
+void WorldBoss::TapUpgradeButton() {
+  if (!Started()) return;
+  if (upgradeLongPressDone) {
+    upgradeLongPressDone = false;
+    return;
+  }
+  ClickUpgradeBtn(false);
+}
+
+void WorldBoss::StartPressingUpgradeButton() {
+  if (!Started()) return;
+  pressingUpgradeTime = 0;
+  isPressingUpgradeBtn = true;
+  upgradeLongPressDone = false;
+}
+
+void WorldBoss::EndPressingUpgradeButton() { isPressingUpgradeBtn = false; }
+
+void WorldBoss::Update(float frameTime) {
+  if (!isPressingUpgradeBtn) return;
+  pressingUpgradeTime += frameTime;
+  if (pressingUpgradeTime >= 1.0f) {
+    pressingUpgradeTime = 0;
+    isPressingUpgradeBtn = false;
+    upgradeLongPressDone = true;
+    ClickUpgradeBtn(true);
+  }
+}
+
+void WorldBoss::ClickCloseBtn() {
+  if (!Started()) return;
+  fightControl->UpdateResourceAreaShow(1);
+  GetScene().Destroy(GetNode());
+}
+
+void WorldBoss::DumpFields(nlohmann::json& out) const {
+  out["showTime"] = showTime;
+  out["bossHpPercent"] = platform::ReadableFloat(bossHpPercent);
+  out["worldBossBuyFightTimes"] = worldBossBuyFightTimes;
+  out["worldBossFightTimesUsed"] = worldBossFightTimesUsed;
+  out["leftTimes"] = leftTimes;
+  out["worldBossUpgradeLv"] = worldBossUpgradeLv;
+  out["upgradeCostNum"] = upgradeCostNum;
+  out["buyTimesCostNum"] = buyTimesCostNum;
+  out["fightHurt"] = fightHurt;
+  out["fightRewardNum"] = fightRewardNum;
+  out["bossDeadTime"] = bossDeadTime;
+  out["bossID"] = bossID;
+  out["dropArea"] = dropArea ? dropArea->name : std::string();
+  out["isPressingUpgradeBtn"] = isPressingUpgradeBtn;
+  out["pressingUpgradeTime"] = platform::ReadableFloat(pressingUpgradeTime);
+  out["upgradeLongPressDone"] = upgradeLongPressDone;
+  out["worldBossisApple"] = worldBossisApple;
+  out["bossLifeTimeFirst"] = bossLifeTimeFirst;
+  out["bossLifeTime"] = bossLifeTime;
+  // The two panels are the view's own state; the labels' texts are in the scene part of the dump.
+  out["addTimesView"] = platform::Showing(addTimesView);
+  out["fightResultView"] = platform::Showing(fightResultView);
+}
