@@ -16,6 +16,12 @@ void OnSignal(int) { gStop = true; }
 }  // namespace
 
 int RunHeadless(const Options& options) {
+  if (options.scriptPath.empty()) {
+    // Installed before anything is opened: a stop that comes early still ends the run cleanly.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGHUP, OnSignal);  // a closed terminal, too, ends the run cleanly (and frees a scratch save)
+  }
   Runtime rt(options);
   std::string error;
   if (!rt.Open(error)) {
@@ -29,9 +35,6 @@ int RunHeadless(const Options& options) {
     std::fprintf(stderr, "ricochet: %s\n", error.c_str());
     return 1;
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  std::signal(SIGHUP, OnSignal);  // a closed terminal, too, ends the run cleanly (and frees a scratch save)
   std::printf("Ricochet Squad running headless (save: %s). Ctrl+C to stop.\n", rt.SavePath().c_str());
   std::fflush(stdout);
   auto next = std::chrono::steady_clock::now();

@@ -41,20 +41,9 @@ platform::Routine GetWebTimeToShowGoldenWeaponView(platform::Scene* scene, uint6
   platform::KeyValueStore& store = fc->Store();
   int32_t lastDay = store.GetInt("goldenWeaponLastDay", 0);
   const int32_t max = store.GetInt("goldenWeaponTimesMax", 3);
-  NetworkTime t;
-  if (platform::HttpClient* http = fc->GetEngine().http) {
-    const std::string url = NetworkTimeUrl(*fc->GetEngine().settings);
-    platform::HttpResult answer = co_await platform::HttpGet{http, url};
-    t = ReadNetworkTime(answer);
-  }
+  const NetworkTime t = co_await AskNetworkTime{&fc->GetEngine()};
   fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
-  if (!fc) co_return;
-  fc->DeleteHoldingOnView();
-  if (t.outcome == NetworkTime::Outcome::Failed) {
-    fc->ShowMsg(fc->language->GetLanguageText("CommonTipsNoNetwork"));
-    co_return;
-  }
-  if (t.outcome == NetworkTime::Outcome::BadBody) co_return;
+  if (!fc || !TakeNetworkTimeForPlayer(*fc, t)) co_return;
   const int32_t day = NetworkDayNumber(t.seconds);
   if (lastDay == 0) {
     lastDay = day;

@@ -3,8 +3,11 @@
 #include <charconv>
 #include <system_error>
 
+#include "game/fight_control.h"
+#include "platform/engine.h"
 #include "platform/http_result.h"
 #include "platform/settings.h"
+#include "ui/language.h"
 
 namespace progression {
 
@@ -33,6 +36,27 @@ NetworkTime ReadNetworkTime(const platform::HttpResult& answer) {
   const std::optional<int32_t> t = ParseNetworkTimeBody(answer.body);
   if (!t) return {NetworkTime::Outcome::BadBody, 0};
   return {NetworkTime::Outcome::Ok, *t};
+}
+
+bool AskNetworkTime::await_ready() const noexcept { return !engine || !engine->http || !engine->settings; }
+
+void AskNetworkTime::await_suspend(platform::Routine::Handle h) {
+  // The URL only has to live until the request has copied it, inside this call.
+  const std::string url = NetworkTimeUrl(*engine->settings);
+  get = platform::HttpGet{engine->http, url};
+  get.await_suspend(h);
+}
+
+NetworkTime AskNetworkTime::await_resume() {
+  if (!get.promise) return {NetworkTime::Outcome::Failed, 0};
+  return ReadNetworkTime(get.await_resume());
+}
+
+bool TakeNetworkTimeForPlayer(FightControl& fc, const NetworkTime& t) {
+  fc.DeleteHoldingOnView();
+  if (t.outcome == NetworkTime::Outcome::Failed) fc.ShowMsg(fc.language->GetLanguageText("CommonTipsNoNetwork"));
+  // An answer that is no time is dropped without a word: nothing opens and nothing is paid.
+  return t.outcome == NetworkTime::Outcome::Ok;
 }
 
 }  // namespace progression

@@ -10,12 +10,18 @@ struct HttpResult;
 struct Settings;
 }  // namespace platform
 
+#include "platform/http_await.h"
+#include "platform/routine.h"
+
+class FightControl;
+namespace platform {
+class Engine;
+}
+
 // The network time: asked of a public time service by the features that must not trust the
 // device clock. Each caller issues its own request inside its own timed routine:
 //
-//   const std::string url = progression::NetworkTimeUrl(settings);
-//   platform::HttpResult answer = co_await platform::HttpGet{http, url};
-//   progression::NetworkTime t = progression::ReadNetworkTime(answer);
+//   progression::NetworkTime t = co_await progression::AskNetworkTime{&engine};
 namespace progression {
 
 struct NetworkTime {
@@ -34,5 +40,20 @@ std::string NetworkTimeUrl(const platform::Settings& settings);
 std::optional<int32_t> ParseNetworkTimeBody(std::string_view body);
 
 NetworkTime ReadNetworkTime(const platform::HttpResult& answer);
+
+// co_await AskNetworkTime{&engine}: one request on the engine's HTTP client (a game without one
+// fails at once). Like HttpGet, it holds nothing that needs destroying.
+struct AskNetworkTime {
+  platform::Engine* engine;
+  platform::HttpGet get{nullptr, {}};
+
+  bool await_ready() const noexcept;
+  void await_suspend(platform::Routine::Handle h);
+  NetworkTime await_resume();
+};
+
+// For a request the player started: removes the wait view and says so when the network failed.
+// True when `t` holds a time to use.
+bool TakeNetworkTimeForPlayer(FightControl& fc, const NetworkTime& t);
 
 }  // namespace progression

@@ -54,13 +54,7 @@ platform::Routine GetWebTimeToReward(platform::Scene* scene, uint64_t controller
   FightControl* fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc) co_return;
   const int32_t startReading = fc->DeviceNow();
-  platform::HttpClient* http = fc->GetEngine().http;
-  NetworkTime t;
-  if (http) {
-    const std::string url = NetworkTimeUrl(*fc->GetEngine().settings);
-    platform::HttpResult answer = co_await platform::HttpGet{http, url};
-    t = ReadNetworkTime(answer);
-  }
+  const NetworkTime t = co_await AskNetworkTime{&fc->GetEngine()};
   fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc) co_return;
   if (t.outcome == NetworkTime::Outcome::Failed) {

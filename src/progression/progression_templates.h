@@ -11,6 +11,7 @@ inline constexpr const char* kHoldingOn = "HoldingOn";
 inline constexpr const char* kOffLine = "OffLine";
 inline constexpr const char* kGoldenWeapon = "GoldenWeapon";
 inline constexpr const char* kRebirth = "Rebirth";
+inline constexpr const char* kWorldBoss = "WorldBoss";
 }  // namespace templates
 
 // The wait view and the feature views of progression, each look with its behaviour and bindings.

@@ -142,20 +142,9 @@ platform::Routine GetWebTimeToShowWorldBossView(platform::Scene* scene, uint64_t
   FightControl* fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc) co_return;
   int32_t lastDay = fc->Store().GetInt("worldBossLastDay", 0);
-  NetworkTime t;
-  if (platform::HttpClient* http = fc->GetEngine().http) {
-    const std::string url = NetworkTimeUrl(*fc->GetEngine().settings);
-    platform::HttpResult answer = co_await platform::HttpGet{http, url};
-    t = ReadNetworkTime(answer);
-  }
+  const NetworkTime t = co_await AskNetworkTime{&fc->GetEngine()};
   fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
-  if (!fc) co_return;
-  fc->DeleteHoldingOnView();
-  if (t.outcome == NetworkTime::Outcome::Failed) {
-    fc->ShowMsg(fc->language->GetLanguageText("CommonTipsNoNetwork"));
-    co_return;
-  }
-  if (t.outcome == NetworkTime::Outcome::BadBody) co_return;
+  if (!fc || !TakeNetworkTimeForPlayer(*fc, t)) co_return;
   platform::KeyValueStore& store = fc->Store();
   const int32_t day = NetworkDayNumber(t.seconds);
   if (lastDay == 0) {
@@ -178,26 +167,17 @@ platform::Routine GetWebTimeToShowWorldBossView(platform::Scene* scene, uint64_t
 }
 
 // One fight: the network time decides whether it is allowed and whether it kills the boss. Owned
-// by the view's node, so it ends with the view.
+// by the controller, so that the wait view it raised always comes down, even when the view was
+// closed while the request was out.
 platform::Routine GetWebTimeToFight(platform::Scene* scene, uint64_t viewId, uint64_t controllerId) {
   FightControl* fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc) co_return;
-  NetworkTime t;
-  if (platform::HttpClient* http = fc->GetEngine().http) {
-    const std::string url = NetworkTimeUrl(*fc->GetEngine().settings);
-    platform::HttpResult answer = co_await platform::HttpGet{http, url};
-    t = ReadNetworkTime(answer);
-  }
+  const NetworkTime t = co_await AskNetworkTime{&fc->GetEngine()};
   fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
-  if (!fc) co_return;
-  fc->DeleteHoldingOnView();
+  if (!fc || !TakeNetworkTimeForPlayer(*fc, t)) co_return;
+  // The view may have gone meanwhile (the wait view is down again all the same).
   WorldBoss* v = platform::FindBehaviour<WorldBoss>(*scene, viewId);
   if (!v) co_return;
-  if (t.outcome == NetworkTime::Outcome::Failed) {
-    fc->ShowMsg(v->language->GetLanguageText("CommonTipsNoNetwork"));
-    co_return;
-  }
-  if (t.outcome == NetworkTime::Outcome::BadBody) co_return;
   v->showTime = t.seconds;
   platform::KeyValueStore& store = fc->Store();
   // Read now, not before the request: of two fights asked for at once, only the first counts.
@@ -322,7 +302,7 @@ void WorldBoss::ClickFightBtn() {
   }
   fc.ShowHoldingOnView();
   GetEngine().GetScheduler().Start(progression::GetWebTimeToFight(&GetScene(), GetNode().Id(), fc.GetNode().Id()),
-                                   GetNode().Id());
+                                   fc.GetNode().Id());
 }
 
 void WorldBoss::UpdateFightResultView(bool isKill) {

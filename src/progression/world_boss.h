@@ -16,10 +16,6 @@ class Language;
 // from the network time along a fixed schedule that every player shares.
 namespace progression {
 
-namespace templates {
-inline constexpr const char* kWorldBoss = "WorldBoss";
-}  // namespace templates
-
 // Ten bosses a cycle; boss j of a cycle lives while the time into the cycle is in
 // (lifeTime[j - 1], lifeTime[j]]. The last boundary is the cycle's length.
 using WorldBossLifeTime = std::array<int32_t, 11>;

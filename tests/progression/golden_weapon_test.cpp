@@ -85,7 +85,6 @@ TEST(GoldenWeapon, NoNetworkSaysSoAndOpensNothing) {
   Session s(nullptr, kMidnightUtc8, port, 1000);
   s.game->Frames(2);
   s.game->fc->OpenGoldenWeaponView();
-  s.game->Frames(1);
   EXPECT_FALSE(s.game->Find("holdingOnArea")->FindAllWithTag("HoldingOn").empty());
   s.RunUntil([&] { return s.game->Find("holdingOnArea")->FindAllWithTag("HoldingOn").empty(); }, 3);
   EXPECT_EQ(s.game->TakeMessages(), (std::vector<std::string>{"Bad network connection, please retry later."}));
