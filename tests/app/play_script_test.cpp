@@ -69,6 +69,17 @@ std::vector<std::string> ProcessesMentioning(const std::string& text) {
   return found;
 }
 
+// The processes still mentioning `text` once those that are on their way out have gone (a child
+// that has just exited can stay listed for a moment on a busy machine).
+std::vector<std::string> ProcessesLeftMentioning(const std::string& text) {
+  std::vector<std::string> found = ProcessesMentioning(text);
+  for (int i = 0; i < 100 && !found.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    found = ProcessesMentioning(text);
+  }
+  return found;
+}
+
 // scripts/play.sh run as a player would, with home, data and temporary folders inside one test
 // folder. A fake build folder can stand in for the game: a script that records its arguments,
 // says it started, waits for the test's go and exits with status 7.
@@ -164,7 +175,7 @@ class PlayScript : public ::testing::Test {
   }
   void ExpectServiceGone(int port) {
     EXPECT_FALSE(Listening(port)) << "port " << port;
-    EXPECT_EQ(ProcessesMentioning(root.string()), std::vector<std::string>{});
+    EXPECT_EQ(ProcessesLeftMentioning(root.string()), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(service / "server.pid"));
   }
 
@@ -238,7 +249,7 @@ TEST_F(PlayScript, WithoutAWorkingServiceTheGameStillRuns) {
     EXPECT_NE(Output().find(c.said), std::string::npos) << Output();
     EXPECT_EQ(FakeArgs(), (Args{"--headless", "--seed", "2"}));
     EXPECT_FALSE(fs::exists(service / "settings.toml"));
-    EXPECT_EQ(ProcessesMentioning(root.string()), std::vector<std::string>{});
+    EXPECT_EQ(ProcessesLeftMentioning(root.string()), std::vector<std::string>{});
   }
 }
 
