@@ -1,6 +1,8 @@
 #include "app/scenario.h"
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "app/dump.h"
 #include "app/runtime.h"
 #include "platform/engine.h"
+#include "platform/http.h"
 #include "platform/node.h"
 #include "platform/store.h"
 
@@ -138,6 +141,18 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
       if (!out) return fail("cannot write " + path);
       out << Dump(rt).dump(1) << "\n";
       if (!out.flush()) return fail("cannot write " + path);
+    } else if (cmd == "wait-network") {
+      // Headless frames outrun the network: run frames until every request has been answered
+      // (a real-time limit keeps a hung service from hanging the script).
+      if (!rt.Started()) return fail("wait-network needs a started game");
+      platform::HttpClient* http = rt.GetEngine().http;
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+      while (http && http->InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
+        RunFrames(rt, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (http && http->InFlight() > 0) return fail("the network did not answer within 15 seconds");
+      RunFrames(rt, 1);  // the answer's routine step
     } else if (cmd == "quit") {
       return 0;
     } else {
