@@ -57,6 +57,9 @@ class Engine {
   Sdks sdks;
 
   float timeScale = 1.0f;
+  // Frames per second the window may draw at most; 0 leaves it to the display (battery mode sets
+  // 30). Headless runs ignore it: their frames are fixed.
+  int frameRateCap = 0;
 
   // Runs one frame of `elapsedSeconds` real time (scaled by timeScale into game time).
   void Frame(float elapsedSeconds, bool draw = true);
