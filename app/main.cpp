@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/run_modes.h"
+#include "platform/display.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     std::fputs(error.c_str(), help ? stdout : stderr);
     return help ? 0 : 2;
   }
+  if (options.listNodes) return app::ListNodes(options);
   if (!options.seedGiven) {
     // A fresh seed each run, printed so that any run can be played again exactly. 32 bits are all
     // the random source keeps of a seed.
@@ -28,6 +30,17 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "ricochet: seed %llu (replay with --seed %llu)\n",
                  static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(options.seed));
+  }
+  if (!options.headless) {
+    std::string why;
+    if (!platform::DisplayAvailable(why)) {
+      std::fprintf(stderr,
+                   "ricochet: %s.\n"
+                   "  To play without a window run it headless: build/ricochet --headless\n"
+                   "  (or drive it with a scenario: build/ricochet --script FILE; see the README).\n",
+                   why.c_str());
+      return 1;
+    }
   }
   return options.headless ? app::RunHeadless(options) : app::RunWindowed(options);
 }

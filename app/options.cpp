@@ -8,6 +8,7 @@ namespace app {
 std::string Usage() {
   return "usage: ricochet [--headless] [--save PATH] [--settings FILE] [--seed N] [--clock T]\n"
          "                [--lang CODE] [--script FILE]\n"
+         "                [--list-nodes]\n"
          "  --headless       run without a window (fixed 1/60 s frames)\n"
          "  --save PATH      the save file (default: the user's data folder; headless and\n"
          "                   scenario runs use a fresh save in a temporary folder instead)\n"
@@ -15,7 +16,8 @@ std::string Usage() {
          "  --seed N         seed of the random source (default: a fresh one, printed)\n"
          "  --clock T        start the device clock at Unix time T; it then moves with game time\n"
          "  --lang CODE      system language, e.g. zh_CN, zh_TW, en\n"
-         "  --script FILE    run a scenario (implies --headless)\n";
+         "  --script FILE    run a scenario (implies --headless)\n"
+         "  --list-nodes     print the names of every button a scenario can click, then stop\n";
 }
 
 namespace {
@@ -64,6 +66,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.clock = t;
+    } else if (a == "--list-nodes") {
+      out.listNodes = true;
+      out.headless = true;
     } else if (a == "--help" || a == "-h") {
       error = Usage();
       return false;

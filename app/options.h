@@ -16,6 +16,7 @@ struct Options {
   std::optional<double> clock;  // fixed device clock start (Unix seconds)
   std::string lang;           // system language override, e.g. "zh_CN", "zh_TW", "en"
   std::string scriptPath;
+  bool listNodes = false;     // print the names scripts can click, then stop
 };
 
 // Returns false with a message (usage or the bad flag) in `error`.

@@ -5,6 +5,7 @@
 #include <thread>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -27,6 +28,13 @@ template <class T>
 bool ParseNumber(const std::string& s, T& out) {
   auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
+}
+
+// A script may write into a folder that does not exist yet ("dump out/after.json").
+void MakeParent(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
 }
 
 std::vector<std::string> Split(const std::string& line) {
@@ -133,10 +141,12 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
     } else if (cmd == "screenshot") {
       if (w.size() < 2) return fail("usage: screenshot FILE");
       std::string error;
+      MakeParent(Rest(line, 1));
       if (!rt.Screenshot(Rest(line, 1), error)) return fail(error);
     } else if (cmd == "dump") {
       if (w.size() < 2) return fail("usage: dump FILE");
       std::string path = Rest(line, 1);
+      MakeParent(path);
       std::ofstream out(path);
       if (!out) return fail("cannot write " + path);
       out << Dump(rt).dump(1) << "\n";
