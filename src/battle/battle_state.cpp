@@ -1,11 +1,14 @@
 #include "battle/battle_state.h"
 
+#include <algorithm>
+
 #include "platform/dump_field.h"
 #include "platform/store.h"
 
 void BattleState::Load(platform::KeyValueStore& s) {
-  nowStage = s.GetInt("nowStage", 1);
-  canFightBoss = s.GetInt("canFightBoss", 0);
+  // A stage below 1 would give monsters without hit points and a wave that never ends.
+  nowStage = std::max(s.GetInt("nowStage", 1), 1);
+  canFightBoss = s.GetInt("canFightBoss", 0) == 1 ? 1 : 0;
 }
 
 void BattleState::Dump(nlohmann::json& out) const {

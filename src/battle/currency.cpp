@@ -13,9 +13,6 @@
 
 namespace {
 
-// The float nearest 9e18: the counters only ever hold single-precision values.
-constexpr int64_t kCounterMax = 9000000202358128640;
-
 // counter + numAdd, exact, then rounded to the nearest float and pinned to 0 .. kCounterMax.
 int64_t ChangedCounter(int64_t counter, int64_t numAdd) {
   constexpr int64_t kMin = std::numeric_limits<int64_t>::min();

@@ -1,13 +1,19 @@
 #include "battle/currency_state.h"
 
+#include <algorithm>
+
 #include "platform/dump_field.h"
 #include "platform/store_values.h"
 
 void CurrencyState::Load(platform::KeyValueStore& s) {
-  coinNum = platform::LoadLong(s, "coinNum", "coinNumLong");
-  diamondNum = platform::LoadLong(s, "diamondNum", "diamondNumLong");
-  blueDiamondNum = platform::LoadLong(s, "blueDiamondNum", "blueDiamondNumLong");
-  rebirthPointNum = platform::LoadLong(s, "rebirthPointNum", "rebirthPointNumLong");
+  // Every counter lies within 0 .. its top, whatever a tampered save says.
+  auto counter = [&s](const char* oldKey, const char* longKey) {
+    return std::clamp<int64_t>(platform::LoadLong(s, oldKey, longKey), 0, kCounterMax);
+  };
+  coinNum = counter("coinNum", "coinNumLong");
+  diamondNum = counter("diamondNum", "diamondNumLong");
+  blueDiamondNum = counter("blueDiamondNum", "blueDiamondNumLong");
+  rebirthPointNum = counter("rebirthPointNum", "rebirthPointNumLong");
 }
 
 void CurrencyState::Dump(nlohmann::json& out) const {

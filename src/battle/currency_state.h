@@ -11,6 +11,9 @@ class KeyValueStore;
 // What the resource type of a drop or a counter is.
 enum class ResourceType : int32_t { Coin = 1, Diamond = 2, BlueDiamond = 3, RebirthPoint = 4 };
 
+// The float nearest 9e18: the counters' top (they only ever hold single-precision values).
+inline constexpr int64_t kCounterMax = 9000000202358128640;
+
 // The four currency counters, each kept as decimal text under its "...Long" key.
 struct CurrencyState {
   int64_t coinNum = 0, diamondNum = 0, blueDiamondNum = 0, rebirthPointNum = 0;

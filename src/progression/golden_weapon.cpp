@@ -1,5 +1,6 @@
 #include "progression/golden_weapon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -89,8 +90,9 @@ void GoldenWeapon::Start() {
   addCoinNum = progression::OffLineCoins(rate, 7200);  // 1800 four-second units: two hours
   platform::SetText(addCoinText,
                     language->GetLanguageText("GoldenWeaponAddCoin", fc.ChangeLongNumToStringK(static_cast<double>(addCoinNum))));
-  goldenWeaponTimesMax = fc.Store().GetInt("goldenWeaponTimesMax", 3);
-  goldenWeaponTimesUsed = fc.Store().GetInt("goldenWeaponTimesUsed", 0);
+  // Damaged counts never show a negative number of uses.
+  goldenWeaponTimesMax = std::max(fc.Store().GetInt("goldenWeaponTimesMax", 3), 0);
+  goldenWeaponTimesUsed = std::clamp(fc.Store().GetInt("goldenWeaponTimesUsed", 0), 0, goldenWeaponTimesMax);
   leftTimes = goldenWeaponTimesMax - goldenWeaponTimesUsed;
   UpdateLeftTimesShow();
   platform::SetText(serverTimeText, language->GetLanguageText("ServerTimeTitle") + " " + progression::ServerClockText(showTime));

@@ -1,12 +1,15 @@
 #include "progression/golden_weapon_state.h"
 
+#include <algorithm>
+
 #include "platform/dump_field.h"
 #include "platform/store_values.h"
 
 void GoldenWeaponState::Load(platform::KeyValueStore& s) {
   goldenWeaponLastDay = s.GetInt("goldenWeaponLastDay", 0);
-  goldenWeaponTimesMax = s.GetInt("goldenWeaponTimesMax", 3);
-  goldenWeaponTimesUsed = s.GetInt("goldenWeaponTimesUsed", 0);
+  // Counts never below 0 (the view reads the store itself and guards the same way).
+  goldenWeaponTimesMax = std::max(s.GetInt("goldenWeaponTimesMax", 3), 0);
+  goldenWeaponTimesUsed = std::max(s.GetInt("goldenWeaponTimesUsed", 0), 0);
 }
 
 void GoldenWeaponState::Dump(nlohmann::json& out) const {

@@ -1,12 +1,15 @@
 #include "progression/offline_state.h"
 
+#include <algorithm>
+
 #include "platform/dump_field.h"
 #include "platform/store_values.h"
 
 void OfflineState::Load(platform::KeyValueStore& s) {
   offLineStartTime = s.GetInt("offLineStartTime", 0);
   offLineEndWebTime = s.GetInt("offLineEndWebTime", 0);
-  offLinePastTimeSave = s.GetInt("offLinePastTimeSave", 0);
+  // The saved stay away is a duration of at most ten hours.
+  offLinePastTimeSave = std::clamp(s.GetInt("offLinePastTimeSave", 0), 0, 36000);
 }
 
 void OfflineState::Dump(nlohmann::json& out) const {

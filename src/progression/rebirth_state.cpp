@@ -1,14 +1,18 @@
 #include "progression/rebirth_state.h"
 
+#include <algorithm>
+
 #include "platform/dump_field.h"
 #include "platform/store_values.h"
 
 void RebirthState::Load(platform::KeyValueStore& s) {
-  rebirthTimes = s.GetInt("rebirthTimes", 0);
-  rebirthSkillLvAboutWeapon = s.GetInt("rebirthSkillLvAboutWeapon", 0);
-  rebirthSkillLvAboutCoin = s.GetInt("rebirthSkillLvAboutCoin", 0);
-  rebirthSkillLvAboutStage = s.GetInt("rebirthSkillLvAboutStage", 0);
-  rebirthSkillLvAboutWorldBoss = s.GetInt("rebirthSkillLvAboutWorldBoss", 0);
+  // Skill levels 0 .. 200000000, the same cap the skills are bought up to; rebirths never below 0.
+  auto skill = [&s](const char* key) { return std::clamp(s.GetInt(key, 0), 0, 200000000); };
+  rebirthTimes = std::max(s.GetInt("rebirthTimes", 0), 0);
+  rebirthSkillLvAboutWeapon = skill("rebirthSkillLvAboutWeapon");
+  rebirthSkillLvAboutCoin = skill("rebirthSkillLvAboutCoin");
+  rebirthSkillLvAboutStage = skill("rebirthSkillLvAboutStage");
+  rebirthSkillLvAboutWorldBoss = skill("rebirthSkillLvAboutWorldBoss");
 }
 
 void RebirthState::Dump(nlohmann::json& out) const {

@@ -1,14 +1,17 @@
 #include "progression/world_boss_state.h"
 
+#include <algorithm>
+
 #include "platform/dump_field.h"
 #include "platform/store_values.h"
 
 void WorldBossState::Load(platform::KeyValueStore& s) {
   worldBossLastDay = s.GetInt("worldBossLastDay", 0);
   worldBossLastFightTime = s.GetInt("worldBossLastFightTime", 0);
-  worldBossBuyFightTimes = s.GetInt("worldBossBuyFightTimes", 0);
-  worldBossFightTimesUsed = s.GetInt("worldBossFightTimesUsed", 0);
-  worldBossUpgradeLv = platform::LoadLong(s, "worldBossUpgradeLv", "worldBossUpgradeLvLong");
+  // Counts and the bonus level never below 0.
+  worldBossBuyFightTimes = std::max(s.GetInt("worldBossBuyFightTimes", 0), 0);
+  worldBossFightTimesUsed = std::max(s.GetInt("worldBossFightTimesUsed", 0), 0);
+  worldBossUpgradeLv = std::max<int64_t>(platform::LoadLong(s, "worldBossUpgradeLv", "worldBossUpgradeLvLong"), 0);
   worldBossMyKillBossId = s.GetInt("worldBossMyKillBossId", 0);
 }
 

@@ -1,16 +1,20 @@
 #include "rewards/shop_state.h"
 
+#include <algorithm>
+
 #include "platform/dump_field.h"
 #include "platform/store_values.h"
 
 void ShopState::Load(platform::KeyValueStore& s) {
-  heroAddLevel = s.GetInt("heroAddLevel", 0);
-  shopDiamondAddLevel = s.GetInt("shopDiamondAddLevel", 0);
-  shopDiamondLeftTime = s.GetInt("shopDiamondLeftTime", 5);
-  shopDiamondFreeAdsLeftTime = s.GetInt("shopDiamondFreeAdsLeftTime", 100);
+  // Hero upgrades 0 .. 5 (more would overflow the hero count), counters never below 0, the claim
+  // flag 0 or 1.
+  heroAddLevel = std::clamp(s.GetInt("heroAddLevel", 0), 0, 5);
+  shopDiamondAddLevel = std::max(s.GetInt("shopDiamondAddLevel", 0), 0);
+  shopDiamondLeftTime = std::clamp(s.GetInt("shopDiamondLeftTime", 5), 0, 5);
+  shopDiamondFreeAdsLeftTime = std::max(s.GetInt("shopDiamondFreeAdsLeftTime", 100), 0);
   shopBuyDateTime = s.GetInt("shopBuyDateTime", 0);
   shopBuyDay = s.GetInt("shopBuyDay", 0);
-  shopCanBuy = s.GetInt("shopCanBuy", 1);
+  shopCanBuy = s.GetInt("shopCanBuy", 1) == 0 ? 0 : 1;
 }
 
 void ShopState::Dump(nlohmann::json& out) const {

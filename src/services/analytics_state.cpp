@@ -1,5 +1,8 @@
 #include "services/analytics_state.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/dump_field.h"
 #include "platform/store_values.h"
 
@@ -18,15 +21,21 @@ AnalyticsState::AnalyticsState() {
 }
 
 void AnalyticsState::Load(platform::KeyValueStore& s) {
-  unlockStageMax = s.GetInt("unlockStageMax", 0);
-  unlockStageRecord = s.GetInt("unlockStageRecord", 0);
-  unlockWeaponRecord = s.GetInt("unlockWeaponRecord", 0);
-  unlockHeroNumMax = s.GetInt("unlockHeroNumMax", 0);
-  unlockHeroNumRecord = s.GetInt("unlockHeroNumRecord", 0);
-  adsGetDiamondMax = s.GetInt("adsGetDiamondMax", 0);
-  adsGetDiamondRecord = s.GetInt("adsGetDiamondRecord", 0);
-  costDiamondMax = platform::ParseDouble(s.GetString("costDiamondMax", "0"), 0);
-  costDiamondRecord = platform::ParseDouble(s.GetString("costDiamondRecord", "0"), 0);
+  // Milestone counts never below 0, spent totals finite and not below 0.
+  auto count = [&s](const char* key) { return std::max(s.GetInt(key, 0), 0); };
+  auto total = [&s](const char* key) {
+    const double v = platform::ParseDouble(s.GetString(key, "0"), 0);
+    return std::isfinite(v) && v > 0 ? v : 0.0;
+  };
+  unlockStageMax = count("unlockStageMax");
+  unlockStageRecord = count("unlockStageRecord");
+  unlockWeaponRecord = count("unlockWeaponRecord");
+  unlockHeroNumMax = count("unlockHeroNumMax");
+  unlockHeroNumRecord = count("unlockHeroNumRecord");
+  adsGetDiamondMax = count("adsGetDiamondMax");
+  adsGetDiamondRecord = count("adsGetDiamondRecord");
+  costDiamondMax = total("costDiamondMax");
+  costDiamondRecord = total("costDiamondRecord");
 }
 
 void AnalyticsState::Dump(nlohmann::json& out) const {

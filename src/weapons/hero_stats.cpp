@@ -41,7 +41,7 @@ void FightControl::InitHeroProperty() {
   // Every rebuild starts from a fresh squad; nothing of the last one carries over.
   HeroStats& s = *this;
   s = HeroStats{};
-  rebirthSkillLvAboutWeapon = Store().GetInt("rebirthSkillLvAboutWeapon", 0);
+  rebirthSkillLvAboutWeapon = std::clamp(Store().GetInt("rebirthSkillLvAboutWeapon", 0), 0, 200000000);
   heroAtkMul = static_cast<float>(GetRebirthSkillLvAboutWeaponToFinalHurtPer(rebirthSkillLvAboutWeapon)) / 100.0f + 1.0f;
   heroSpd = heroInitSpd;
   heroNum += heroAddLevel;

@@ -1,5 +1,7 @@
 #include "weapons/weapon_property_view.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
@@ -43,7 +45,7 @@ void WeaponPropertyView::Start() {
   UpdateUpgradeCostCoin();
   UpdateLockArea(true, false, 0, 0);
   UpdateUpgradeButton();
-  rebirthSkillLvAboutWeapon = fightControl->Store().GetInt("rebirthSkillLvAboutWeapon", 0);
+  rebirthSkillLvAboutWeapon = std::clamp(fightControl->Store().GetInt("rebirthSkillLvAboutWeapon", 0), 0, 200000000);
 }
 
 void WeaponPropertyView::InitUITextLanguage() {

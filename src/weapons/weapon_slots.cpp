@@ -1,16 +1,22 @@
 #include "weapons/weapon_slots.h"
 
+#include <algorithm>
+
 #include "platform/dump_field.h"
 #include "platform/store.h"
 
 void WeaponSlots::Load(platform::KeyValueStore& s) {
-  weaponNum = s.GetInt("weaponNum", 1);
+  // 1 .. 9 slots open; levels never below 0; a property string holds at most ten groups (a huge
+  // one would make every stats rebuild crawl through it).
+  weaponNum = std::clamp(s.GetInt("weaponNum", 1), 1, weaponFunctionNumMax);
   weaponLv.clear();
   weaponProperty.clear();
   for (int32_t i = 0; i < weaponFunctionNumMax; ++i) {
     const std::string slot = std::to_string(i) + "]";
-    weaponLv.push_back(s.GetInt("weaponLv[" + slot, 0));
-    weaponProperty.push_back(s.GetString("weaponProperty[" + slot, ""));
+    weaponLv.push_back(std::max(s.GetInt("weaponLv[" + slot, 0), 0));
+    std::string property = s.GetString("weaponProperty[" + slot, "");
+    if (property.size() > 30) property.resize(30);
+    weaponProperty.push_back(std::move(property));
   }
 }
 
