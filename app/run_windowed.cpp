@@ -1,15 +1,35 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/run_modes.h"
 #include "app/runtime.h"
 #include "platform/error_dialog.h"
 #include "platform/sdl_music.h"
+#include "platform/sdl_renderer.h"
 #include "platform/window.h"
 #include "screen/ad_overlay.h"
 
 namespace app {
+
+namespace {
+
+// Developer aid: RICOCHET_FRAME_CAP=N draws at most N frames a second (30 is battery mode),
+// whatever the battery setting says, so the cost of a cap can be measured. -1 when not set.
+int FrameCapOverride() {
+  const char* text = std::getenv("RICOCHET_FRAME_CAP");
+  if (!text || !*text) return -1;
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || value < 0 || value > 1000) {
+    std::fprintf(stderr, "ricochet: ignoring RICOCHET_FRAME_CAP=%s (expected 0 to 1000)\n", text);
+    return -1;
+  }
+  return static_cast<int>(value);
+}
+
+}  // namespace
 
 int RunWindowed(const Options& options) {
   Runtime rt(options);
@@ -41,8 +61,15 @@ int RunWindowed(const Options& options) {
     adOverlay = std::make_unique<screen::AdOverlay>(engine.GetScene(), *engine.sdks.ads);
     engine.sdks.ads->SetPresenter(adOverlay.get());
   }
-  // A frame after a long stall (a dragged window, a debugger) counts as a third of a second at most.
-  while (window->PumpEvents(engine)) engine.Frame(static_cast<float>(std::min(window->WaitNextFrame(), 1.0 / 3.0)));
+  const int capOverride = FrameCapOverride();
+  std::fprintf(stderr, "ricochet: renderer %s\n", window->Renderer().Name().c_str());
+  while (window->PumpEvents(engine)) {
+    // A hidden or minimised window keeps the game's time going but draws nothing.
+    const bool shown = window->Visible();
+    // A frame after a long stall (a dragged window, a debugger) counts as a third of a second at most.
+    const double elapsed = std::min(window->WaitNextFrame(capOverride >= 0 ? capOverride : engine.frameRateCap), 1.0 / 3.0);
+    engine.Frame(static_cast<float>(elapsed), shown);
+  }
   if (engine.sdks.ads) engine.sdks.ads->SetPresenter(nullptr);
   adOverlay.reset();
   engine.renderer = nullptr;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <string_view>
 
 #include "platform/font.h"
 #include "platform/picture.h"
@@ -75,6 +76,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shar
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    name_ = info.name ? info.name : "unknown";
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -82,6 +84,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shar
 SdlRenderer::~SdlRenderer() {
   screenshotter_.reset();
   texts_.Clear();
+  ClearScaled();
   for (auto& [name, t] : pictures_)
     if (t) SDL_DestroyTexture(t);
   if (barBack_) SDL_DestroyTexture(barBack_);
@@ -90,9 +93,47 @@ SdlRenderer::~SdlRenderer() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
+namespace {
+
+// The OpenGL renderer's rasteriser; empty when the renderer is not OpenGL or cannot tell.
+std::string GlRendererName(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return {};
+  std::string_view driver = info.name;
+  if (driver.substr(0, 6) != "opengl") return {};
+  // The renderer made its context current when it was created.
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = glGetString ? glGetString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Mesa's rasterisers on the CPU: SDL's own software renderer draws the same picture for about
+// half the CPU, since it skips the GL pipeline's per-pixel shading and the copy back to X.
+bool IsSoftwareGl(std::string_view glRenderer) {
+  for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (glRenderer.find(cpu) != std::string_view::npos) return true;
+  return false;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  std::string gl = r ? GlRendererName(r) : std::string();
+  // A driver named in SDL_RENDER_DRIVER is the player's choice, kept even when it is slower.
+  const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (r && (!wanted || !*wanted) && IsSoftwareGl(gl)) {
+    SDL_DestroyRenderer(r);
+    r = nullptr;
+    gl.clear();
+    // Otherwise SDL presents the software frame through that same CPU-rasterised OpenGL (its
+    // "texture framebuffer" on X11), which costs as much as drawing with it. An explicit
+    // setting of the hint by the player wins (SDL_SetHint does not replace an environment value).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!r) {
     SetError(error, "cannot create a renderer for the window");
@@ -101,7 +142,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
   // Letterboxing is done by hand (viewport and scale each frame, see FitToOutput) rather than
   // with SDL_RenderSetLogicalSize: that also rewrites every mouse and touch event in place,
   // and the window maps pointer positions itself with WindowToCanvas.
-  return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr, SharedFonts()));
+  std::unique_ptr<SdlRenderer> made(new SdlRenderer(r, nullptr, SharedFonts()));
+  if (!gl.empty()) made->name_ += " (" + gl + ")";
+  return made;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(std::string* error) {
@@ -260,11 +303,60 @@ SDL_Texture* SdlRenderer::PictureTexture(const std::string& name) {
   return t;
 }
 
+SDL_Texture* SdlRenderer::ScaledPictureTexture(const std::string& name, int w, int h) {
+  ScaledKey key{name, w, h};
+  if (auto it = scaled_.find(key); it != scaled_.end()) return it->second;
+  const PixelCanvas* canvas = PictureLibrary::Instance().Get(name);
+  if (!canvas || canvas->Width() <= 0 || canvas->Height() <= 0) return nullptr;
+  // Sizes that keep changing (a piece growing in) would fill the cache; start it again instead.
+  if (scaled_.size() >= kMaxScaled) ClearScaled();
+  SDL_Texture* t = nullptr;
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(canvas->Pixels().data()),
+                                                         canvas->Width(), canvas->Height(), 32, canvas->Width() * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  // The same bilinear stretch the software renderer applies to a scaled copy, done once.
+  if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
+    t = SDL_CreateTextureFromSurface(renderer_, to);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  }
+  if (to) SDL_FreeSurface(to);
+  if (from) SDL_FreeSurface(from);
+  scaled_.emplace(std::move(key), t);
+  return t;
+}
+
+void SdlRenderer::ClearScaled() {
+  for (auto& [key, t] : scaled_)
+    if (t) SDL_DestroyTexture(t);
+  scaled_.clear();
+}
+
 void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint) {
-  SDL_Texture* t = PictureTexture(node.sprite->picture);
   const Color& c = node.sprite->tint;
-  DrawPiece(t, nullptr, {0, 0}, node.size, world,
-            {Channel(c.r, tint.r), Channel(c.g, tint.g), Channel(c.b, tint.b), Channel(c.a, tint.a)});
+  const Color color{Channel(c.r, tint.r), Channel(c.g, tint.g), Channel(c.b, tint.b), Channel(c.a, tint.a)};
+  // The software renderer stretches a scaled copy through temporary surfaces on every draw, the
+  // bulk of a battle frame; an upright sprite is drawn from a copy made at its pixel size instead.
+  if (software_ && std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f && world.a > 0 && world.d > 0) {
+    Vec2 lo = world.Apply({-0.5f * node.size.x, -0.5f * node.size.y});
+    Vec2 hi = world.Apply({0.5f * node.size.x, 0.5f * node.size.y});
+    // The snapped destination DrawPiece will use, in output pixels as the renderer scales it.
+    float x0 = std::round(kHalfW + lo.x), x1 = std::round(kHalfW + hi.x);
+    float y0 = std::round(kHalfH - hi.y), y1 = std::round(kHalfH - lo.y);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    int w = static_cast<int>((x1 - x0) * scaleX), h = static_cast<int>((y1 - y0) * scaleY);
+    SDL_Texture* base = PictureTexture(node.sprite->picture);
+    int tw = 0, th = 0;
+    if (base && SDL_QueryTexture(base, nullptr, nullptr, &tw, &th) == 0 && w > 0 && h > 0 && (w != tw || h != th) &&
+        w <= 2048 && h <= 2048) {
+      if (SDL_Texture* scaled = ScaledPictureTexture(node.sprite->picture, w, h)) {
+        DrawPiece(scaled, nullptr, {0, 0}, node.size, world, color);
+        return;
+      }
+    }
+  }
+  DrawPiece(PictureTexture(node.sprite->picture), nullptr, {0, 0}, node.size, world, color);
 }
 
 SDL_Texture* SdlRenderer::BarTexture(bool front) {

@@ -22,7 +22,9 @@ struct Transform;
 // offscreen software surface of exactly the canvas size (headless screenshots, tests, benchmarks).
 class SdlRenderer final : public Renderer {
  public:
-  // Accelerated with vsync when the driver offers it, software otherwise. nullptr on failure.
+  // Accelerated with vsync when the driver offers it; SDL's software renderer when there is none
+  // or the only one is OpenGL rasterised on the CPU, unless SDL_RENDER_DRIVER names a driver.
+  // nullptr on failure.
   static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr);
   // Needs no video driver.
   static std::unique_ptr<SdlRenderer> CreateOffscreen(std::string* error = nullptr);
@@ -38,6 +40,8 @@ class SdlRenderer final : public Renderer {
   SDL_Renderer* Raw() const { return renderer_; }
   SDL_Surface* Surface() const { return surface_; }  // offscreen only
   bool HasVsync() const { return vsync_; }
+  // SDL's driver name, with the OpenGL rasteriser when known: "software", "opengl (AMD ...)".
+  const std::string& Name() const { return name_; }
   TextCache& Texts() { return texts_; }
 
   Color clearColor{18, 14, 28, 255};
@@ -56,6 +60,9 @@ class SdlRenderer final : public Renderer {
   void DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size, const Transform& world,
                  Color color);
   SDL_Texture* PictureTexture(const std::string& name);
+  // The picture stretched once to w x h output pixels (software renderer only).
+  SDL_Texture* ScaledPictureTexture(const std::string& name, int w, int h);
+  void ClearScaled();
   SDL_Texture* BarTexture(bool front);
   const CachedText* TextTexture(const Text& text, float wrapWidth);
   float RasterScale() const;
@@ -65,8 +72,16 @@ class SdlRenderer final : public Renderer {
   SDL_Surface* surface_;  // offscreen target, owned
   bool vsync_ = false;
   bool software_ = false;
+  std::string name_;
   std::shared_ptr<FontLibrary> fonts_;
   std::map<std::string, SDL_Texture*, std::less<>> pictures_;
+  struct ScaledKey {
+    std::string picture;
+    int w, h;
+    auto operator<=>(const ScaledKey&) const = default;
+  };
+  static constexpr size_t kMaxScaled = 512;
+  std::map<ScaledKey, SDL_Texture*> scaled_;
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;

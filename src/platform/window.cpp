@@ -178,17 +178,25 @@ bool Window::PumpEvents(Engine& engine) {
   return open;
 }
 
-double Window::WaitNextFrame() {
+bool Window::Visible() const {
+  const uint32_t flags = SDL_GetWindowFlags(window_);
+  return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
+double Window::WaitNextFrame(int framesPerSecond) {
+  // Unseen, the game only has to keep its time going; 20 wake-ups a second cost next to nothing.
+  constexpr int kUnseenRate = 20;
+  const int rate = !Visible() ? kUnseenRate : framesPerSecond > 0 ? std::min(framesPerSecond, 1000) : 60;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  const double target = 1.0 / 60.0;
+  const double target = 1.0 / rate;
   uint64_t now = SDL_GetPerformanceCounter();
   if (lastFrame_ == 0) {
     lastFrame_ = now;
     return target;
   }
   double spent = (now - lastFrame_) / freq;
-  // Vsync has normally used up the frame already; without it, sleep the rest (whole
-  // milliseconds, never a spin).
+  // Vsync may have used up the frame already; otherwise sleep the rest (whole milliseconds,
+  // never a spin).
   if (spent < target - 0.001) {
     SDL_Delay(static_cast<uint32_t>((target - spent) * 1000.0));
     now = SDL_GetPerformanceCounter();

@@ -26,7 +26,10 @@ Vec2 WindowToCanvas(Vec2 windowPoint, float windowWidth, float windowHeight);
 // The desktop (and, later, phone) runtime: a resizable window showing the letterboxed canvas,
 // pointer input and frame pacing. main() does:
 //   auto window = Window::Open(engine, error);
-//   while (window->PumpEvents(engine)) engine.Frame(std::min(window->WaitNextFrame(), 1.0 / 3));
+//   while (window->PumpEvents(engine)) {
+//     bool shown = window->Visible();
+//     engine.Frame(std::min(window->WaitNextFrame(engine.frameRateCap), 1.0 / 3), shown);
+//   }
 class Window {
  public:
   // Opens the window, sets engine.renderer and applies the engine's screen-sleep wish.
@@ -38,9 +41,12 @@ class Window {
 
   // Handles every waiting event; false once the window has been closed.
   bool PumpEvents(Engine& engine);
-  // Sleeps what is left of a 1/60 s frame (vsync usually leaves nothing) and returns the real
-  // seconds since the previous call (1/60 on the first call).
-  double WaitNextFrame();
+  // False while the window is hidden or minimised: nothing it draws would be seen.
+  bool Visible() const;
+  // Sleeps what is left of the frame and returns the real seconds since the previous call (one
+  // frame on the first call). A frame is 1/framesPerSecond, or 1/60 s when that is 0 (vsync
+  // usually leaves nothing to sleep then); while the window is not Visible, 1/20 s.
+  double WaitNextFrame(int framesPerSecond = 0);
   // Writes ricochet-screenshot-<n>.png (the first unused n) in the current folder; returns its
   // path, or an empty string with `error` set.
   std::string SaveNumberedScreenshot(Engine& engine, std::string& error);
