@@ -1,5 +1,6 @@
 #include "battle/battle_templates.h"
 
+#include "battle/death_effect.h"
 #include "battle/drop.h"
 #include "battle/hero.h"
 #include "battle/hit_effect.h"
@@ -25,6 +26,7 @@ void RegisterBattleTemplates(platform::Scene& scene) {
   scene.RegisterTemplate(templates::kMonster, With<Monster>(screen::LookMonster, "Monster"));
   scene.RegisterTemplate(templates::kBoss, With<Monster>(screen::LookBoss, "Monster"));
   scene.RegisterTemplate(templates::kHitEffect, With<HitEffect>(screen::LookHitEffect));
+  scene.RegisterTemplate(templates::kMonsterDeath, With<DeathEffect>(screen::LookMonsterDeath));
   scene.RegisterTemplate(templates::kHurtShow, With<HurtShow>(screen::LookHurtShow));
   scene.RegisterTemplate(templates::kRoundEffect, With<RoundEffect>(screen::LookRoundEffect));
   scene.RegisterTemplate(templates::kRowColEffect, With<RowColEffect>(screen::LookRowColEffect));

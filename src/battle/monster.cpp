@@ -7,6 +7,7 @@
 #include "platform/node.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "screen/looks.h"
 
 void Monster::Init(FightControl& fc, const std::string& monsterSprite, bool boss, double hp, int64_t coins) {
   monsterSpriteObj = GetNode().Child("MonsterSprite");
@@ -53,6 +54,12 @@ void Monster::MonsterDie() {
   GetScene().Destroy(node);
   if (!fightControl) return;
   FightControl& fc = *fightControl;
+  // Only a picture: it draws no random number and counts for nothing, so waves and drops are as
+  // before. It takes the body's size, so a boss leaves a bigger puff.
+  if (fc.effectArea) {
+    platform::Node& puff = GetScene().Instantiate(templates::kMonsterDeath, *fc.effectArea, p);
+    puff.size = {node.size.x * node.scale.x, node.size.y * node.scale.y};
+  }
   if (isBoss) {
     fc.DropShow(ResourceType::Coin, coinAdd, 300, p, 300);
     fc.DropShow(ResourceType::Diamond, 3, 6, p, 50);

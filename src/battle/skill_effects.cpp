@@ -16,6 +16,11 @@ float CutAngle(int32_t dx, int32_t dy) {
   return dy > 0 ? 90.0f : dy < 0 ? -90.0f : 0.0f;
 }
 
+// Battery mode hides the pictures the same way the skill-effect switch does; the effects still hit.
+int32_t PictureShown(const FightControl& control, int32_t showEffect) {
+  return showEffect != 0 && control.settingBatteryMode == 0 ? 1 : 0;
+}
+
 }  // namespace
 
 void SkillEffect::OnTriggerEnter(platform::Node& other) {
@@ -39,7 +44,7 @@ void RoundEffect::Init(FightControl& control, double hurtDealt, float range, flo
   angleSpeed = turnSpeed;
   lastTime = lifetime;
   GetNode().scale = {rangeMultiple, rangeMultiple};
-  ShowPicture(&GetNode(), showEffect);
+  ShowPicture(&GetNode(), PictureShown(control, showEffect));
 }
 
 void RoundEffect::Update(float frameTime) {
@@ -66,7 +71,7 @@ void CutEffect::Init(FightControl& control, double hurtDealt, float range, int32
   speed = cutSpeed;
   GetNode().rotation = CutAngle(dirX, dirY);
   GetNode().scale = {rangeMultiple, rangeMultiple};
-  ShowPicture(&GetNode(), showEffect);
+  ShowPicture(&GetNode(), PictureShown(control, showEffect));
 }
 
 void CutEffect::Update(float frameTime) {
@@ -91,7 +96,7 @@ void BeamEffect::Init(FightControl& control, double hurtDealt, float lifetime, i
   fightControl = &control;
   hurt = hurtDealt;
   lastTime = lifetime;
-  ShowPicture(spriteObj, showEffect);
+  ShowPicture(spriteObj, PictureShown(control, showEffect));
 }
 
 void BeamEffect::Update(float frameTime) {

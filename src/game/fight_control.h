@@ -227,6 +227,8 @@ class FightControl final : public platform::Behaviour,
   void ClickAutoFightBossSettingButton();
   void UpdateShowSkillEffectSetting(int32_t v);
   void ClickShowSkillEffectSettingButton();
+  void UpdateBatteryModeSetting(int32_t v);
+  void ClickBatteryModeSettingButton();
 
   // ---- Network time and wait view, offline rewards (progression/) ----
   void ShowHoldingOnView();

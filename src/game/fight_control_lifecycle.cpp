@@ -39,6 +39,7 @@ void FightControl::Start() {
   UpdateMusicSetting(settingMusic);
   UpdateAutoFightBossSetting(settingAutoFightBoss);
   UpdateShowSkillEffectSetting(settingShowSkillEffect);
+  UpdateBatteryModeSetting(settingBatteryMode);
   UpdateWeaponView(true);
   InitHeroProperty();
   InitHero();

@@ -64,6 +64,8 @@ FightControl* BuildGame(platform::Engine& engine) {
   OnClick(screenRoot, "autoFightBossOffButton", [c] { c->ClickAutoFightBossSettingButton(); });
   OnClick(screenRoot, "showSkillEffectOnButton", [c] { c->ClickShowSkillEffectSettingButton(); });
   OnClick(screenRoot, "showSkillEffectOffButton", [c] { c->ClickShowSkillEffectSettingButton(); });
+  OnClick(screenRoot, "batteryModeOnButton", [c] { c->ClickBatteryModeSettingButton(); });
+  OnClick(screenRoot, "batteryModeOffButton", [c] { c->ClickBatteryModeSettingButton(); });
 
   engine.onApplicationPause = [c](bool paused) { c->OnApplicationPause(paused); };
   fc.Create();

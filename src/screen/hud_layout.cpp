@@ -27,18 +27,21 @@ void BuildHud(Node& screen) {
   Counter(resources, "rebirthPointResourceObj", art::kRebirthPointIcon, "rebirthPointNumText", {-112, 485}).active = false;
   Counter(resources, "DiamondResourceObj", art::kDiamondIcon, "diamondNumText", {150, 485});
 
-  Node& power = kit::Image(screen, "PowerPanel", art::kCounterPill, {0, 600}, {230, 56});
-  kit::Image(power, "PowerIcon", art::kPowerIcon, {-94, 0}, {52, 52});
-  // Combat power comes as a caption line and the figure, so two short lines must fit the pill.
-  kit::Label(power, "powerPointText", {16, 0}, {180, 56}, 21, palette::kTextGold);
+  // Combat power is the number the player chases, so it gets the counters' type size; it comes as
+  // a caption line over the figure, hence the taller plate.
+  Node& power = kit::Image(screen, "PowerPanel", art::kCounterPill, {0, 592}, {280, 88});
+  kit::Image(power, "PowerIcon", art::kPowerIcon, {-106, 0}, {70, 70});
+  kit::Label(power, "powerPointText", {20, 0}, {220, 84}, 28, palette::kTextGold);
 
   Node& stage = kit::Group(screen, "StageDisplay", {0, 0}, {750, 120});
-  kit::Image(stage, "StageRibbon", art::kStageRibbon, {0, 420}, {300, 64});
-  kit::Label(stage, "stageText", {0, 425}, {220, 48}, 34, palette::kWhite);
+  // From the counters (bottom at 457) down to the gold rail (top at 377): the ribbon, then the
+  // rank line on the dark sky, where its gold figure stays readable.
+  kit::Image(stage, "StageRibbon", art::kStageRibbon, {0, 428}, {300, 58});
+  kit::Label(stage, "stageText", {0, 430}, {220, 48}, 32, palette::kWhite);
 
-  Node& rank = kit::Group(stage, "rankObj", {0, 376}, {640, 30});
+  Node& rank = kit::Group(stage, "rankObj", {0, 390}, {640, 28});
   rank.active = false;
-  kit::Label(rank, "rankText", {0, 0}, {640, 30}, 22, palette::kTextSoft);
+  kit::Label(rank, "rankText", {0, 0}, {640, 28}, 19, palette::kTextSoft);
 
   Node& boss = kit::PushButton(stage, "normalButCanFightBossButton", art::kBossButton, {262, 414}, {190, 80});
   boss.active = false;

@@ -38,6 +38,9 @@ constexpr uint16_t kEffectMask = layers::kMonster;
 
 // Monsters and bosses share one build; only the size and the default picture differ. The hit
 // box is the whole visual, because the hero's bounce reads the root's layout height.
+// The bar rests just on the head: wave places are 220 apart with up to 35 of jitter each way and
+// monsters grow up to 1.2 times, so the one above may stand only 150 higher with its body down to
+// 84 above this one's centre; a bar top above 70 (before scaling) would run into it.
 void LookEnemy(Node& root, float size, const char* picture, float barWidth, float barHeight) {
   root.tag = "Monster";
   root.size = {size, size};
@@ -48,7 +51,7 @@ void LookEnemy(Node& root, float size, const char* picture, float barWidth, floa
   auto& animator = sprite.AddBehaviour<platform::Animator>();
   animator.AddClip("MonsterHurted", platform::MakeHurtFlashClip());
   Node& bar = root.GetScene().CreateNode(root, "HpBar");
-  bar.position = {0, size * 0.5f + barHeight};
+  bar.position = {0, size * 0.5f + barHeight * 0.5f + 1};
   bar.size = {barWidth, barHeight};
   bar.bar = platform::FillBar{1.0f, {34, 18, 40, 230}, {255, 70, 86, 255}};
 }
@@ -68,7 +71,7 @@ void LookHero(Node& root) {
   root.collider = Round(30, layers::kHero, layers::kMonster | layers::kWall);
 }
 
-void LookMonster(Node& root) { LookEnemy(root, 110, art::kMonsterSlime, 92, 12); }
+void LookMonster(Node& root) { LookEnemy(root, 110, art::kMonsterSlime, 84, 10); }
 
 void LookBoss(Node& root) { LookEnemy(root, 220, art::kBossSlimeKing, 180, 18); }
 

@@ -23,6 +23,7 @@ inline constexpr const char* kHero = "Hero";
 inline constexpr const char* kMonster = "Monster";
 inline constexpr const char* kBoss = "Boss";
 inline constexpr const char* kHitEffect = "HitEffect";
+inline constexpr const char* kMonsterDeath = "MonsterDeath";
 inline constexpr const char* kHurtShow = "HurtShow";
 inline constexpr const char* kRoundEffect = "RoundEffect";
 inline constexpr const char* kRowColEffect = "RowColEffect";
@@ -52,6 +53,7 @@ void LookHero(platform::Node& root);
 void LookMonster(platform::Node& root);
 void LookBoss(platform::Node& root);
 void LookHitEffect(platform::Node& root);
+void LookMonsterDeath(platform::Node& root);  // picture on the root, no collider
 void LookHurtShow(platform::Node& root);     // a Text on the root, damage-number style
 void LookRoundEffect(platform::Node& root);  // picture on the root
 void LookRowColEffect(platform::Node& root);

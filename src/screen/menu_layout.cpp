@@ -43,8 +43,9 @@ Node& RedDot(Node& parent, const char* name, Vec2 at) {
 void BuildHeroPanel(Node& panel) {
   Node& portrait = kit::Image(panel, "HeroPortrait", art::kIconFrame, {-284, 4}, {120, 120});
   kit::Image(portrait, "Icon", art::kBuffIcons[0], {0, 0}, {100, 100});
-  kit::Label(panel, "heroLvUpTitleText", {-30, 56}, {340, 44}, 30, palette::kTextGold);
-  kit::Label(panel, "menuHeroDesText", {-30, -16}, {340, 84}, 20, palette::kTextSoft, TextAlign::Center, false);
+  kit::Label(panel, "heroLvUpTitleText", {-46, 56}, {328, 44}, 30, palette::kTextGold);
+  // The text box ends short of the button, which starts at x = 130.
+  kit::Label(panel, "menuHeroDesText", {-46, -16}, {328, 84}, 20, palette::kTextSoft, TextAlign::Center, false);
   Node& button = kit::PushButton(panel, "heroLvUpButton", art::kButtonGreen, {240, -4}, {220, 84});
   kit::Image(button, "heroLvUpIconCostObj", art::kDiamondIcon, {-58, 5}, {44, 44});
   kit::Label(button, "heroLvUpCostDiamondNumText", {18, 5}, {110, 44}, 30, palette::kWhite);
@@ -66,9 +67,9 @@ void BuildShopPanel(Node& panel) {
   Node& pile = kit::Image(panel, "ShopPortrait", art::kIconFrame, {-284, 4}, {120, 120});
   kit::Image(pile, "IconBack", art::kDiamondIcon, {-16, -12}, {64, 64});
   kit::Image(pile, "IconFront", art::kDiamondIcon, {12, -4}, {80, 80});
-  kit::Label(panel, "shopTitleText", {-30, 62}, {340, 50}, 30, palette::kTextGold);
-  kit::Label(panel, "menuShopDesText", {-30, -6}, {340, 84}, 20, palette::kTextSoft, TextAlign::Center, false);
-  kit::Label(panel, "shopLeftTimesText", {-30, -76}, {340, 30}, 20, palette::kTextSoft);
+  kit::Label(panel, "shopTitleText", {-46, 64}, {328, 54}, 30, palette::kTextGold);
+  kit::Label(panel, "menuShopDesText", {-46, -8}, {328, 88}, 20, palette::kTextSoft, TextAlign::Center, false);
+  kit::Label(panel, "shopLeftTimesText", {-46, -76}, {328, 30}, 20, palette::kTextSoft);
   Node& button = kit::PushButton(panel, "shopButton", art::kButtonOrange, {240, -4}, {220, 84});
   // One line on the button: the fixed caption until the game writes the live text (a countdown,
   // or the caption again once it is over), which then takes its place.
@@ -81,25 +82,30 @@ void BuildShopPanel(Node& panel) {
 
 void SettingRow(Node& panel, const char* row, float y, const char* nameLabel, const char* onButton,
                 const char* onLabel, const char* offButton, const char* offLabel, bool onShown) {
-  Node& r = kit::Image(panel, row, art::kRowPanel, {0, y}, {660, 54});
-  kit::Label(r, nameLabel, {-130, 0}, {360, 44}, 24, palette::kWhite, TextAlign::Left);
-  Node& on = kit::PushButton(r, onButton, art::kSmallButtonGreen, {240, 2}, {150, 52});
-  kit::Label(on, onLabel, {0, 4}, {140, 40}, 22, palette::kWhite);
-  Node& off = kit::PushButton(r, offButton, art::kSmallButtonGrey, {240, 2}, {150, 52});
-  kit::Label(off, offLabel, {0, 4}, {140, 40}, 22, palette::kWhite);
+  Node& r = kit::Image(panel, row, art::kRowPanel, {0, y}, {660, 44});
+  kit::Label(r, nameLabel, {-130, 0}, {360, 40}, 24, palette::kWhite, TextAlign::Left);
+  // The lip under the button's face takes its lowest 10 of 60 units, so the caption centres on
+  // the face, a little above the button's middle.
+  Node& on = kit::PushButton(r, onButton, art::kSmallButtonGreen, {240, 0}, {140, 42});
+  kit::Label(on, onLabel, {0, 2}, {130, 32}, 22, palette::kWhite);
+  Node& off = kit::PushButton(r, offButton, art::kSmallButtonGrey, {240, 0}, {140, 42});
+  kit::Label(off, offLabel, {0, 2}, {130, 32}, 22, palette::kWhite);
   on.active = onShown;
   off.active = !onShown;
 }
 
 void BuildSettingPanel(Node& panel) {
-  SettingRow(panel, "MusicRow", 72, "menuSettingMusicText", "musicOnButton", "menuSettingMusicBtnOnText",
+  // Four rows 48 apart, with the tip line under them, fill the panel's inside.
+  SettingRow(panel, "MusicRow", 85, "menuSettingMusicText", "musicOnButton", "menuSettingMusicBtnOnText",
              "musicOffButton", "menuSettingMusicBtnOffText", true);
-  SettingRow(panel, "AutoFightBossRow", 14, "menuSettingAutoFightBossText", "autoFightBossOnButton",
+  SettingRow(panel, "AutoFightBossRow", 37, "menuSettingAutoFightBossText", "autoFightBossOnButton",
              "menuSettingAutoFightBossBtnOnText", "autoFightBossOffButton", "menuSettingAutoFightBossBtnOffText", false);
-  SettingRow(panel, "ShowSkillEffectRow", -44, "menuSettingShowSkillEffectText", "showSkillEffectOnButton",
+  SettingRow(panel, "ShowSkillEffectRow", -11, "menuSettingShowSkillEffectText", "showSkillEffectOnButton",
              "menuSettingShowSkillEffectBtnOnText", "showSkillEffectOffButton",
              "menuSettingShowSkillEffectBtnOffText", true);
-  kit::Label(panel, "menuSettingTipsText", {0, -92}, {660, 34}, 18, palette::kTextSoft, TextAlign::Center, false);
+  SettingRow(panel, "BatteryModeRow", -59, "menuSettingBatteryModeText", "batteryModeOnButton",
+             "menuSettingBatteryModeBtnOnText", "batteryModeOffButton", "menuSettingBatteryModeBtnOffText", false);
+  kit::Label(panel, "menuSettingTipsText", {0, -96}, {660, 24}, 16, palette::kTextSoft, TextAlign::Center, false);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ void LookThanks(Node& root) {
   Node& panel = Dialog(root, art::kDialogPanel, {640, 780});
   kit::Label(panel, "titleText", {0, 333}, {560, 52}, 30, palette::kWhite);
   // The letter is long: it gets the whole panel between the title and the button.
-  kit::Label(panel, "desText", {0, 20}, {560, 560}, 22, palette::kTextSoft, TextAlign::Left, false);
+  kit::Label(panel, "desText", {0, 24}, {560, 550}, 22, palette::kTextSoft, TextAlign::Left, false);
   CaptionButton(panel, "getButton", art::kButtonGreen, {0, -300}, {280, 88}, "btnText");
 }
 
@@ -54,14 +54,15 @@ void LookBuff(Node& root) {
   root.sprite = platform::Sprite{art::kIconFrame, palette::kWhite, true};
   root.button.emplace();
   kit::Image(root, "iconObj", art::kBuffIcons[0], {0, 0}, {56, 56});
-  kit::Label(root, "unlockText", {0, -44}, {90, 26}, 16, palette::kWhite);
-  Node& time = kit::Label(root, "timeText", {0, -44}, {90, 26}, 18, palette::kTextGold);
+  // Wider than the button, so kept wholly below the row of buttons, clear of the neighbours.
+  kit::Label(root, "unlockText", {0, -47}, {90, 26}, 16, palette::kWhite);
+  Node& time = kit::Label(root, "timeText", {0, -47}, {90, 26}, 18, palette::kTextGold);
   time.active = false;
 }
 
 void LookBuffDes(Node& root) {
   Node& panel = Dialog(root, art::kOfferPanel, {560, 440});
-  kit::Label(panel, "titleText", {0, 171}, {460, 48}, 28, palette::kWhite);
+  kit::Label(panel, "titleText", {0, 171}, {440, 48}, 28, palette::kWhite);  // clear of the close button
   kit::PushButton(panel, "closeButton", art::kCloseButton, {254, 194}, {64, 64});
   kit::Image(panel, "IconFrame", art::kIconFrame, {0, 72}, {110, 110});
   kit::Image(panel, "iconObj", art::kBuffIcons[0], {0, 72}, {92, 92});

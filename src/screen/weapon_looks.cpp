@@ -26,7 +26,7 @@ Node& CostButton(Node& parent, const char* name, const char* picture, float x, c
   kit::Label(b, caption, {0, 18}, {200, 34}, 24, palette::kWhite);
   if (icon) {
     kit::Image(b, "CostIcon", icon, {-26, -13}, {30, 30});
-    kit::Label(b, cost, {51, -12}, {110, 30}, 22, palette::kWhite, TextAlign::Left);
+    kit::Label(b, cost, {51, -13}, {110, 32}, 22, palette::kWhite, TextAlign::Left);
   }
   return b;
 }
@@ -47,7 +47,8 @@ void LookWeapon(Node& root) {
   kit::Image(root, "weaponIconObj", art::kWeaponIcons[0], {0, 38}, {92, 92});
   Node& lock = kit::Image(root, "lockOverlayObj", art::kLockClosed, {0, 38}, {56, 56});
   lock.active = false;
-  Node& name = kit::Label(root, "weaponNameText", {0, -34}, {180, 52}, 19, palette::kWhite, TextAlign::Center, true);
+  // Two lines of name end just above the button (top at -57).
+  Node& name = kit::Label(root, "weaponNameText", {0, -29}, {180, 56}, 19, palette::kWhite, TextAlign::Center, true);
   name.text->wrap = true;
   SmallButton(root, "buttonLookObj", art::kSmallButtonBlue, "weaponLookBtnText");
   SmallButton(root, "buttonCanUpgadeObj", art::kSmallButtonGreen, "weaponCanUpgradeBtnText");
@@ -70,9 +71,9 @@ void LookWeaponPropertyView(Node& root) {
   kit::Image(panel, "weaponIconObj", art::kWeaponIcons[0], {-250, 334}, {104, 104});
   kit::Label(panel, "weaponDesText", {70, 338}, {470, 112}, 19, palette::kTextSoft, TextAlign::Left, false);
 
-  kit::Label(panel, "propertyNormalTitleText", {0, 258}, {620, 36}, 26, palette::kTextGold);
+  kit::Label(panel, "propertyNormalTitleText", {0, 258}, {620, 38}, 26, palette::kTextGold);
   kit::Label(panel, "weaponNormalPropertyText", {0, 212}, {620, 64}, 21, palette::kWhite, TextAlign::Center, false);
-  kit::Label(panel, "propertyRandTitleText", {0, 166}, {620, 36}, 26, palette::kTextGold);
+  kit::Label(panel, "propertyRandTitleText", {0, 166}, {620, 38}, 26, palette::kTextGold);
 
   // The lists and the locks share one frame: line k at y = 186 - 46k, its lock at x = -280.
   Node& lists = kit::Group(panel, "PropertyLists", {0, -62}, {700, 500});

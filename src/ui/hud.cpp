@@ -8,6 +8,15 @@
 #include "ui/msg_show.h"
 #include "ui/notation.h"
 
+namespace {
+// The battery row is looked up by name rather than bound as a view: it is a late addition that
+// nothing but these settings reads.
+platform::Node* ScreenNode(platform::Node& controllerNode, const char* name) {
+  platform::Node* root = controllerNode.Parent();
+  return root ? root->Find(name) : nullptr;
+}
+}  // namespace
+
 std::string FightControl::ChangeLongNumToStringK(double num) const { return ::ChangeLongNumToStringK(num); }
 
 void FightControl::InitUITextLanguage() {
@@ -24,6 +33,7 @@ void FightControl::InitUITextLanguage() {
   platform::SetText(menuSettingMusicText, l.GetLanguageText("MenuSettingMusic"));
   platform::SetText(menuSettingAutoFightBossText, l.GetLanguageText("MenuSettingAutoFightBoss"));
   platform::SetText(menuSettingShowSkillEffectText, l.GetLanguageText("MenuSettingShowSkillEffect"));
+  platform::SetText(ScreenNode(GetNode(), "menuSettingBatteryModeText"), l.GetLanguageText("MenuSettingBatteryMode"));
   const std::string on = l.GetLanguageText("MenuSettingBtnOn");
   const std::string off = l.GetLanguageText("MenuSettingBtnOff");
   platform::SetText(menuSettingMusicBtnOnText, on);
@@ -32,6 +42,8 @@ void FightControl::InitUITextLanguage() {
   platform::SetText(menuSettingMusicBtnOffText, off);
   platform::SetText(menuSettingAutoFightBossBtnOffText, off);
   platform::SetText(menuSettingShowSkillEffectBtnOffText, off);
+  platform::SetText(ScreenNode(GetNode(), "menuSettingBatteryModeBtnOnText"), on);
+  platform::SetText(ScreenNode(GetNode(), "menuSettingBatteryModeBtnOffText"), off);
   platform::SetText(menuSettingTipsText, l.GetLanguageText("MenuSettingTips"));
 }
 
@@ -112,3 +124,15 @@ void FightControl::UpdateShowSkillEffectSetting(int32_t v) {
 void FightControl::ClickShowSkillEffectSettingButton() {
   UpdateShowSkillEffectSetting(settingShowSkillEffect != 0 ? 0 : 1);
 }
+
+void FightControl::UpdateBatteryModeSetting(int32_t v) {
+  ShowPair(ScreenNode(GetNode(), "batteryModeOnButton"), ScreenNode(GetNode(), "batteryModeOffButton"), v);
+  // Only the drawing slows down; frame time stays game time, so a battle plays out the same.
+  GetEngine().frameRateCap = v != 0 ? 30 : 0;
+  if (v != settingBatteryMode) {
+    settingBatteryMode = v;
+    Store().SetInt("settingBatteryMode", v);
+  }
+}
+
+void FightControl::ClickBatteryModeSettingButton() { UpdateBatteryModeSetting(settingBatteryMode != 0 ? 0 : 1); }

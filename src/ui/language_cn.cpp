@@ -30,6 +30,7 @@ constexpr LanguageEntry kTexts[] = {
     {"MenuSettingMusic", "背景音乐"},
     {"MenuSettingAutoFightBoss", "自动挑战BOSS"},
     {"MenuSettingShowSkillEffect", "显示技能特效"},
+    {"MenuSettingBatteryMode", "省电模式"},
     {"MenuSettingBtnOn", "开启"},
     {"MenuSettingBtnOff", "关闭"},
     {"MenuSettingTips", "请勿卸载游戏，否则所有存档数据将会丢失。"},

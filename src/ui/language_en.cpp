@@ -30,6 +30,7 @@ constexpr LanguageEntry kTexts[] = {
     {"MenuSettingMusic", "BGM"},
     {"MenuSettingAutoFightBoss", "Boss auto-challenge"},
     {"MenuSettingShowSkillEffect", "Display skills SFX"},
+    {"MenuSettingBatteryMode", "Battery saver"},
     {"MenuSettingBtnOn", "Opening"},
     {"MenuSettingBtnOff", "Closing"},
     {"MenuSettingTips", "Please don't uninstall the game, otherwise all saved data will be lost."},
@@ -97,10 +98,10 @@ constexpr LanguageEntry kTexts[] = {
      "Thank you for playing our game! \n\nIn order for you to have a good "
      "game experience, this advertisement does not need to be watched, "
      "when you close this thank-you letter it will take effect equivalent "
-     "to actually watching the ads. \n (I know this change will make my "
-     "limited income even lower, which is actually a bit painful...) \n\n"
-     " If you find this game fun and enjoyable, please leave us an objective "
-     "comment, thanks! \n (Game production is not easy, especially for "
+     "to actually watching the ads.\n(I know this change will make my "
+     "limited income even lower, which is actually a bit painful...)\n\n"
+     "If you find this game fun and enjoyable, please leave us an objective "
+     "comment, thanks!\n(Game production is not easy, especially for "
      "2-man mini studios with self-taught team members like us. A negative "
      "review may make our efforts in vain, while a positive review will "
      "encourage us to go further.)"},

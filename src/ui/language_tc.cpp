@@ -30,6 +30,7 @@ constexpr LanguageEntry kTexts[] = {
     {"MenuSettingMusic", "背景音樂"},
     {"MenuSettingAutoFightBoss", "自動挑戰BOSS"},
     {"MenuSettingShowSkillEffect", "顯示技能特效"},
+    {"MenuSettingBatteryMode", "省電模式"},
     {"MenuSettingBtnOn", "開啟"},
     {"MenuSettingBtnOff", "關閉"},
     {"MenuSettingTips", "請勿刪除遊戲，否則所有存檔資料都會遺失。"},

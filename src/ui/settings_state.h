@@ -8,9 +8,9 @@ namespace platform {
 class KeyValueStore;
 }
 
-// The three switches of the settings tab (1 = on).
+// The switches of the settings tab (1 = on).
 struct SettingsState {
-  int32_t settingMusic = 0, settingAutoFightBoss = 0, settingShowSkillEffect = 0;
+  int32_t settingMusic = 0, settingAutoFightBoss = 0, settingShowSkillEffect = 0, settingBatteryMode = 0;
 
   void Load(platform::KeyValueStore& store);
   void Dump(nlohmann::json& out) const;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <array>
 
 #include <algorithm>
 #include <cmath>
@@ -273,3 +274,26 @@ TEST_F(BattleScreenTest, TextLooksAreReadableOverTheField) {
 }
 
 }  // namespace
+
+// Wave places are 220 apart and each monster is moved up to 35 each way and grown up to 1.2
+// times, so two neighbours may stand 150 apart. At that distance no hp bar may reach into the
+// neighbour's body or bar.
+TEST_F(BattleScreenTest, HpBarsNeverReachTheNeighbours) {
+  Node& m = scene.CreateNode(scene.Root(), "m");
+  screen::LookMonster(m);
+  const Node& bar = *m.Child("HpBar");
+  const float s = 1.2f, gap = 220 - 2 * 35;
+  auto box = [&](platform::Vec2 at, const Node& part) {
+    const platform::Vec2 c{at.x + part.position.x * s, at.y + part.position.y * s};
+    return std::array<float, 4>{c.x - part.size.x * s / 2, c.y - part.size.y * s / 2, c.x + part.size.x * s / 2,
+                                c.y + part.size.y * s / 2};
+  };
+  auto overlap = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+  };
+  for (platform::Vec2 other : {platform::Vec2{gap, 0}, {0, gap}, {gap, gap}, {-gap, gap}, {70, gap}}) {
+    SCOPED_TRACE(std::to_string(other.x) + "," + std::to_string(other.y));
+    EXPECT_FALSE(overlap(box({0, 0}, bar), box(other, bar)));
+    EXPECT_FALSE(overlap(box({0, 0}, bar), box(other, m)));
+  }
+}

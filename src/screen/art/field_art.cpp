@@ -43,9 +43,14 @@ void PaintFlower(Pen& pen, Vec2 at, Color petal) {
   pen.Fill(Circle(at, 3), palette::kGold);
 }
 
+// The grass covers the whole playable square (-360..360, the walls' inner faces) so a hero at a
+// wall still stands on grass; the thin stone rim lies outside it and stops at the bars' gold rails.
+constexpr float kFieldUnits = 734;
+constexpr float kRim = (kFieldUnits - 720) / 2;
+
 void PaintField(Pen& pen) {
-  const float size = 720;
-  Shape inner = RoundRect(16, 16, size - 32, size - 32, 22);
+  const float size = kFieldUnits, in = size - 2 * kRim;
+  Shape inner = RoundRect(kRim, kRim, in, in, 6);
   Vec2 mid{size / 2, size / 2};
   pen.Fill(inner, [mid](Vec2 p) {
     // Mown stripes, a little mottling, and a soft darkening towards the edges.
@@ -53,33 +58,35 @@ void PaintField(Pen& pen) {
     Color c = stripe ? palette::kGrassLight : Mix(palette::kGrassLight, palette::kGrassDark, 0.35f);
     float n = Noise(p, 26) * 0.6f + Noise(p, 9) * 0.4f;
     c = Mix(c, n > 0.5f ? Lighter(c, 0.3f) : Darker(c, 0.25f), std::fabs(n - 0.5f) * 0.7f);
-    float edge = (p - mid).Length() / 430.0f;
+    float edge = (p - mid).Length() / 440.0f;
     return Mix(c, palette::kGrassDark, edge * edge * 0.9f);
   });
   pen.Fill(Ring(mid, 118, 5), palette::kWhite, 0.12f);
   pen.Fill(Circle(mid, 8), palette::kWhite, 0.12f);
-  pen.Fill(Cut(RoundRect(16, 16, size - 32, size - 32, 22), RoundRect(22, 22, size - 44, size - 44, 18)), kInk, 0.25f);
+  pen.Fill(Cut(inner, RoundRect(kRim + 5, kRim + 5, in - 10, in - 10, 4)), kInk, 0.22f);
+  const float o = kRim;  // the decorations were placed on a 720-unit lawn
   for (auto [x, y, s] : {std::tuple{70.f, 84.f, 1.2f}, {640.f, 110.f, 1.f}, {96.f, 620.f, 1.1f}, {610.f, 650.f, 1.3f},
                          {360.f, 60.f, 0.9f}, {48.f, 360.f, 1.f}, {676.f, 400.f, 1.f}, {300.f, 676.f, 0.9f}})
-    PaintTuft(pen, {x, y}, s);
-  PaintFlower(pen, {112, 70}, Color{255, 255, 255, 255});
-  PaintFlower(pen, {656, 620}, Color{255, 170, 200, 255});
-  PaintFlower(pen, {56, 560}, Color{255, 220, 120, 255});
-  PaintFlower(pen, {600, 56}, Color{200, 190, 255, 255});
+    PaintTuft(pen, {x + o, y + o}, s);
+  PaintFlower(pen, {112 + o, 70 + o}, Color{255, 255, 255, 255});
+  PaintFlower(pen, {656 + o, 620 + o}, Color{255, 170, 200, 255});
+  PaintFlower(pen, {56 + o, 560 + o}, Color{255, 220, 120, 255});
+  PaintFlower(pen, {600 + o, 56 + o}, Color{200, 190, 255, 255});
   // Stone rim with block seams.
-  Shape rim = Cut(RoundRect(0, 0, size, size, 34), RoundRect(16, 16, size - 32, size - 32, 22));
+  Shape rim = Cut(RoundRect(0, 0, size, size, 12), inner);
   pen.Fill(rim, [](Vec2 p) {
     float n = Noise(p, 14);
     return Mix(palette::kStone, palette::kStoneDark, 0.25f + n * 0.4f);
   });
   for (float t = 60; t < size - 40; t += 80) {
-    pen.Fill(Capsule({t, 1}, {t, 15}, 1.2f), palette::kStoneDark);
-    pen.Fill(Capsule({t + 40, size - 15}, {t + 40, size - 1}, 1.2f), palette::kStoneDark);
-    pen.Fill(Capsule({1, t + 40}, {15, t + 40}, 1.2f), palette::kStoneDark);
-    pen.Fill(Capsule({size - 15, t}, {size - 1, t}, 1.2f), palette::kStoneDark);
+    pen.Fill(Capsule({t, 1}, {t, kRim - 1}, 1.0f), palette::kStoneDark);
+    pen.Fill(Capsule({t + 40, size - kRim + 1}, {t + 40, size - 1}, 1.0f), palette::kStoneDark);
+    pen.Fill(Capsule({1, t + 40}, {kRim - 1, t + 40}, 1.0f), palette::kStoneDark);
+    pen.Fill(Capsule({size - kRim + 1, t}, {size - 1, t}, 1.0f), palette::kStoneDark);
   }
-  pen.Fill(Cut(RoundRect(0, 0, size, size, 34), RoundRect(3, 3, size - 6, size - 6, 31)), kInk, 0.8f);
-  pen.Fill(Cut(RoundRect(3, 3, size - 6, size - 6, 31), RoundRect(5, 5, size - 10, size - 10, 29)), palette::kWhite, 0.35f);
+  pen.Fill(Cut(RoundRect(0, 0, size, size, 12), RoundRect(2, 2, size - 4, size - 4, 10)), kInk, 0.8f);
+  pen.Fill(Cut(RoundRect(2, 2, size - 4, size - 4, 10), RoundRect(3.5f, 3.5f, size - 7, size - 7, 9)), palette::kWhite, 0.35f);
+  pen.Fill(Cut(RoundRect(kRim - 1, kRim - 1, in + 2, in + 2, 7), inner), kInk, 0.6f);
 }
 
 // The top and bottom bars: a dusk sky with faint stars, framed by a gold trim on the field side.
@@ -99,7 +106,7 @@ void PaintBar(Pen& pen, bool top) {
 }  // namespace
 
 void RegisterFieldArt() {
-  RegisterDesign(kFieldBackdrop, 720, 720, PaintField, 720);
+  RegisterDesign(kFieldBackdrop, int(kFieldUnits), int(kFieldUnits), PaintField, kFieldUnits);
   RegisterDesign(kTopBar, 750, 300, [](Pen& p) { PaintBar(p, true); }, 750);
   RegisterDesign(kBottomBar, 750, 300, [](Pen& p) { PaintBar(p, false); }, 750);
   RegisterDesign(kScreenBackdrop, 75, 134, [](Pen& p) {
