@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 namespace app {
@@ -37,6 +38,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       v = args[++i];
+      // An empty path would quietly mean the default one (for --save, the player's own save).
+      if (v.empty()) {
+        error = a + " needs a value, got an empty one\n" + Usage();
+        return false;
+      }
       return true;
     };
     std::string v;
@@ -61,8 +67,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     } else if (a == "--clock") {
       if (!value(v)) return false;
       double t = 0;
-      if (!ParseNumber(v, t)) {
-        error = "--clock needs Unix seconds, got '" + v + "'\n" + Usage();
+      // The game keeps times as 32-bit Unix seconds; nan or inf would poison every date.
+      if (!ParseNumber(v, t) || !std::isfinite(t) || t < 0 || t > 2147483647.0) {
+        error = "--clock needs Unix seconds from 0 to 2147483647, got '" + v + "'\n" + Usage();
         return false;
       }
       out.clock = t;

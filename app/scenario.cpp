@@ -23,6 +23,7 @@ namespace app {
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr double kLatestClock = 2147483647.0;
 
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
@@ -66,6 +67,13 @@ void RunFrames(Runtime& rt, long n) {
 }  // namespace
 
 int RunScenario(Runtime& rt, const std::string& scriptPath) {
+  // A folder or a device would read as nothing or for ever, a named pipe would block.
+  std::error_code kindError;
+  if (std::filesystem::exists(scriptPath, kindError) &&
+      !std::filesystem::is_regular_file(scriptPath, kindError)) {
+    std::fprintf(stderr, "%s: the script is not a regular file\n", scriptPath.c_str());
+    return 1;
+  }
   std::ifstream in(scriptPath);
   if (!in) {
     std::fprintf(stderr, "%s: cannot read the script\n", scriptPath.c_str());
@@ -85,7 +93,8 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
 
     if (cmd == "set-int" || cmd == "set-text") {
       if (rt.Started()) return fail(cmd + " must come before start");
-      if (w.size() < 3) return fail("usage: " + cmd + " KEY VALUE");
+      // The text may be empty ("set-text K" stores ""), an integer may not.
+      if (w.size() < (cmd == "set-int" ? 3u : 2u)) return fail("usage: " + cmd + " KEY VALUE");
       if (cmd == "set-int") {
         int32_t v = 0;
         if (w.size() != 3 || !ParseNumber(w[2], v)) return fail("set-int needs a 32-bit integer value");
@@ -94,6 +103,7 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
         rt.Store().SetString(w[1], Rest(line, 2));
       }
     } else if (cmd == "start") {
+      if (w.size() != 1) return fail("start takes no arguments");
       if (rt.Started()) return fail("the game is already started");
       std::string error;
       if (!rt.StartGame(error)) return fail(error);
@@ -105,7 +115,7 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
         if (!ParseNumber(w[1], frames) || frames < 0) return fail("frames needs a whole number >= 0");
       } else {
         double s = 0;
-        if (!ParseNumber(w[1], s) || s < 0 || s > 1e7) return fail("seconds needs a number of seconds >= 0");
+        if (!ParseNumber(w[1], s) || !std::isfinite(s) || s < 0 || s > 1e7) return fail("seconds needs a number of seconds >= 0");
         frames = std::lround(s * 60.0);
       }
       RunFrames(rt, frames);
@@ -131,9 +141,14 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
     } else if (cmd == "clock") {
       if (w.size() != 2 || w[1].size() < 2 || (w[1][0] != '+' && w[1][0] != '=')) return fail("usage: clock +S | clock =T");
       double v = 0;
-      if (!ParseNumber(w[1].substr(1), v)) return fail("clock needs a number of seconds");
+      if (!ParseNumber(w[1].substr(1), v) || !std::isfinite(v)) return fail("clock needs a number of seconds");
       platform::Device& d = rt.GetEngine().GetDevice();
-      if (!d.HasFixedClock()) d.SetFixedClock(d.NowSeconds());
+      const double now = d.NowSeconds();
+      const double target = w[1][0] == '+' ? now + v : v;
+      // The game keeps times as 32-bit Unix seconds.
+      if (!(target >= 0 && target <= kLatestClock))
+        return fail("the clock must stay between 0 and " + std::to_string(static_cast<long long>(kLatestClock)) + " Unix seconds");
+      if (!d.HasFixedClock()) d.SetFixedClock(now);
       if (w[1][0] == '+')
         d.AdvanceClock(v);
       else
@@ -149,9 +164,12 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
       MakeParent(path);
       std::ofstream out(path);
       if (!out) return fail("cannot write " + path);
-      out << Dump(rt).dump(1) << "\n";
+      // A stored text need not be UTF-8 (a tool may have written it); it is shown with the bad
+      // bytes replaced rather than stopping the dump.
+      out << Dump(rt).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
       if (!out.flush()) return fail("cannot write " + path);
     } else if (cmd == "wait-network") {
+      if (w.size() != 1) return fail("wait-network takes no arguments");
       // Headless frames outrun the network: run frames until every request has been answered
       // (a real-time limit keeps a hung service from hanging the script).
       if (!rt.Started()) return fail("wait-network needs a started game");
@@ -164,6 +182,7 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
       if (http && http->InFlight() > 0) return fail("the network did not answer within 15 seconds");
       RunFrames(rt, 1);  // the answer's routine step
     } else if (cmd == "quit") {
+      if (w.size() != 1) return fail("quit takes no arguments");
       return 0;
     } else {
       return fail("unknown command '" + cmd + "'");

@@ -1,9 +1,9 @@
 #include "platform/settings.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
-#include <regex>
 #include <span>
 #include <sstream>
 #include <toml++/toml.h>
@@ -13,6 +13,9 @@
 namespace platform {
 
 namespace {
+
+constexpr double kMaxTimeoutSeconds = 300;
+constexpr double kMaxAdLoadSeconds = 60;
 
 // A string setting that takes one of a few words.
 template <class E>
@@ -83,19 +86,57 @@ std::string Located(const std::string& path, int64_t line, std::string_view key,
   return out;
 }
 
+bool IsKeyChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '.' || c == '-';
+}
+
+size_t SkipBlanks(std::string_view s, size_t i) {
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  return i;
+}
+
+// The bare key (dotted allowed) at `i` after blanks, and where it ends; empty when there is none.
+std::string_view KeyAt(std::string_view s, size_t& i) {
+  i = SkipBlanks(s, i);
+  size_t start = i;
+  while (i < s.size() && IsKeyChar(s[i])) ++i;
+  return s.substr(start, i - start);
+}
+
+// `[table]` opening the line, or empty.
+std::string_view TableHeader(std::string_view line) {
+  size_t i = SkipBlanks(line, 0);
+  if (i >= line.size() || line[i] != '[') return {};
+  ++i;
+  std::string_view name = KeyAt(line, i);
+  i = SkipBlanks(line, i);
+  return !name.empty() && i < line.size() && line[i] == ']' ? name : std::string_view{};
+}
+
+// `key =` opening the line, or empty.
+std::string_view AssignedKey(std::string_view line) {
+  size_t i = 0;
+  std::string_view key = KeyAt(line, i);
+  i = SkipBlanks(line, i);
+  return !key.empty() && i < line.size() && line[i] == '=' ? key : std::string_view{};
+}
+
 // toml++ reports where the text broke but not under which key; recover the key from the text so
-// the message points at the setting the player has to fix.
-std::string KeyAtLine(const std::string& text, int64_t line) {
-  static const std::regex header(R"(^\s*\[\s*([A-Za-z0-9_.\-]+)\s*\])");
-  static const std::regex assignment(R"(^\s*([A-Za-z0-9_.\-]+)\s*=)");
-  std::istringstream in(text);
-  std::string current, table;
-  for (int64_t n = 1; n <= line && std::getline(in, current); ++n) {
-    std::smatch m;
+// the message points at the setting the player has to fix. Plain scanning, not std::regex, whose
+// matcher recurses once per character and runs out of stack on a long line.
+std::string KeyAtLine(std::string_view text, int64_t line) {
+  std::string_view table;
+  size_t pos = 0;
+  for (int64_t n = 1; n <= line && pos <= text.size(); ++n) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view current = text.substr(pos, end - pos);
+    pos = end + 1;
     if (n < line) {
-      if (std::regex_search(current, m, header)) table = m[1];
-    } else if (std::regex_search(current, m, assignment)) {
-      return table.empty() ? std::string(m[1]) : table + "." + std::string(m[1]);
+      if (std::string_view name = TableHeader(current); !name.empty()) table = name;
+    } else if (std::string_view key = AssignedKey(current); !key.empty()) {
+      return table.empty() ? std::string(key) : std::string(table) + "." + std::string(key);
     }
   }
   return "";
@@ -163,6 +204,12 @@ std::string Assign(const toml::node& node, const Field& field, Settings& s) {
 }  // namespace
 
 bool LoadSettingsFile(const std::string& path, Settings& out, std::string& error) {
+  // A folder or a device would read as nothing or for ever, a named pipe would block.
+  std::error_code kindError;
+  if (std::filesystem::exists(path, kindError) && !std::filesystem::is_regular_file(path, kindError)) {
+    error = path + ": the settings file is not a regular file";
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = path + ": cannot read the settings file";
@@ -214,10 +261,17 @@ bool LoadSettingsFile(const std::string& path, Settings& out, std::string& error
                     "expected \"https\" or \"http\"");
     return false;
   }
-  if (result.requestTimeoutSeconds <= 0) {
+  // Longer than these, a hung request or a stuck advert reads as a frozen game, not a wait.
+  if (result.requestTimeoutSeconds <= 0 || result.requestTimeoutSeconds > kMaxTimeoutSeconds) {
     const toml::node* node = root.at_path("time_service.timeout_seconds").node();
     error = Located(path, node ? node->source().begin.line : 0, "time_service.timeout_seconds",
-                    "a request needs a time-out above 0 seconds");
+                    "a request needs a time-out above 0 and at most 300 seconds");
+    return false;
+  }
+  if (result.adsLoadSeconds > kMaxAdLoadSeconds) {
+    const toml::node* node = root.at_path("ads.load_seconds").node();
+    error = Located(path, node ? node->source().begin.line : 0, "ads.load_seconds",
+                    "an advert loads in at most 60 seconds");
     return false;
   }
   if (result.adsVideoSeconds < 1) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 #include "platform/data_dir.h"
 
@@ -40,41 +41,13 @@ constexpr auto kCheckpointPeriod = std::chrono::milliseconds(250);
 constexpr int kBusyTimeoutMs = 5000;
 
 constexpr char kSqliteHeader[16] = "SQLite format 3";  // the 16th byte is the terminating NUL
+constexpr char kTableSql[] =
+    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 
 std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 std::string OpenError(const std::string& path, const std::string& reason) {
   return "Cannot open the save " + Quote(path) + ": " + reason + ".";
-}
-
-// Refuses a file that exists, is not empty and does not carry the SQLite header, before SQLite
-// gets a chance to write anything to it.
-bool CheckHeader(const std::string& path, std::string& reason) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return true;
-    reason = std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  bool ok = true;
-  if (fstat(fd, &st) != 0) {
-    reason = std::strerror(errno);
-    ok = false;
-  } else if (S_ISDIR(st.st_mode)) {
-    reason = "it is a folder, not a file";
-    ok = false;
-  } else if (st.st_size > 0) {
-    char header[sizeof kSqliteHeader] = {};
-    ssize_t got = read(fd, header, sizeof header);
-    if (got != static_cast<ssize_t>(sizeof header) ||
-        std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
-      reason = "the file is not a SQLite database, so it is not a save of this game";
-      ok = false;
-    }
-  }
-  close(fd);
-  return ok;
 }
 
 bool QueryInt(sqlite3* db, const char* sql, int64_t& out, std::string& reason) {
@@ -89,6 +62,41 @@ bool QueryInt(sqlite3* db, const char* sql, int64_t& out, std::string& reason) {
   }
   sqlite3_finalize(stmt);
   return ok;
+}
+
+bool QueryText(sqlite3* db, const char* sql, std::string& out, std::string& reason) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  out.clear();
+  bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+  if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_TEXT) {
+    out.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+               static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+  } else if (!ok) {
+    reason = sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(stmt);
+  return ok;
+}
+
+// SQLite keeps a table's CREATE statement as it was typed. Letter case and spacing are not part of
+// the definition (a tool may well write it in lower case on one line), everything else is.
+std::string NormalisedSql(std::string_view sql) {
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  auto isPunct = [](char c) { return c == '(' || c == ')' || c == ','; };
+  std::string out;
+  bool pendingSpace = false;
+  for (char c : sql) {
+    if (isSpace(c)) {
+      pendingSpace = !out.empty();
+      continue;
+    }
+    if (pendingSpace && !isPunct(c) && !isPunct(out.back())) out += ' ';
+    pendingSpace = false;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
 }
 
 enum class SchemaState { Empty, Ours, Foreign };
@@ -117,23 +125,45 @@ SchemaState CheckSchema(sqlite3* db, std::string& reason) {
     reason = "unknown save format " + std::to_string(version);
     return SchemaState::Foreign;
   }
-  // Exactly the one table with the two columns, key being the primary key.
-  int64_t others = 0, columns = 0;
+  // Exactly the one table, defined exactly as the game defines it: a kv with the right column
+  // names but another type, a CHECK or a default would take values the game cannot read back.
+  int64_t others = 0;
+  std::string definition;
   if (!QueryInt(db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", others, reason) ||
-      !QueryInt(db,
-                "SELECT count(*) FROM pragma_table_info('kv') WHERE "
-                "(name = 'key' AND pk = 1) OR (name = 'value' AND pk = 0)",
-                columns, reason)) {
+      !QueryText(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv'",
+                 definition, reason)) {
     reason = "the save's tables cannot be read (" + reason + ")";
     return SchemaState::Foreign;
   }
-  int64_t allColumns = 0;
-  QueryInt(db, "SELECT count(*) FROM pragma_table_info('kv')", allColumns, reason);
-  if (others != 0 || columns != 2 || allColumns != 2) {
+  if (others != 0 || NormalisedSql(definition) != NormalisedSql(kTableSql)) {
     reason = "the tables in the file are not those of this game's save";
     return SchemaState::Foreign;
   }
   return SchemaState::Ours;
+}
+
+const char* KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
+// quick_check reads every page and its structure without the slower index cross-checks; a save
+// is one small table, so this costs little at start.
+bool QuickCheck(sqlite3* db, std::string& reason) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  std::string result;
+  if (rc == SQLITE_ROW) result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  const std::string message = sqlite3_errmsg(db);
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_ROW && result == "ok") return true;
+  reason = "the file is damaged (" + (rc == SQLITE_ROW ? result : message) +
+           "); it is left as it is, restore it from a copy";
+  return false;
 }
 
 bool Exec(sqlite3* db, const char* sql, std::string& reason) {
@@ -167,46 +197,109 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   store->path_ = path;
   store->onFatalError = DefaultFatalError;
 
-  // An advisory lock beside the save rather than SQLite's exclusive locking mode, which would also
-  // shut out our own checkpoint connection.
-  std::string lockPath = path + ".lock";
-  store->lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (store->lockFd_ < 0) {
-    error = OpenError(path, "cannot create the lock file " + Quote(lockPath) + " (" +
-                                std::strerror(errno) + ")");
+  // Everything this open creates, so that a refusal can take it away again and leave the folder as
+  // it found it. Removing is safe only while the lock below is held, so it happens before close.
+  std::vector<std::string> created;
+  sqlite3* check = nullptr;
+  auto refuse = [&](const std::string& reason) -> std::unique_ptr<SqliteStore> {
+    error = OpenError(path, reason);
+    sqlite3_close_v2(check);
+    store->CloseDatabase();
+    for (const std::string& file : created) unlink(file.c_str());
     return nullptr;
+  };
+
+  // Only a regular file, or an absent one to create, can be a save: a FIFO would block the open
+  // below for ever, and a device or a folder would get journal files beside it.
+  struct stat st {};
+  bool exists = stat(path.c_str(), &st) == 0;
+  if (!exists) {
+    if (errno != ENOENT) return refuse(std::strerror(errno));
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0) return refuse("it is a link to a file that does not exist");
+  } else if (!S_ISREG(st.st_mode)) {
+    return refuse(std::string("it is ") + KindOfFile(st.st_mode) + ", not a regular file");
+  }
+
+  // The lock is a flock on the save itself, so it holds for the file whatever name (a symbolic or a
+  // hard link) reaches it, and it leaves no file behind. SQLite locks with fcntl, which does not
+  // see flock locks on Linux. The descriptor stays open until SQLite has closed the file: closing
+  // any descriptor of it would drop SQLite's own fcntl locks.
+  if (exists) {
+    store->lockFd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } else {
+    store->lockFd_ = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  }
+  if (store->lockFd_ < 0) return refuse(std::strerror(errno));
+  if (!exists) created.push_back(path);
+  if (fstat(store->lockFd_, &st) != 0) return refuse(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) {
+    return refuse(std::string("it is ") + KindOfFile(st.st_mode) + ", not a regular file");
   }
   if (flock(store->lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    error = errno == EWOULDBLOCK
-                ? OpenError(path, "another running copy of the game is using it")
-                : OpenError(path, std::string("cannot lock it (") + std::strerror(errno) + ")");
-    return nullptr;
+    if (errno == EWOULDBLOCK) return refuse("another running copy of the game is using it");
+    return refuse(std::string("cannot lock it (") + std::strerror(errno) + ")");
   }
 
-  std::string reason;
-  if (!CheckHeader(path, reason)) {
-    error = OpenError(path, reason);
-    return nullptr;
+  // SQLite follows symbolic links and keeps its journal files beside the real file.
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return refuse(std::strerror(errno));
+  const std::string real = resolved;
+  std::free(resolved);
+  const std::string folder = std::filesystem::path(real).parent_path().string();
+
+  // A save that cannot take writes would otherwise be found out at the first write, after SQLite
+  // has left a journal index beside it that later runs cannot use either.
+  if (access(real.c_str(), W_OK) != 0) {
+    return refuse(std::string("the file cannot be written (") + std::strerror(errno) + ")");
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    return refuse("its folder " + Quote(folder) + " cannot be written (" + std::strerror(errno) +
+                  ")");
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::string side = real + suffix;
+    struct stat sideStat {};
+    if (lstat(side.c_str(), &sideStat) != 0) {
+      created.push_back(side);  // if SQLite makes it during the checks, a refusal removes it
+      continue;
+    }
+    if (!S_ISREG(sideStat.st_mode) || access(side.c_str(), R_OK | W_OK) != 0) {
+      return refuse("its journal file " + Quote(side) + " cannot be written");
+    }
   }
 
-  int rc = sqlite3_open_v2(path.c_str(), &store->db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (st.st_size > 0) {
+    char header[sizeof kSqliteHeader] = {};
+    ssize_t got = pread(store->lockFd_, header, sizeof header, 0);
+    if (got != static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
+      return refuse("the file is not a SQLite database, so it is not a save of this game");
+    }
+  }
+
+  // Every question about the file is asked on a read-only connection, so that nothing is written
+  // before the file is known to be an intact save of this game. A damaged page deep in the file
+  // would otherwise be found only after the switch to WAL and the first writes.
+  int rc = sqlite3_open_v2(real.c_str(), &check, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    error = OpenError(path, store->db_ ? sqlite3_errmsg(store->db_) : sqlite3_errstr(rc));
-    return nullptr;
+    return refuse("the file cannot be read as a SQLite database (" +
+                  std::string(check ? sqlite3_errmsg(check) : sqlite3_errstr(rc)) + ")");
   }
-  sqlite3* db = store->db_;
-  // Closing the last connection checkpoints a leftover WAL into the file; a foreign database must
-  // not be changed even that way, so this stays off until the file is known to be ours.
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_db_config(check, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_busy_timeout(check, kBusyTimeoutMs);
+  std::string reason;
+  SchemaState state = CheckSchema(check, reason);
+  if (state == SchemaState::Foreign) return refuse(reason);
+  if (!QuickCheck(check, reason)) return refuse(reason);
+  sqlite3_close_v2(check);
+  check = nullptr;
 
-  SchemaState state = CheckSchema(db, reason);
-  if (state == SchemaState::Foreign) {
-    error = OpenError(path, reason);
-    return nullptr;
-  }
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  rc = sqlite3_open_v2(real.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                       nullptr);
+  if (rc != SQLITE_OK) return refuse(store->db_ ? sqlite3_errmsg(store->db_) : sqlite3_errstr(rc));
+  sqlite3* db = store->db_;
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
   // In WAL mode synchronous=NORMAL keeps every commit once write() has returned: a killed process
   // loses nothing, only a power cut can drop the last commits, and the file stays consistent.
@@ -218,28 +311,24 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   }
   sqlite3_finalize(mode);
   if (journal != "wal") {
-    error = OpenError(path, "cannot switch it to WAL mode (" + std::string(sqlite3_errmsg(db)) + ")");
-    return nullptr;
+    return refuse("cannot switch it to WAL mode (" + std::string(sqlite3_errmsg(db)) + ")");
   }
+  // From here on the file is the game's, journal files included: a later failure keeps them.
+  if (exists) created.clear();
   // Checkpoints happen on the background connection, never inside a write.
   // After a burst of writes the WAL file is cut back to journal_size_limit once it restarts.
   if (!Exec(db,
             "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
             "PRAGMA journal_size_limit=4194304;",
             reason)) {
-    error = OpenError(path, reason);
-    return nullptr;
+    return refuse(reason);
   }
-  if (state == SchemaState::Empty &&
-      !Exec(db,
-            "BEGIN IMMEDIATE;"
-            "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
-            "PRAGMA application_id = 1380143953;"
-            "PRAGMA user_version = 1;"
-            "COMMIT;",
-            reason)) {
-    error = OpenError(path, "cannot create the save's table (" + reason + ")");
-    return nullptr;
+  const std::string create = std::string("BEGIN IMMEDIATE;") + kTableSql + ";" +
+                             "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
+                             "PRAGMA user_version = " + std::to_string(kFormatVersion) + ";" +
+                             "COMMIT;";
+  if (state == SchemaState::Empty && !Exec(db, create.c_str(), reason)) {
+    return refuse("cannot create the save's table (" + reason + ")");
   }
 
   if (sqlite3_prepare_v3(db, "SELECT value FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
@@ -250,28 +339,37 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
                          -1, SQLITE_PREPARE_PERSISTENT, &store->set_, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v3(db, "SELECT key, value FROM kv ORDER BY key", -1,
                          SQLITE_PREPARE_PERSISTENT, &store->all_, nullptr) != SQLITE_OK) {
-    error = OpenError(path, sqlite3_errmsg(db));
-    return nullptr;
+    return refuse(sqlite3_errmsg(db));
   }
 
-  rc = sqlite3_open_v2(path.c_str(), &store->checkpointDb_,
+  rc = sqlite3_open_v2(real.c_str(), &store->checkpointDb_,
                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    error = OpenError(path, "cannot open a second connection for checkpoints (" +
-                                std::string(store->checkpointDb_ ? sqlite3_errmsg(store->checkpointDb_)
-                                                                 : sqlite3_errstr(rc)) +
-                                ")");
-    return nullptr;
+    return refuse("cannot open a second connection for checkpoints (" +
+                  std::string(store->checkpointDb_ ? sqlite3_errmsg(store->checkpointDb_)
+                                                   : sqlite3_errstr(rc)) +
+                  ")");
   }
   sqlite3_busy_timeout(store->checkpointDb_, kBusyTimeoutMs);
   // A connection learns that the file is in WAL mode only when it first reads it; until then a
   // checkpoint on it silently does nothing.
   if (!Exec(store->checkpointDb_, "SELECT count(*) FROM sqlite_schema", reason)) {
-    error = OpenError(path, "cannot read it on the checkpoint connection (" + reason + ")");
-    return nullptr;
+    return refuse("cannot read it on the checkpoint connection (" + reason + ")");
   }
   store->checkpointer_ = std::thread([s = store.get()] { s->CheckpointLoop(); });
   return store;
+}
+
+void SqliteStore::CloseDatabase() {
+  // The checkpoint connection goes first so that the main one is last and folds the WAL back in.
+  sqlite3_close_v2(checkpointDb_);
+  checkpointDb_ = nullptr;
+  sqlite3_finalize(get_);
+  sqlite3_finalize(set_);
+  sqlite3_finalize(all_);
+  get_ = set_ = all_ = nullptr;
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
 }
 
 SqliteStore::~SqliteStore() {
@@ -283,12 +381,7 @@ SqliteStore::~SqliteStore() {
     wake_.notify_one();
     checkpointer_.join();
   }
-  // The checkpoint connection goes first so that the main one is last and folds the WAL back in.
-  sqlite3_close_v2(checkpointDb_);
-  sqlite3_finalize(get_);
-  sqlite3_finalize(set_);
-  sqlite3_finalize(all_);
-  sqlite3_close_v2(db_);
+  CloseDatabase();
   if (lockFd_ >= 0) close(lockFd_);
 }
 
@@ -375,8 +468,23 @@ std::vector<KeyValueStore::Entry> SqliteStore::All() {
     Entry entry;
     entry.key.assign(reinterpret_cast<const char*>(sqlite3_column_text(all_, 0)),
                      static_cast<size_t>(sqlite3_column_bytes(all_, 0)));
-    if (sqlite3_column_type(all_, 1) == SQLITE_INTEGER) {
-      entry.value = static_cast<int32_t>(sqlite3_column_int64(all_, 1));
+    // A tool may have stored what the game never writes; the listing shows it as it is, in text
+    // where the entry cannot hold it, rather than cut or dropped.
+    const int type = sqlite3_column_type(all_, 1);
+    const int64_t wide = sqlite3_column_int64(all_, 1);
+    if (type == SQLITE_INTEGER && wide >= std::numeric_limits<int32_t>::min() &&
+        wide <= std::numeric_limits<int32_t>::max()) {
+      entry.value = static_cast<int32_t>(wide);
+    } else if (type == SQLITE_BLOB) {
+      const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(all_, 1));
+      const int size = sqlite3_column_bytes(all_, 1);
+      static constexpr char kHex[] = "0123456789abcdef";
+      std::string literal = "x'";
+      for (int i = 0; i < size; ++i) {
+        literal += kHex[bytes[i] >> 4];
+        literal += kHex[bytes[i] & 15];
+      }
+      entry.value = literal + "'";
     } else {
       const unsigned char* text = sqlite3_column_text(all_, 1);
       entry.value = std::string(reinterpret_cast<const char*>(text),

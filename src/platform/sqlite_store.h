@@ -41,6 +41,7 @@ class SqliteStore final : public KeyValueStore {
 
  private:
   SqliteStore() = default;
+  void CloseDatabase();
   void Fail(const std::string& what);
   void AfterCommit();
   void CheckpointLoop();

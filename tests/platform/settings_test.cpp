@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -150,6 +151,10 @@ TEST_F(SettingsFileTest, BadFilesNameFileLineAndKeyAndChangeNothing) {
       {"unknown network", "[device]\nnetwork = \"wifi\"\n", 2, "device.network",
        "expected \"auto\", \"none\", \"mobile\" or \"local\""},
       {"misspelt device key", "[device]\nnetwrok = \"none\"\n", 2, "device.netwrok", "unknown key"},
+      {"time-out past the bound", "[time_service]\ntimeout_seconds = 300.5\n", 2,
+       "time_service.timeout_seconds", "at most 300"},
+      {"advert load past the bound", "[ads]\nload_seconds = 61\n", 2, "ads.load_seconds",
+       "at most 60"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,6 +170,62 @@ TEST_F(SettingsFileTest, BadFilesNameFileLineAndKeyAndChangeNothing) {
     EXPECT_EQ(s.adsAppId, Settings{}.adsAppId);
     std::remove(path.c_str());
   }
+}
+
+TEST_F(SettingsFileTest, TheBoundsThemselvesAreTaken) {
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(LoadSettingsFile(
+      Write("[time_service]\ntimeout_seconds = 300\n[ads]\nload_seconds = 60\n"), s, error))
+      << error;
+  EXPECT_EQ(s.requestTimeoutSeconds, 300);
+  EXPECT_EQ(s.adsLoadSeconds, 60);
+}
+
+// The key of a broken line is found by scanning; a megabyte on one line must not exhaust the stack.
+TEST_F(SettingsFileTest, AVeryLongBrokenLineIsReportedWithItsKey) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* key;
+  } cases[] = {
+      {"long unterminated string", "[ads]\napp_id = \"" + std::string(1 << 20, 'a') + "\n",
+       "ads.app_id"},
+      {"long garbage value", "[analytics]\nchannel = " + std::string(1 << 20, '#') + "=\n",
+       "analytics.channel"},
+      {"long line with no key", "[ads]\n" + std::string(1 << 20, '(') + "\n", ""},
+      {"long bare word", "[ads]\n" + std::string(1 << 20, 'k') + "\n", ""},
+      {"long key broken after =", "[ads]\n" + std::string(1 << 20, 'k') + " = \"x\n",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(LoadSettingsFile(Write(c.text), s, error));
+    std::string prefix = path_ + ":2: ";
+    if (!c.key) prefix += "key 'ads." + std::string(1 << 20, 'k') + "': ";
+    else if (*c.key) prefix += "key '" + std::string(c.key) + "': ";
+    EXPECT_EQ(error.rfind(prefix, 0), 0u) << error.substr(0, 200);
+    EXPECT_EQ(error.find("key '", prefix.size()), std::string::npos) << error.substr(0, 200);
+    std::remove(path_.c_str());
+  }
+}
+
+TEST(SettingsPathTest, WhatIsNotARegularFileIsRefused) {
+  char tmpl[] = "/tmp/ricochet-settings-dir-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  const std::string fifo = dir + "/pipe.toml";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& path : {dir, fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(LoadSettingsFile(path, s, error));
+    EXPECT_EQ(error, path + ": the settings file is not a regular file");
+  }
+  std::remove(fifo.c_str());
+  rmdir(dir.c_str());
 }
 
 TEST_F(SettingsFileTest, EveryWordOfTheStandInSwitchesIsTaken) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,6 +62,58 @@ void RunSql(const std::string& path, const std::string& sql) {
   sqlite3_free(message);
   sqlite3_close(db);
   ASSERT_EQ(rc, SQLITE_OK) << text;
+}
+
+
+std::string Sha256(const std::string& path) {
+  std::string out;
+  FILE* p = ::popen(("sha256sum < '" + path + "'").c_str(), "r");
+  if (!p) return "sha256sum did not run";
+  char buf[128];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  ::pclose(p);
+  return out.substr(0, 64);
+}
+
+std::set<std::string> Listing(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Opens the save in a child process that runs as an ordinary user even when the tests run as root
+// (root may write a read-only file), and returns the child's error text, or "opened".
+std::string OpenAsUser(const std::string& path) {
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    std::string error;
+    auto store = SqliteStore::Open(path, error);
+    std::string text = store ? "opened" : error;
+    store.reset();
+    if (write(out[1], text.data(), text.size()) < 0) _exit(3);
+    _exit(0);
+  }
+  close(out[1]);
+  std::string text;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return text;
+}
+
+// A real save of a few dozen pages, closed cleanly.
+void MakeSave(const std::string& path) {
+  std::string error;
+  auto store = SqliteStore::Open(path, error);
+  ASSERT_TRUE(store) << error;
+  for (int i = 0; i < 200; ++i) store->SetString("slot" + std::to_string(i), std::string(400, 'a' + i % 26));
 }
 
 // --- Behaviour shared by both stores -------------------------------------------------------------
@@ -307,6 +362,190 @@ TEST(SqliteStoreTest, AcceptsASaveSeededByAToolAndIgnoresValuesItCannotHold) {
   EXPECT_EQ(store->GetInt("blob", -1), -1);
   EXPECT_EQ(store->GetString("blob", "d"), "d");
   EXPECT_EQ(store->GetInt("real", -1), -1);
+}
+
+// Each of these must be refused before anything is written: the file keeps its bytes and nothing
+// (journal, index, lock file) appears beside it.
+TEST(SqliteStoreTest, RefusedSavesAreLeftUntouchedWithNothingBeside) {
+  struct Case {
+    const char* name;
+    const char* reasonPart;
+    // Makes what is to be opened in dir and returns the path to give the store.
+    std::string (*make)(const std::string& dir);
+    bool asUser;  // opened by an ordinary user, for whom permissions apply
+  };
+  static const char* kOurs = "PRAGMA application_id = 1380143953; PRAGMA user_version = 1;";
+  const Case cases[] = {
+      {"later page damaged", "damaged",
+       [](const std::string& d) {
+         std::string p = d + "/save.db";
+         MakeSave(p);
+         std::string bytes = ReadBytes(p);
+         EXPECT_GT(bytes.size(), 8u * 4096);
+         bytes.replace(5 * 4096, 4096, std::string(4096, '\x5a'));
+         WriteBytes(p, bytes);
+         return p;
+       }, false},
+      {"value column typed INTEGER", "not those of this game",
+       [](const std::string& d) {
+         std::string p = d + "/save.db";
+         RunSql(p, std::string("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                               "WITHOUT ROWID;") + kOurs);
+         return p;
+       }, false},
+      {"value column with a CHECK", "not those of this game",
+       [](const std::string& d) {
+         std::string p = d + "/save.db";
+         RunSql(p, std::string("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL "
+                               "CHECK (length(value) < 4)) WITHOUT ROWID;") + kOurs);
+         return p;
+       }, false},
+      {"kv with a rowid", "not those of this game",
+       [](const std::string& d) {
+         std::string p = d + "/save.db";
+         RunSql(p, std::string("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);") + kOurs);
+         return p;
+       }, false},
+      {"a folder", "a folder, not a regular file",
+       [](const std::string& d) {
+         fs::create_directory(d + "/save.db");
+         return d + "/save.db";
+       }, false},
+      {"a named pipe", "a named pipe, not a regular file",
+       [](const std::string& d) {
+         mkfifo((d + "/save.db").c_str(), 0644);
+         return d + "/save.db";
+       }, false},
+      {"a link to nothing", "link to a file that does not exist",
+       [](const std::string& d) {
+         fs::create_symlink(d + "/gone.db", d + "/save.db");
+         return d + "/save.db";
+       }, false},
+      {"a read-only save", "cannot be written",
+       [](const std::string& d) {
+         std::string p = d + "/save.db";
+         MakeSave(p);
+         chmod(d.c_str(), 0777);
+         chmod(p.c_str(), 0444);
+         return p;
+       }, true},
+      {"a save in a read-only folder", "Cannot write in the folder",
+       [](const std::string& d) {
+         std::string p = d + "/save.db";
+         MakeSave(p);
+         chmod(p.c_str(), 0666);
+         chmod(d.c_str(), 0555);
+         return p;
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string d = dir.File("game");
+    fs::create_directory(d);
+    chmod(dir.File("").c_str(), 0755);
+    const std::string path = c.make(d);
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    const bool regular = S_ISREG(st.st_mode);
+    const std::string before = regular ? Sha256(path) : "";
+    const std::set<std::string> listed = Listing(d);
+
+    std::string error;
+    if (c.asUser) {
+      error = OpenAsUser(path);
+    } else {
+      EXPECT_FALSE(SqliteStore::Open(path, error));
+    }
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reasonPart), std::string::npos) << error;
+    if (regular) {
+      EXPECT_EQ(Sha256(path), before);
+    }
+    EXPECT_EQ(Listing(d), listed);
+    chmod(d.c_str(), 0755);
+  }
+}
+
+TEST(SqliteStoreTest, DevicesAreRefusedWithNothingMadeBesideThem) {
+  const std::set<std::string> listed = Listing("/dev");
+  std::string error;
+  EXPECT_FALSE(SqliteStore::Open("/dev/null", error));
+  EXPECT_NE(error.find("a device, not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(Listing("/dev"), listed);
+}
+
+// The definition is compared as SQL, not as typed: spacing and letter case may differ.
+TEST(SqliteStoreTest, ADefinitionWrittenDifferentlyButTheSameIsAccepted) {
+  const char* definitions[] = {
+      "create table kv(key text primary key not null,value not null)without rowid",
+      "CREATE TABLE kv (\n  key   TEXT PRIMARY KEY NOT NULL,\n  value NOT NULL\n) WITHOUT ROWID",
+  };
+  for (const char* definition : definitions) {
+    SCOPED_TRACE(definition);
+    TempDir dir;
+    std::string path = dir.File("save.db");
+    RunSql(path, std::string(definition) +
+                     "; PRAGMA application_id = 1380143953; PRAGMA user_version = 1;"
+                     "INSERT INTO kv VALUES ('nowStage', 12);");
+    std::string error;
+    auto store = SqliteStore::Open(path, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->GetInt("nowStage", 0), 12);
+  }
+}
+
+// Whatever name reaches the file, one running game owns it; the lock is on the file itself, so
+// no lock file is left beside it.
+TEST(SqliteStoreTest, TheLockHoldsThroughSymbolicAndHardLinks) {
+  TempDir dir;
+  const std::string path = dir.File("save.db");
+  fs::create_directory(dir.File("elsewhere"));
+  std::string error;
+  auto first = SqliteStore::Open(path, error);
+  ASSERT_TRUE(first) << error;
+  first->SetInt("coins", 5);
+  fs::create_symlink(path, dir.File("elsewhere/sym.db"));
+  fs::create_hard_link(path, dir.File("elsewhere/hard.db"));
+  const std::set<std::string> listedElsewhere = Listing(dir.File("elsewhere"));
+
+  for (const char* name : {"save.db", "elsewhere/sym.db", "elsewhere/hard.db"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(SqliteStore::Open(dir.File(name), error));
+    EXPECT_NE(error.find("another running copy"), std::string::npos) << error;
+  }
+  EXPECT_EQ(Listing(dir.File("elsewhere")), listedElsewhere);
+  EXPECT_FALSE(fs::exists(path + ".lock"));
+  EXPECT_EQ(first->GetInt("coins", 0), 5);
+
+  first.reset();
+  auto viaLink = SqliteStore::Open(dir.File("elsewhere/sym.db"), error);
+  ASSERT_TRUE(viaLink) << error;
+  EXPECT_EQ(viaLink->GetInt("coins", 0), 5);
+  EXPECT_FALSE(SqliteStore::Open(path, error));
+}
+
+TEST(SqliteStoreTest, AllShowsValuesTheGameNeverWritesAsText) {
+  TempDir dir;
+  std::string path = dir.File("save.db");
+  RunSql(path,
+         "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+         "PRAGMA application_id = 1380143953; PRAGMA user_version = 1;"
+         "INSERT INTO kv VALUES ('a', 1099511627776), ('b', -2147483649), ('c', 2.5),"
+         "  ('d', x'00ff7f'), ('e', x''), ('f', -2147483648);");
+  std::string error;
+  auto store = SqliteStore::Open(path, error);
+  ASSERT_TRUE(store) << error;
+  auto all = store->All();
+  ASSERT_EQ(all.size(), 6u);
+  const char* texts[] = {"1099511627776", "-2147483649", "2.5", "x'00ff7f'", "x''"};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(all[i].key);
+    ASSERT_TRUE(std::holds_alternative<std::string>(all[i].value));
+    EXPECT_EQ(std::get<std::string>(all[i].value), texts[i]);
+  }
+  ASSERT_TRUE(std::holds_alternative<int32_t>(all[5].value));
+  EXPECT_EQ(std::get<int32_t>(all[5].value), std::numeric_limits<int32_t>::min());
 }
 
 // A write the disk refuses must stop the game loudly. RLIMIT_FSIZE stands in for a full disk, in a

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -31,12 +33,14 @@ struct Options {
   double delay = 0;
 };
 
-void Usage() {
-  std::fprintf(stderr,
+void Usage(FILE* to) {
+  std::fprintf(to,
                "usage: ricochet-timeserver [--port N] [--host ADDR] [--https --cert FILE --key FILE]\n"
                "                           [--fixed T] [--offset S] [--status N] [--body TEXT]\n"
-               "                           [--delay S]\n"
-               "  --port 0 picks a free port; the first line of output is \"listening on PORT\".\n");
+               "                           [--delay S] [--help]\n"
+               "  --port 0 picks a free port; the first line of output is \"listening on PORT\".\n"
+               "  --offset S shifts the answer by S seconds (at most 100 years either way);\n"
+               "  --delay S waits S seconds (0 to 3600) before each answer.\n");
 }
 
 bool ParseLong(const char* text, long long& out) {
@@ -51,9 +55,17 @@ bool ParseDouble(const char* text, double& out) {
   return end != text && *end == '\0';
 }
 
-bool ParseArgs(int argc, char** argv, Options& o) {
+// Far enough for any test of a wrong clock, near enough that the answer stays a 10-digit time.
+constexpr long long kMaxOffset = 100LL * 366 * 24 * 3600;
+constexpr double kMaxDelay = 3600;
+
+bool ParseArgs(int argc, char** argv, Options& o, bool& help) {
   for (int i = 1; i < argc; ++i) {
     std::string flag = argv[i];
+    if (flag == "--help" || flag == "-h") {
+      help = true;
+      return true;
+    }
     if (flag == "--https") {
       o.https = true;
       continue;
@@ -75,7 +87,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       if (!ParseLong(value, n) || n < 0 || n > 9999999999LL) return false;
       o.fixed = n;
     } else if (flag == "--offset") {
-      if (!ParseLong(value, n)) return false;
+      if (!ParseLong(value, n) || n < -kMaxOffset || n > kMaxOffset) return false;
       o.offset = n;
     } else if (flag == "--status") {
       if (!ParseLong(value, n) || n < 100 || n > 599) return false;
@@ -83,7 +95,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     } else if (flag == "--body") {
       o.body = value;
     } else if (flag == "--delay") {
-      if (!ParseDouble(value, d) || !(d >= 0)) return false;
+      if (!ParseDouble(value, d) || !(d >= 0 && d <= kMaxDelay)) return false;
       o.delay = d;
     } else {
       return false;
@@ -115,9 +127,14 @@ std::string TimeBody(const Options& o) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!ParseArgs(argc, argv, options)) {
-    Usage();
+  bool help = false;
+  if (!ParseArgs(argc, argv, options, help)) {
+    Usage(stderr);
     return 2;
+  }
+  if (help) {
+    Usage(stdout);
+    return 0;
   }
 
   // Signals are taken by one thread with sigwait so the server can be stopped from normal code.
@@ -141,6 +158,12 @@ int main(int argc, char** argv) {
     server = std::make_unique<httplib::Server>();
   }
 
+  // httplib also sets SO_REUSEPORT, which lets a second server share a port already in use and
+  // steal half of its requests; a busy port must be refused instead.
+  server->set_socket_options([](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   // One request per connection: an idle kept-alive connection would hold up shutdown for seconds.
   server->set_keep_alive_max_count(1);
   server->Get("/cgi-bin/gts/time5a.pr", [&options](const httplib::Request& req,
@@ -158,7 +181,8 @@ int main(int argc, char** argv) {
     if (res.body.empty()) res.set_content("not found\n", "text/plain");
   });
 
-  int port = options.port ? *options.port : (options.https ? 8443 : 8080);
+  const int requested = options.port ? *options.port : (options.https ? 8443 : 8080);
+  int port = requested;
   if (port == 0) {
     port = server->bind_to_any_port(options.host.c_str());
     if (port < 0) port = -1;
@@ -166,7 +190,9 @@ int main(int argc, char** argv) {
     port = -1;
   }
   if (port < 0) {
-    std::fprintf(stderr, "ricochet-timeserver: cannot listen on %s\n", options.host.c_str());
+    std::fprintf(stderr, "ricochet-timeserver: cannot listen on %s port %d: %s\n",
+                 options.host.c_str(), requested,
+                 errno == EADDRINUSE ? "the port is already in use" : std::strerror(errno));
     return 1;
   }
   std::printf("listening on %d\n", port);
