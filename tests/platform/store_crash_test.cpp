@@ -1,10 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -60,7 +66,10 @@ TEST(SqliteStoreCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
   std::uniform_int_distribution<int> roundCount(30, 60);
 
   int64_t lastAck = 0;
-  int rounds = roundCount(random);
+  // bench/kill_rounds.sh runs many more rounds than a test run can afford.
+  const char* asked = std::getenv("RICOCHET_KILL_ROUNDS");
+  int rounds = asked ? std::max(1, std::atoi(asked)) : roundCount(random);
+  int integrityOk = 0;
   int roundsWithWrites = 0;
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -88,6 +97,7 @@ TEST(SqliteStoreCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
     }
 
     ASSERT_EQ(IntegrityCheck(path), "ok");
+    ++integrityOk;
     std::string error;
     auto store = platform::SqliteStore::Open(path, error);
     ASSERT_TRUE(store) << error;
@@ -102,8 +112,62 @@ TEST(SqliteStoreCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
   // Guards against a run where the child never got to write and the checks above proved nothing.
   EXPECT_GT(roundsWithWrites, rounds / 2);
   EXPECT_GT(lastAck, 0);
+  {
+    std::string error;
+    auto store = platform::SqliteStore::Open(path, error);
+    const int64_t found = store ? std::stoll(store->GetString("counter", "0")) : -1;
+    std::printf("kill rounds: %d, integrity ok: %d, rounds with writes: %d, last acknowledged: %lld, found: %lld\n",
+                rounds, integrityOk, roundsWithWrites, static_cast<long long>(lastAck), static_cast<long long>(found));
+  }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+// A disk that fills up: the store reports the failed write (the game shows it and exits 3) and
+// every value acknowledged before is still there once space is freed. Needs a small tmpfs, which
+// only root may mount; elsewhere the test says why it did not run.
+TEST(SqliteStoreCrashTest, AFullDiskKeepsEveryAcknowledgedWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  char tmpl[] = "/tmp/ricochet-full-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") != 0) {
+    std::filesystem::remove(dir);
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  }
+  const std::string path = dir + "/save.db";
+  int64_t acknowledged = 0;
+  std::string failure;
+  {
+    std::string error;
+    auto store = platform::SqliteStore::Open(path, error);
+    ASSERT_TRUE(store) << error;
+    store->onFatalError = [&failure](const std::string& message) { failure = message; };
+    // Values of 4 KiB each under new keys fill the 2 MiB disk within a few hundred writes.
+    const std::string filler(4096, 'x');
+    for (int64_t i = 1; i < 2000 && failure.empty(); ++i) {
+      store->SetString("k" + std::to_string(i), filler);
+      if (failure.empty()) {
+        store->SetString("last", std::to_string(i));
+        if (failure.empty()) acknowledged = i;
+      }
+    }
+  }
+  EXPECT_FALSE(failure.empty()) << "the disk never filled up";
+  EXPECT_GT(acknowledged, 10);
+  // Free the space (a bigger disk in the same place) and look again.
+  ASSERT_EQ(mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT, "size=16m"), 0) << std::strerror(errno);
+  {
+    ASSERT_EQ(IntegrityCheck(path), "ok");
+    std::string error;
+    auto store = platform::SqliteStore::Open(path, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_GE(std::stoll(store->GetString("last", "0")), acknowledged);
+    EXPECT_EQ(store->GetString("k" + std::to_string(acknowledged), "").size(), 4096u);
+    store->SetString("after", "space freed");  // writes go on once there is room again
+    EXPECT_EQ(store->GetString("after", ""), "space freed");
+  }
+  umount2(dir.c_str(), MNT_DETACH);
+  std::filesystem::remove(dir);
 }
 
 }  // namespace
