@@ -12,6 +12,11 @@ packages=(
   libfontconfig-dev fonts-noto-cjk
   xvfb xauth openssl
 )
+# The libFuzzer build (cmake -DRICOCHET_FUZZ=ON) needs clang and its runtime libraries, where
+# Debian keeps libFuzzer; only installed when asked for.
+if [ "${RICOCHET_FUZZ:-0}" = "1" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -86,7 +86,7 @@ void BindRebirth(platform::Node& root) {
       {"worldBossAboutButton", &Rebirth::ClickAddSkillLevelAboutWorldBoss},
   };
   for (auto [name, action] : buttons)
-    if (platform::Node* b = root.Find(name)) b->button->onClick = [p, action] { (p->*action)(); };
+    if (platform::Node* b = root.Find(name)) b->button->onClick = [p, action = action] { (p->*action)(); };
 }
 
 }  // namespace
