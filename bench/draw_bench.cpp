@@ -35,6 +35,13 @@ void RegisterBenchPictures() {
     c.FillCircleRadial({16, 16}, 13, {255, 240, 140, 255}, {220, 150, 20, 255});
   });
   lib.Register("bench_effect", 128, 128, [](PixelCanvas& c) { c.Glow({64, 64}, 64, {255, 200, 90, 255}); });
+  lib.Register("bench_backdrop", 375, 667, [](PixelCanvas& c) {
+    c.FillRoundedRectGradient(0, 0, 375, 667, 0, {60, 40, 90, 255}, {20, 14, 40, 255});
+    c.Glow({187, 300}, 180, {120, 90, 200, 120});
+  });
+  lib.Register("bench_bar", 375, 150, [](PixelCanvas& c) {
+    c.FillRoundedRectGradient(0, 0, 375, 150, 24, {90, 60, 40, 240}, {50, 30, 20, 240});
+  });
 }
 
 uint32_t NextRandom(uint32_t& s) {
@@ -62,8 +69,19 @@ struct BattleScene {
   std::vector<Node*> effects, numbers;
   uint32_t seed = 7;
 
-  BattleScene() {
+  // backLayers: the screen's backdrop and its two bars under everything, as in the game.
+  explicit BattleScene(bool backLayers = false) {
     RegisterBenchPictures();
+    if (backLayers) {
+      Node& back = AddSprite(scene, scene.Root(), "bench_backdrop", 0, 0, 0);
+      back.size = {750, 1334};
+      back.staticLayer = true;
+      for (float y : {517.0f, -517.0f}) {
+        Node& bar = AddSprite(scene, scene.Root(), "bench_bar", 0, y, 0);
+        bar.size = {750, 300};
+        bar.staticLayer = true;
+      }
+    }
     Node& field = scene.CreateNode(scene.Root(), "field");
     for (int i = 0; i < 70; ++i)
       AddSprite(scene, field, "bench_hero", -330.0f + (i % 10) * 73, -560.0f + (i / 10) * 40, 64);
@@ -112,13 +130,14 @@ void ReportTextCounters(benchmark::State& state, SdlRenderer& r) {
   state.counters["textMPixels"] = texts.Pixels() / 1e6;
 }
 
-void RunFrames(benchmark::State& state, int newNumbersPerFrame) {
+void RunFrames(benchmark::State& state, int newNumbersPerFrame, bool backLayers = false, bool cache = true) {
   auto renderer = SdlRenderer::CreateOffscreen();
   if (!renderer) {
     state.SkipWithError("no offscreen renderer");
     return;
   }
-  BattleScene battle;
+  renderer->cacheStaticLayers = cache;
+  BattleScene battle(backLayers);
   renderer->Render(battle.scene);  // pictures become textures once, as in the game's first frame
   int frame = 0;
   for (auto _ : state) {
@@ -132,8 +151,21 @@ void RunFrames(benchmark::State& state, int newNumbersPerFrame) {
 void DrawFrame(benchmark::State& state) { RunFrames(state, 1); }
 // Worst case: every one of the 40 numbers shows a new value every frame.
 void DrawFrameAllTextsNew(benchmark::State& state) { RunFrames(state, 40); }
+// The same fight over the screen's back layers, kept as one cached picture or drawn every frame.
+void DrawFrameBackLayers(benchmark::State& state) { RunFrames(state, 1, true, true); }
+void DrawFrameBackLayersUncached(benchmark::State& state) { RunFrames(state, 1, true, false); }
 
 BENCHMARK(DrawFrame)->Name("Draw/Frame")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(DrawFrameBackLayers)
+    ->Name("Draw/FrameBackLayers")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(DrawFrameBackLayersUncached)
+    ->Name("Draw/FrameBackLayersUncached")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(DrawFrameAllTextsNew)
     ->Name("Draw/FrameAllTextsNew")
     ->Unit(benchmark::kMillisecond)

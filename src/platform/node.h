@@ -98,6 +98,9 @@ class Node {
   std::optional<ScrollArea> scroll;
   // Children are drawn (and hit) only inside this node's layout rectangle (turning ignored).
   bool clipChildren = false;
+  // Set by the layout on back layers that rarely change (backdrops, bars' art): the software
+  // renderer keeps those that come first in draw order as one picture.
+  bool staticLayer = false;
 
   // Alive until removed; a removed node is no longer found, hit or updated.
   bool IsAlive() const { return !dead_; }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -85,6 +86,7 @@ SdlRenderer::~SdlRenderer() {
   screenshotter_.reset();
   texts_.Clear();
   ClearScaled();
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
   for (auto& [name, t] : pictures_)
     if (t) SDL_DestroyTexture(t);
   if (barBack_) SDL_DestroyTexture(barBack_);
@@ -180,11 +182,153 @@ void SdlRenderer::FitToOutput() {
   SDL_RenderSetClipRect(renderer_, &clip);
 }
 
-void SdlRenderer::Render(Scene& scene) {
+namespace {
+
+// FNV-1a: the signature only has to change when the cached layers would look different.
+void Mix(uint64_t& h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+}
+template <class T>
+void Mix(uint64_t& h, const T& v) {
+  Mix(h, &v, sizeof v);
+}
+void Mix(uint64_t& h, const std::string& s) {
+  Mix(h, s.size());
+  Mix(h, s.data(), s.size());
+}
+void Mix(uint64_t& h, Color c) { Mix(h, uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | c.a); }
+
+bool DrawsItself(const Node& n) {
+  return (n.sprite && n.sprite->visible && !n.sprite->picture.empty()) || n.bar ||
+         (n.text && !n.text->content.empty());
+}
+
+bool IsInside(const Node* n, const Node& ancestor) {
+  for (; n; n = n->Parent())
+    if (n == &ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+bool SdlRenderer::StaticPrefix(const Node& node, uint64_t& hash, const Node*& end, bool& draws) const {
+  if (!node.IsAlive() || !node.active) return true;
+  const bool drawsItself = DrawsItself(node);
+  if (drawsItself && !node.staticLayer) {
+    end = &node;
+    return false;
+  }
+  draws = draws || drawsItself;
+  // Local state is enough: every ancestor of a prefix node is in the prefix and hashed too.
+  Mix(hash, node.Id());
+  Mix(hash, node.position);
+  Mix(hash, node.rotation);
+  Mix(hash, node.scale);
+  Mix(hash, node.size);
+  Mix(hash, node.clipChildren);
+  Mix(hash, node.button && node.button->pressed);
+  if (node.sprite) {
+    Mix(hash, node.sprite->picture);
+    Mix(hash, node.sprite->tint);
+    Mix(hash, node.sprite->visible);
+  }
+  if (node.bar) {
+    Mix(hash, node.bar->fill);
+    Mix(hash, node.bar->back);
+    Mix(hash, node.bar->front);
+  }
+  if (node.text) {
+    Mix(hash, node.text->content);
+    Mix(hash, node.text->fontSize);
+    Mix(hash, node.text->color);
+    Mix(hash, node.text->align);
+    Mix(hash, node.text->wrap);
+    Mix(hash, node.text->outline);
+  }
+  for (auto& child : node.Children())
+    if (!StaticPrefix(*child, hash, end, draws)) return false;
+  Mix(hash, uint8_t{0xFE});  // end of children: moving a node up a level changes the hash
+  return true;
+}
+
+bool SdlRenderer::PrepareBackdrop(Scene& scene) {
+  if (!software_ || !cacheStaticLayers || backdropBroken_) return false;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  uint64_t hash = 14695981039346656037ull;
+  Mix(hash, w);
+  Mix(hash, h);
+  Mix(hash, RasterScale());
+  Mix(hash, clearColor);
+  const Node* end = nullptr;
+  bool draws = false;
+  StaticPrefix(scene.Root(), hash, end, draws);
+  if (!draws) return false;
+  Mix(hash, end ? end->Id() : 0);
+  prefixEnd_ = end;
+  if (backdrop_ && hash == backdropHash_) return true;
+
+  int tw = 0, th = 0;
+  if (backdrop_ && (SDL_QueryTexture(backdrop_, nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h)) {
+    SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
+  }
+  if (!backdrop_) backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (backdrop_) SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+  if (!backdrop_ || SDL_SetRenderTarget(renderer_, backdrop_) != 0) {
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
+    backdropBroken_ = true;
+    return false;
+  }
+  // The target has its own view: the same letterbox as the output, so the copy lands 1:1.
   if (!surface_) FitToOutput();
   SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
   SDL_RenderClear(renderer_);
+  buildingBackdrop_ = true;
+  stopped_ = false;
   DrawNode(scene.Root(), Transform{}, Tint{});
+  buildingBackdrop_ = false;
+  stopped_ = false;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  backdropHash_ = hash;
+  return true;
+}
+
+void SdlRenderer::LeavePrefix() {
+  if (buildingBackdrop_)
+    stopped_ = true;
+  else
+    skipOwn_ = false;
+}
+
+void SdlRenderer::Render(Scene& scene) {
+  prefixEnd_ = nullptr;
+  const bool cached = PrepareBackdrop(scene);
+  if (cached) {
+    // It holds the cleared output too, letterbox bands included.
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
+  }
+  if (!surface_) FitToOutput();
+  if (!cached && surface_ && surface_->pitch == surface_->w * 4 && !SDL_MUSTLOCK(surface_)) {
+    // SDL's fill streams past the cache, so every blend after it reads the canvas from memory;
+    // plain stores leave it cached (the queue is empty here: the last frame ended with a flush).
+    const uint32_t packed = SDL_MapRGBA(surface_->format, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    auto* pixels = static_cast<uint32_t*>(surface_->pixels);
+    std::fill(pixels, pixels + static_cast<size_t>(surface_->w) * surface_->h, packed);
+  } else if (!cached) {
+    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(renderer_);
+  }
+  skipOwn_ = cached;
+  stopped_ = false;
+  DrawNode(scene.Root(), Transform{}, Tint{});
+  skipOwn_ = false;
+  prefixEnd_ = nullptr;
   SDL_RenderFlush(renderer_);
 }
 
@@ -221,7 +365,11 @@ float SdlRenderer::RasterScale() const {
 }
 
 void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inherited) {
-  if (!node.IsAlive() || !node.active) return;
+  if (stopped_ || !node.IsAlive() || !node.active) return;
+  if (&node == prefixEnd_) {
+    LeavePrefix();
+    if (stopped_) return;
+  }
   Transform world = parentWorld * node.LocalTransform();
   Tint tint = inherited;
   if (node.button && node.button->pressed) {
@@ -230,9 +378,11 @@ void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inheri
     tint.g *= 0.78f;
     tint.b *= 0.78f;
   }
-  if (node.sprite && node.sprite->visible && !node.sprite->picture.empty()) DrawSprite(node, world, tint);
-  if (node.bar) DrawBar(node, world, tint);
-  if (node.text && !node.text->content.empty()) DrawText(node, world, tint);
+  if (!skipOwn_) {
+    if (node.sprite && node.sprite->visible && !node.sprite->picture.empty()) DrawSprite(node, world, tint);
+    if (node.bar) DrawBar(node, world, tint);
+    if (node.text && !node.text->content.empty()) DrawText(node, world, tint);
+  }
   if (!node.clipChildren) {
     for (auto& child : node.Children()) DrawNode(*child, world, tint);
     return;
@@ -248,7 +398,11 @@ void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inheri
   const int y0 = static_cast<int>(std::floor(kHalfH - std::fmax(lo.y, hi.y)));
   const int y1 = static_cast<int>(std::ceil(kHalfH - std::fmin(lo.y, hi.y)));
   SDL_Rect mine{x0, y0, x1 - x0, y1 - y0}, inner;
-  if (!SDL_IntersectRect(&outer, &mine, &inner)) return;
+  if (!SDL_IntersectRect(&outer, &mine, &inner)) {
+    // The prefix may end in the part cut away; what follows must still be drawn once.
+    if (prefixEnd_ && IsInside(prefixEnd_, node)) LeavePrefix();
+    return;
+  }
   SDL_RenderSetClipRect(renderer_, &inner);
   for (auto& child : node.Children()) DrawNode(*child, world, tint);
   SDL_RenderSetClipRect(renderer_, &outer);

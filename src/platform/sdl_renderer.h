@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ class SdlRenderer final : public Renderer {
   TextCache& Texts() { return texts_; }
 
   Color clearColor{18, 14, 28, 255};
+  // Software renderers only: the static layers at the back are drawn once into a texture and
+  // copied each frame. Off draws every node every frame (the same picture).
+  bool cacheStaticLayers = true;
 
  private:
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shared_ptr<FontLibrary> fonts);
@@ -52,6 +56,12 @@ class SdlRenderer final : public Renderer {
     float r = 1, g = 1, b = 1, a = 1;
   };
   void DrawNode(Node& node, const Transform& parentWorld, Tint inherited);
+  // Walks the static prefix of the draw order below `node`, hashing what it draws; false once it
+  // meets `end`, the first node that draws and is not static.
+  bool StaticPrefix(const Node& node, uint64_t& hash, const Node*& end, bool& draws) const;
+  // Brings the cached back layers up to date; false when there are none or no target texture.
+  bool PrepareBackdrop(Scene& scene);
+  void LeavePrefix();
   void DrawSprite(const Node& node, const Transform& world, Tint tint);
   void DrawBar(const Node& node, const Transform& world, Tint tint);
   void DrawText(const Node& node, const Transform& world, Tint tint);
@@ -86,6 +96,16 @@ class SdlRenderer final : public Renderer {
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;
   std::unique_ptr<SdlRenderer> screenshotter_;
+
+  SDL_Texture* backdrop_ = nullptr;
+  uint64_t backdropHash_ = 0;
+  bool backdropBroken_ = false;  // the renderer refused a target texture: draw plainly
+  // Draw-order state: nodes before prefixEnd_ are drawn only into the cache (buildingBackdrop_)
+  // or only from it (skipOwn_).
+  const Node* prefixEnd_ = nullptr;
+  bool buildingBackdrop_ = false;
+  bool skipOwn_ = false;
+  bool stopped_ = false;
 };
 
 }  // namespace platform

@@ -24,7 +24,7 @@ void Wall(platform::Node& field, const char* name, platform::Vec2 position, plat
 void BuildField(platform::Node& screen) {
   // Every battle area shares the canvas origin and scale, so positions pass between them as is.
   platform::Node& field = kit::Group(screen, "BattleField", {0, 0}, {720, 720});
-  kit::Image(field, "FieldBackdrop", art::kFieldBackdrop, {0, 0}, {734, 734});
+  kit::Image(field, "FieldBackdrop", art::kFieldBackdrop, {0, 0}, {734, 734}).staticLayer = true;
   for (const char* area : {"monsterArea", "heroArea", "effectArea", "hurtArea", "dropArea"})
     kit::Group(field, area, {0, 0}, {720, 720});
   Wall(field, "WallTop", {0, 375}, {780, 30});

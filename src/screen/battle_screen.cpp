@@ -9,9 +9,9 @@ namespace screen {
 platform::Node& BuildBattleScreen(platform::Scene& scene) {
   art::RegisterArt();
   platform::Node& root = kit::Group(scene.Root(), "BattleScreen", {0, 0}, {750, 1334});
-  kit::Image(root, "ScreenBackdrop", art::kScreenBackdrop, {0, 0}, {750, 1334});
-  kit::Image(root, "TopBar", art::kTopBar, {0, 517}, {750, 300});
-  kit::Image(root, "BottomBar", art::kBottomBar, {0, -517}, {750, 300});
+  kit::Image(root, "ScreenBackdrop", art::kScreenBackdrop, {0, 0}, {750, 1334}).staticLayer = true;
+  kit::Image(root, "TopBar", art::kTopBar, {0, 517}, {750, 300}).staticLayer = true;
+  kit::Image(root, "BottomBar", art::kBottomBar, {0, -517}, {750, 300}).staticLayer = true;
   // The HUD goes under the field so coins flying to the counters pass over it.
   parts::BuildHud(root);
   parts::BuildField(root);

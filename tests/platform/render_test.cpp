@@ -177,6 +177,67 @@ TEST_F(OffscreenRender, UnchangedTextIsNotRasterisedAgain) {
   EXPECT_EQ(renderer->Texts().Misses(), 2u);
 }
 
+// Pixels that differ between two canvases of the same size.
+int DifferentPixels(SDL_Surface* a, SDL_Surface* b) {
+  int n = 0;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x)
+      n += static_cast<const uint32_t*>(a->pixels)[y * (a->pitch / 4) + x] !=
+           static_cast<const uint32_t*>(b->pixels)[y * (b->pitch / 4) + x];
+  return n;
+}
+
+TEST_F(OffscreenRender, CachedBackLayersMatchAPlainDrawAndFollowChanges) {
+  Node& backdrop = Square(scene.Root(), "backdrop", {0, 0}, {40, 60, 110, 255});
+  backdrop.size = {750, 1334};
+  backdrop.staticLayer = true;
+  Node& band = Square(scene.Root(), "band", {0, 500}, {255, 200, 60, 128});  // blended over the backdrop
+  band.size = {750, 200};
+  band.staticLayer = true;
+  Node& hidden = Square(scene.Root(), "hidden", {-200, 300}, {0, 0, 255, 255});
+  hidden.active = false;
+  Node& group = scene.CreateNode(scene.Root(), "group");  // draws nothing: the prefix goes on inside
+  Node& inGroup = Square(group, "inGroup", {-200, 0}, {0, 200, 0, 255});
+  inGroup.staticLayer = true;
+  Node& mover = Square(scene.Root(), "mover", {0, -200}, {255, 0, 0, 255});
+  Node& over = Square(scene.Root(), "over", {0, -200}, {255, 255, 255, 160});  // after a mover: drawn each frame
+  over.staticLayer = true;
+
+  std::string error;
+  auto plain = SdlRenderer::CreateOffscreen(&error);
+  ASSERT_TRUE(plain) << error;
+  plain->cacheStaticLayers = false;
+  auto both = [&] {
+    renderer->Render(scene);
+    plain->Render(scene);
+    return DifferentPixels(renderer->Surface(), plain->Surface());
+  };
+  EXPECT_EQ(both(), 0);
+  const uint32_t overMover = PixelAt(renderer->Surface(), 0, -200);
+  EXPECT_NE(overMover, Rgb({255, 0, 0, 255}));  // the later static square is over the mover
+
+  mover.position = {200, -400};  // where it was shows the backdrop again, not a cached ghost
+  EXPECT_EQ(both(), 0);
+  EXPECT_NE(PixelAt(renderer->Surface(), -20, -200), PixelAt(renderer->Surface(), 200, -400));
+
+  backdrop.sprite->tint = {90, 20, 30, 255};  // a changed static layer shows in the next frame
+  EXPECT_EQ(both(), 0);
+  EXPECT_EQ(PixelAt(renderer->Surface(), 300, -600), Rgb({90, 20, 30, 255}));
+
+  inGroup.position = {-200, 300};
+  EXPECT_EQ(both(), 0);
+  EXPECT_EQ(PixelAt(renderer->Surface(), -200, 300), 0x00C800u);
+  EXPECT_EQ(PixelAt(renderer->Surface(), -200, 0), Rgb({90, 20, 30, 255}));
+
+  band.active = false;
+  hidden.active = true;  // a moving piece under a static one now: that one is drawn after it
+  hidden.scale = {2, 2};
+  EXPECT_EQ(both(), 0);
+  EXPECT_EQ(PixelAt(renderer->Surface(), 0, 500), Rgb({90, 20, 30, 255}));
+  EXPECT_EQ(PixelAt(renderer->Surface(), -200, 300), 0x00C800u);
+  EXPECT_EQ(PixelAt(renderer->Surface(), -250, 300), Rgb({0, 0, 255, 255}));
+}
+
 TEST(TextCache, EvictsLeastRecentlyUsedByCountAndByPixels) {
   using platform::CachedText;
   using platform::TextKey;
