@@ -66,8 +66,10 @@ struct WorldBossSession {
     View()->ClickFightBtn();
     WaitForNetwork();
   }
+  // Until every answer is in: one answer takes every wait view down, while a second request may
+  // still be out.
   void WaitForNetwork() {
-    session.RunUntil([&] { return !Waiting(); }, 4);
+    session.RunUntil([&] { return !Waiting() && session.http->InFlight() == 0; }, 4);
     game().Frames(1);
   }
   bool Waiting() { return !game().Find("holdingOnArea")->FindAllWithTag("HoldingOn").empty(); }
