@@ -87,11 +87,11 @@ void LookOffLine(Node& root) {
 
 void LookGoldenWeapon(Node& root) {
   Node& panel = Dialog(root, art::kDialogPanel, {640, 780});
-  kit::Label(panel, "goldenWeaponTitleText", {0, 333}, {520, 52}, 32, palette::kWhite);
+  kit::Label(panel, "goldenWeaponTitleText", {0, 333}, {460, 52}, 32, palette::kWhite);
   kit::PushButton(panel, "closeButton", art::kCloseButton, {292, 362}, {70, 70});
   kit::Image(panel, "IconFrame", art::kIconFrame, {0, 205}, {150, 150});
   kit::Image(panel, "Icon", art::kWeaponIcons[6], {0, 205}, {130, 130});
-  kit::Label(panel, "goldenWeaponDesText", {0, 45}, {560, 150}, 20, palette::kTextSoft, TextAlign::Center, false);
+  kit::Label(panel, "goldenWeaponDesText", {0, 45}, {596, 150}, 20, palette::kTextSoft, TextAlign::Center, false);
   Node& grant = kit::Image(panel, "GrantRow", art::kCounterPill, {0, -75}, {420, 70});
   kit::Image(grant, "CoinIcon", art::kCoinIcon, {-170, 0}, {58, 58});
   kit::Label(grant, "addCoinText", {24, 0}, {340, 52}, 30, palette::kTextGold);

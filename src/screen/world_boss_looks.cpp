@@ -65,7 +65,7 @@ void LookWorldBoss(Node& root) {
 
   kit::Label(panel, "leftTimesText", {-40, -184}, {480, 44}, 23, palette::kWhite);
   Node& more = kit::PushButton(panel, "addTimesButton", art::kSmallButtonGreen, {248, -184}, {76, 58});
-  kit::Label(more, "Plus", {0, 3}, {60, 48}, 38, palette::kWhite).text->content = "+";
+  kit::Label(more, "Plus", {0, 3}, {60, 58}, 38, palette::kWhite).text->content = "+";
   CaptionButton(panel, "fightButton", art::kButtonOrange, {0, -264}, {300, 88}, "worldBossFightBtnText", 32);
 
   // The attack bonus: what the next level gives, and the button that buys it with its price.

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "progression/golden_weapon.h"
+#include "progression/progression_templates.h"
+#include "progression/world_boss.h"
 #include "platform/font.h"
 #include "platform/node.h"
 #include "platform/rich_text.h"
@@ -101,6 +104,17 @@ std::vector<std::string> Offenders(Fit& fit, Node& scope, const std::vector<Node
   return found;
 }
 
+// A view that a network answer would open, opened with a fixed network time.
+template <class V>
+void OpenWithTime(test::TestGame& g, const char* templateName) {
+  Node* area = g.Find("WeaponPropertyViewArea");
+  ASSERT_NE(area, nullptr);
+  Node& node = g.engine.GetScene().Instantiate(templateName, *area, {0, 0});
+  V* view = node.GetBehaviour<V>();
+  ASSERT_NE(view, nullptr);
+  view->Init(*g.fc, 1766450000);
+}
+
 struct View {
   const char* name;
   std::function<void(test::TestGame&)> open;
@@ -134,6 +148,9 @@ TEST_P(LayoutFit, LabelsFitTheirBoxesAndKeepOffOtherButtons) {
          ASSERT_NE(button, nullptr);
          button->GetBehaviour<Buff>()->ClickBuffBtn();
        }},
+      // These two open after a network answer; here they are given the time directly.
+      {"GoldenWeapon", [](test::TestGame& g) { OpenWithTime<GoldenWeapon>(g, progression::templates::kGoldenWeapon); }},
+      {"WorldBoss", [](test::TestGame& g) { OpenWithTime<WorldBoss>(g, progression::templates::kWorldBoss); }},
   };
   std::vector<std::string> found;
   {
