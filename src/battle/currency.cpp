@@ -75,13 +75,18 @@ void FightControl::UpdateRebirthPointNum(int64_t numAdd) {
   ChangeCounter(*this, rebirthPointNum, numAdd, rebirthPointNumText, "rebirthPointNumLong");
 }
 
-void FightControl::OnApplicationQuit() {
-  platform::Scene& scene = GetScene();
-  for (platform::Node* area : {dropArea, scene.Find("DropAreaUp")}) {
+std::vector<Drop*> FightControl::DropsInFlight() {
+  std::vector<Drop*> drops;
+  for (platform::Node* area : {dropArea, GetScene().Find("DropAreaUp")}) {
     if (!area) continue;
     for (platform::Node* n : area->FindAllWithTag("Drop"))
-      if (Drop* d = n->GetBehaviour<Drop>()) d->PayNow();
+      if (Drop* d = n->GetBehaviour<Drop>()) drops.push_back(d);
   }
+  return drops;
+}
+
+void FightControl::OnApplicationQuit() {
+  for (Drop* d : DropsInFlight()) d->PayNow();
 }
 
 void FightControl::UpdateResourceAreaShow(int32_t type) {

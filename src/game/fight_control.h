@@ -35,6 +35,7 @@ class Random;
 class Language;
 class AdCallbackListener;
 class BuffDes;
+class Drop;
 
 // The one game controller: holds all game state and drives the battle screen. Its operations are
 // defined in the folder of the feature that owns them (battle/, weapons/, ui/, services/, ...).
@@ -151,6 +152,8 @@ class FightControl final : public platform::Behaviour,
   // The game is closing cleanly: what is still flying to a counter is credited before the save
   // closes, so a claim made just before quitting is never lost.
   void OnApplicationQuit();
+  // Every drop still flying, under the battle's drop area and the feature views' "DropAreaUp".
+  std::vector<Drop*> DropsInFlight();
   void GamePause();
   void GameResume();
   void DumpFields(nlohmann::json& out) const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/node.h"
@@ -28,6 +29,12 @@ inline void SetPicture(Node* node, const std::string& picture) {
   if (!node) return;
   if (!node->sprite) node->sprite.emplace();
   node->sprite->picture = picture;
+}
+
+// Binds a button's click. Buttons live inside the object they serve and die with it, so the
+// handler may hold that object; a missing node (or one without a button) is skipped.
+inline void OnClick(Node* node, std::function<void()> handler) {
+  if (node && node->button) node->button->onClick = std::move(handler);
 }
 
 inline bool Showing(const Node* node) { return node && node->ActiveInHierarchy(); }

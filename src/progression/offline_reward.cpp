@@ -20,8 +20,7 @@
 namespace progression {
 
 namespace {
-// The float nearest 9e18, the coin counter's top.
-constexpr int64_t kCoinMax = 9000000202358128640;
+constexpr int64_t kCoinMax = kCounterMax;  // the coin counter's top
 constexpr int32_t kMaxAwaySeconds = 36000;  // ten hours
 }  // namespace
 

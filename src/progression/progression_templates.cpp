@@ -1,6 +1,7 @@
 #include "progression/progression_templates.h"
 
 #include "platform/node.h"
+#include "platform/node_helpers.h"
 #include "platform/scene.h"
 #include "progression/golden_weapon.h"
 #include "progression/holding_on.h"
@@ -32,8 +33,8 @@ void BindOffLine(platform::Node& root) {
   o.offLineBtnText = root.Find("offLineBtnText");
   o.offLineAdsBtnText = root.Find("offLineAdsBtnText");
   OffLine* p = &o;
-  if (platform::Node* b = root.Find("offLineButton")) b->button->onClick = [p] { p->ClickOffLineBtn(); };
-  if (platform::Node* b = root.Find("offLineAdsButton")) b->button->onClick = [p] { p->ClickDoubleOffLineBtn(); };
+  platform::OnClick(root.Find("offLineButton"), [p] { p->ClickOffLineBtn(); });
+  platform::OnClick(root.Find("offLineAdsButton"), [p] { p->ClickDoubleOffLineBtn(); });
 }
 
 void BindGoldenWeapon(platform::Node& root) {
@@ -46,8 +47,8 @@ void BindGoldenWeapon(platform::Node& root) {
   g.goldenWeaponDesText = root.Find("goldenWeaponDesText");
   g.goldenWeaponBtnText = root.Find("goldenWeaponBtnText");
   GoldenWeapon* p = &g;
-  if (platform::Node* b = root.Find("addCoinButton")) b->button->onClick = [p] { p->ClickAddCoinBtn(); };
-  if (platform::Node* b = root.Find("closeButton")) b->button->onClick = [p] { p->ClickCloseBtn(); };
+  platform::OnClick(root.Find("addCoinButton"), [p] { p->ClickAddCoinBtn(); });
+  platform::OnClick(root.Find("closeButton"), [p] { p->ClickCloseBtn(); });
 }
 
 void BindRebirth(platform::Node& root) {
@@ -86,7 +87,7 @@ void BindRebirth(platform::Node& root) {
       {"worldBossAboutButton", &Rebirth::ClickAddSkillLevelAboutWorldBoss},
   };
   for (auto [name, action] : buttons)
-    if (platform::Node* b = root.Find(name)) b->button->onClick = [p, action = action] { (p->*action)(); };
+    platform::OnClick(root.Find(name), [p, action = action] { (p->*action)(); });
 }
 
 }  // namespace

@@ -70,15 +70,10 @@ void FightControl::UpdateRebirthSkillLvAboutWorldBoss(int32_t numAdd) {
 }
 
 void FightControl::RebirthToDestroyResource() {
-  platform::Scene& scene = GetScene();
-  for (platform::Node* area : {dropArea, scene.Find("DropAreaUp")}) {
-    if (!area) continue;
-    for (platform::Node* n : area->FindAllWithTag("Drop")) {
-      Drop* d = n->GetBehaviour<Drop>();
-      if (d && (d->resourceType == ResourceType::Coin || d->resourceType == ResourceType::BlueDiamond)) {
-        d->isAlive = false;  // it never pays
-        scene.Destroy(*n);
-      }
+  for (Drop* d : DropsInFlight()) {
+    if (d->resourceType == ResourceType::Coin || d->resourceType == ResourceType::BlueDiamond) {
+      d->isAlive = false;  // it never pays
+      GetScene().Destroy(d->GetNode());
     }
   }
 }

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 // The blue-diamond counter's upper limit (the float nearest 9e18): a reward never goes past it.
-constexpr int64_t kBlueDiamondMax = 9000000202358128640;
+constexpr int64_t kBlueDiamondMax = kCounterMax;
 constexpr int64_t kBuyTimesCostMax = 9000000000000000000;
 constexpr int32_t kFreeFights = 3;
 constexpr int32_t kFightInterval = 5;

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "platform/node.h"
+#include "platform/node_helpers.h"
 #include "platform/scene.h"
 #include "progression/progression_templates.h"
 #include "progression/world_boss.h"
@@ -11,11 +12,6 @@ namespace progression {
 namespace {
 
 using platform::Node;
-
-// Buttons live inside the view they serve and die with it, so the handlers may hold it.
-void OnClick(Node* button, std::function<void()> f) {
-  if (button && button->button) button->button->onClick = std::move(f);
-}
 
 void BindWorldBoss(Node& root) {
   screen::LookWorldBoss(root);
@@ -42,12 +38,12 @@ void BindWorldBoss(Node& root) {
   w.worldBossFightResultBtnText = root.Find("worldBossFightResultBtnText");
 
   WorldBoss* p = &w;
-  OnClick(root.Find("fightButton"), [p] { p->ClickFightBtn(); });
-  OnClick(root.Find("addTimesButton"), [p] { p->ClickBuyTimesBtn(); });
-  OnClick(root.Find("closeButton"), [p] { p->ClickCloseBtn(); });
-  OnClick(root.Find("buyTimesButton"), [p] { p->ClickBuyBtnInAddTimesView(); });
-  OnClick(root.Find("addTimesCloseButton"), [p] { p->ClickCloseBtnInAddTimesView(); });
-  OnClick(root.Find("getFightRewardButton"), [p] { p->ClickGetFightRewardBtn(); });
+  platform::OnClick(root.Find("fightButton"), [p] { p->ClickFightBtn(); });
+  platform::OnClick(root.Find("addTimesButton"), [p] { p->ClickBuyTimesBtn(); });
+  platform::OnClick(root.Find("closeButton"), [p] { p->ClickCloseBtn(); });
+  platform::OnClick(root.Find("buyTimesButton"), [p] { p->ClickBuyBtnInAddTimesView(); });
+  platform::OnClick(root.Find("addTimesCloseButton"), [p] { p->ClickCloseBtnInAddTimesView(); });
+  platform::OnClick(root.Find("getFightRewardButton"), [p] { p->ClickGetFightRewardBtn(); });
   if (Node* up = root.Find("upgradeButton"); up && up->button) {
     // A press starts the hold, a release ends it, and the click (after its release) buys once.
     up->button->onPress = [p] { p->StartPressingUpgradeButton(); };

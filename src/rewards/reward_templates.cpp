@@ -1,6 +1,7 @@
 #include "rewards/reward_templates.h"
 
 #include "platform/node.h"
+#include "platform/node_helpers.h"
 #include "platform/scene.h"
 #include "rewards/buff.h"
 #include "rewards/thanks.h"
@@ -18,7 +19,7 @@ void BindThanks(platform::Node& root) {
   t.desText = root.Find("desText");
   t.btnText = root.Find("btnText");
   Thanks* p = &t;
-  if (platform::Node* b = root.Find("getButton")) b->button->onClick = [p] { p->ClickGetBtn(); };
+  platform::OnClick(root.Find("getButton"), [p] { p->ClickGetBtn(); });
 }
 
 void BindBuff(platform::Node& root) {
@@ -30,7 +31,7 @@ void BindBuff(platform::Node& root) {
   b.unlockText = root.Find("unlockText");
   b.buffDesTemplate = templates::kBuffDes;
   Buff* p = &b;
-  root.button->onClick = [p] { p->ClickBuffBtn(); };
+  platform::OnClick(&root, [p] { p->ClickBuffBtn(); });
 }
 
 void BindBuffDes(platform::Node& root) {
@@ -41,8 +42,8 @@ void BindBuffDes(platform::Node& root) {
   d.btnText = root.Find("btnText");
   d.iconObj = root.Find("iconObj");
   BuffDes* p = &d;
-  if (platform::Node* b = root.Find("adsButton")) b->button->onClick = [p] { p->ClickAdsBtn(); };
-  if (platform::Node* b = root.Find("closeButton")) b->button->onClick = [p] { p->ClickCloseBtn(); };
+  platform::OnClick(root.Find("adsButton"), [p] { p->ClickAdsBtn(); });
+  platform::OnClick(root.Find("closeButton"), [p] { p->ClickCloseBtn(); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/node.h"
+#include "platform/node_helpers.h"
 #include "platform/scene.h"
 #include "screen/art/art.h"
 #include "screen/weapon_looks.h"
@@ -16,11 +17,6 @@ namespace weapons {
 namespace {
 
 using platform::Node;
-
-// Buttons live inside the object they serve and die with it, so the handlers may hold it.
-void OnClick(Node* button, std::function<void()> f) {
-  if (button && button->button) button->button->onClick = std::move(f);
-}
 
 void BindWeapon(Node& root) {
   screen::LookWeapon(root);
@@ -40,11 +36,11 @@ void BindWeapon(Node& root) {
   w.weaponUnlockBlackBtnText = root.Find("weaponUnlockBlackBtnText");
   w.weaponPropertyViewTemplate = templates::kWeaponPropertyView;
   Weapon* p = &w;
-  OnClick(w.buttonLookObj, [p] { p->ClickLookWeaponButton(); });
+  platform::OnClick(w.buttonLookObj, [p] { p->ClickLookWeaponButton(); });
   // "UP" opens the property view too: that is where the upgrade is bought.
-  OnClick(w.buttonCanUpgadeObj, [p] { p->ClickLookWeaponButton(); });
-  OnClick(w.buttonUnlockObj, [p] { p->ClickCanUnlockButton(); });
-  OnClick(w.buttonUnlockBlackObj, [p] { p->ClickCanNotUnlockButton(); });
+  platform::OnClick(w.buttonCanUpgadeObj, [p] { p->ClickLookWeaponButton(); });
+  platform::OnClick(w.buttonUnlockObj, [p] { p->ClickCanUnlockButton(); });
+  platform::OnClick(w.buttonUnlockBlackObj, [p] { p->ClickCanNotUnlockButton(); });
 }
 
 void BindPropertyView(Node& root) {
@@ -88,16 +84,16 @@ void BindPropertyView(Node& root) {
     b.onRelease = [p] { p->EndPressingUpgradeButton(); };
     b.onClick = [p] { p->ClickUpgradeButton(); };
   }
-  OnClick(v.upgradeMaxLvButton, [p] { p->ClickUpgradeMaxLvButton(); });
-  OnClick(root.Find("randomAllButton"), [p] { p->ClickRandomPropertyButton(true); });
-  OnClick(root.Find("randomOneButton"), [p] { p->ClickRandomPropertyButton(false); });
-  OnClick(root.Find("saveNewPropertyButton"), [p] { p->ClickSaveNewPropertyButton(); });
-  OnClick(root.Find("notSaveNewPropertyButton"), [p] { p->ClickNotSaveNewPropertyButton(); });
+  platform::OnClick(v.upgradeMaxLvButton, [p] { p->ClickUpgradeMaxLvButton(); });
+  platform::OnClick(root.Find("randomAllButton"), [p] { p->ClickRandomPropertyButton(true); });
+  platform::OnClick(root.Find("randomOneButton"), [p] { p->ClickRandomPropertyButton(false); });
+  platform::OnClick(root.Find("saveNewPropertyButton"), [p] { p->ClickSaveNewPropertyButton(); });
+  platform::OnClick(root.Find("notSaveNewPropertyButton"), [p] { p->ClickNotSaveNewPropertyButton(); });
   if (Node* look = root.Find("lookOldPropertyButton"); look && look->button) {
     look->button->onPress = [p] { p->TouchShowOldProperty(true); };
     look->button->onRelease = [p] { p->TouchShowOldProperty(false); };
   }
-  OnClick(v.closeButton, [p] { p->ClickCloseButton(); });
+  platform::OnClick(v.closeButton, [p] { p->ClickCloseButton(); });
 }
 
 void BindLock(Node& root) {
@@ -106,7 +102,7 @@ void BindLock(Node& root) {
   l.spriteObj = &root;
   l.lockSprite = {art::kLockOpen, art::kLockClosed};
   WeaponPropertyLock* p = &l;
-  OnClick(&root, [p] { p->ClickLockBtn(); });
+  platform::OnClick(&root, [p] { p->ClickLockBtn(); });
 }
 
 }  // namespace

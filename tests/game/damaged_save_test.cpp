@@ -84,8 +84,9 @@ TEST(DamagedSave, EveryValueIsReadIntoRangeAndTheGamePlaysOn) {
     const std::string heroCost = g.Text("heroLvUpCostDiamondNumText");
     EXPECT_EQ(heroCost.find('-'), std::string::npos) << heroCost;
     // Nothing is written back until the game changes the value.
-    if (auto* s = std::get_if<std::string>(&d.value); s && std::string(d.key).rfind("weaponProperty[", 0) == 0)
+    if (auto* s = std::get_if<std::string>(&d.value); s && std::string(d.key).rfind("weaponProperty[", 0) == 0) {
       EXPECT_EQ(g.store.GetString(d.key, ""), *s);
+    }
   }
 }
 
