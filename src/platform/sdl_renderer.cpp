@@ -267,6 +267,22 @@ bool SdlRenderer::PrepareBackdrop(Scene& scene) {
   if (!draws) return false;
   Mix(hash, end ? end->Id() : 0);
   prefixEnd_ = end;
+  if (CanvasInMemory()) {
+    // The canvas is blended in place: the back layers are drawn into it the same way and kept as
+    // a copy of its pixels, so a cached frame and a plain one are the same to the bit.
+    if (!backdropPixels_.empty() && hash == backdropHash_) return true;
+    ClearCanvas();
+    buildingBackdrop_ = true;
+    stopped_ = false;
+    DrawNode(scene.Root(), Transform{}, Tint{});
+    buildingBackdrop_ = false;
+    stopped_ = false;
+    SDL_RenderFlush(renderer_);
+    const auto* pixels = static_cast<const uint32_t*>(surface_->pixels);
+    backdropPixels_.assign(pixels, pixels + static_cast<size_t>(surface_->w) * surface_->h);
+    backdropHash_ = hash;
+    return true;
+  }
   if (backdrop_ && hash == backdropHash_) return true;
 
   int tw = 0, th = 0;
@@ -287,9 +303,11 @@ bool SdlRenderer::PrepareBackdrop(Scene& scene) {
   SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
   SDL_RenderClear(renderer_);
   buildingBackdrop_ = true;
+  drawingToTexture_ = true;
   stopped_ = false;
   DrawNode(scene.Root(), Transform{}, Tint{});
   buildingBackdrop_ = false;
+  drawingToTexture_ = false;
   stopped_ = false;
   SDL_SetRenderTarget(renderer_, nullptr);
   backdropHash_ = hash;
@@ -303,10 +321,25 @@ void SdlRenderer::LeavePrefix() {
     skipOwn_ = false;
 }
 
+bool SdlRenderer::CanvasInMemory() const {
+  return surface_ && surface_->pitch == surface_->w * 4 && !SDL_MUSTLOCK(surface_) &&
+         surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+void SdlRenderer::ClearCanvas() {
+  // SDL's fill streams past the cache, so every blend after it reads the canvas from memory;
+  // plain stores leave it cached (the queue is empty here: the last frame ended with a flush).
+  const uint32_t packed = SDL_MapRGBA(surface_->format, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  auto* pixels = static_cast<uint32_t*>(surface_->pixels);
+  std::fill(pixels, pixels + static_cast<size_t>(surface_->w) * surface_->h, packed);
+}
+
 void SdlRenderer::Render(Scene& scene) {
   prefixEnd_ = nullptr;
   const bool cached = PrepareBackdrop(scene);
-  if (cached) {
+  if (cached && CanvasInMemory()) {
+    std::copy(backdropPixels_.begin(), backdropPixels_.end(), static_cast<uint32_t*>(surface_->pixels));
+  } else if (cached) {
     // It holds the cleared output too, letterbox bands included.
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
@@ -314,12 +347,8 @@ void SdlRenderer::Render(Scene& scene) {
     SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
   }
   if (!surface_) FitToOutput();
-  if (!cached && surface_ && surface_->pitch == surface_->w * 4 && !SDL_MUSTLOCK(surface_)) {
-    // SDL's fill streams past the cache, so every blend after it reads the canvas from memory;
-    // plain stores leave it cached (the queue is empty here: the last frame ended with a flush).
-    const uint32_t packed = SDL_MapRGBA(surface_->format, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    auto* pixels = static_cast<uint32_t*>(surface_->pixels);
-    std::fill(pixels, pixels + static_cast<size_t>(surface_->w) * surface_->h, packed);
+  if (!cached && CanvasInMemory()) {
+    ClearCanvas();
   } else if (!cached) {
     SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(renderer_);
@@ -409,8 +438,8 @@ void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inheri
 }
 
 void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size,
-                            const Transform& world, Color color) {
-  if (!texture || color.a == 0) return;
+                            const Transform& world, Color color, const PremulImage* premul) {
+  if ((!texture && !premul) || color.a == 0) return;
   float sx = std::hypot(world.a, world.b);
   if (sx < 1e-6f) return;
   float sy = (world.a * world.d - world.b * world.c) / sx;  // signed: negative means mirrored
@@ -424,13 +453,31 @@ void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 cent
   // Canvas y points up, SDL's down: a counter-clockwise angle becomes SDL's clockwise negative.
   double angle = -std::atan2(world.b, world.a) * 180.0 / kPi;
   SDL_RendererFlip flip = sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(texture, color.a);
-  const SDL_Rect* src = static_cast<const SDL_Rect*>(srcRect);
-  if (std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE) {
+  const bool upright = std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE;
+  if (upright) {
     // Snapped edges: slices of one shape (bar ends and middle) then meet with no seam.
     float x0 = std::round(dst.x), y0 = std::round(dst.y);
     dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+  }
+  FrameTarget target;
+  if (premul && !srcRect && DirectTarget(target)) {
+    // SDL's software blitter works a pixel at a time, and its rotator turns a copy of the whole
+    // piece before blending it: blending premultiplied pixels in place costs a fraction of either.
+    const Modulation mod{color.r, color.g, color.b, color.a};
+    if (!upright) {
+      BlendImageTurned(target, *premul, cx, cy, w, h, angle, flip == SDL_FLIP_VERTICAL, mod);
+      return;
+    }
+    if (static_cast<int>(dst.w) == premul->width && static_cast<int>(dst.h) == premul->height) {
+      BlendImage(target, *premul, static_cast<int>(dst.x), static_cast<int>(dst.y), mod);
+      return;
+    }
+  }
+  if (!texture) return;
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  const SDL_Rect* src = static_cast<const SDL_Rect*>(srcRect);
+  if (upright) {
     SDL_RenderCopyF(renderer_, texture, src, &dst);
   } else if (software_) {
     // The software rotator is four times slower with filtering (7.5 ms against 1.9 ms for 20
@@ -457,6 +504,26 @@ SDL_Texture* SdlRenderer::PictureTexture(const std::string& name) {
   return t;
 }
 
+namespace {
+
+// The picture stretched to w x h with the bilinear filter the software renderer applies to a
+// scaled copy, done once. nullptr when SDL cannot make the surfaces.
+SDL_Surface* StretchedPicture(const PixelCanvas& canvas, int w, int h) {
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(canvas.Pixels().data()),
+                                                         canvas.Width(), canvas.Height(), 32, canvas.Width() * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  const bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+  if (from) SDL_FreeSurface(from);
+  if (!ok && to) {
+    SDL_FreeSurface(to);
+    to = nullptr;
+  }
+  return to;
+}
+
+}  // namespace
+
 SDL_Texture* SdlRenderer::ScaledPictureTexture(const std::string& name, int w, int h) {
   ScaledKey key{name, w, h};
   if (auto it = scaled_.find(key); it != scaled_.end()) return it->second;
@@ -465,25 +532,52 @@ SDL_Texture* SdlRenderer::ScaledPictureTexture(const std::string& name, int w, i
   // Sizes that keep changing (a piece growing in) would fill the cache; start it again instead.
   if (scaled_.size() >= kMaxScaled) ClearScaled();
   SDL_Texture* t = nullptr;
-  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(canvas->Pixels().data()),
-                                                         canvas->Width(), canvas->Height(), 32, canvas->Width() * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  // The same bilinear stretch the software renderer applies to a scaled copy, done once.
-  if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
+  if (SDL_Surface* to = StretchedPicture(*canvas, w, h)) {
     t = SDL_CreateTextureFromSurface(renderer_, to);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(to);
   }
-  if (to) SDL_FreeSurface(to);
-  if (from) SDL_FreeSurface(from);
   scaled_.emplace(std::move(key), t);
   return t;
+}
+
+const PremulImage* SdlRenderer::PremulPicture(const std::string& name, int w, int h) {
+  ScaledKey key{name, w, h};
+  if (auto it = premul_.find(key); it != premul_.end()) return it->second.pixels.empty() ? nullptr : &it->second;
+  const PixelCanvas* canvas = PictureLibrary::Instance().Get(name);
+  if (!canvas || canvas->Width() <= 0 || canvas->Height() <= 0) return nullptr;
+  if (premul_.size() >= kMaxScaled) premul_.clear();
+  PremulImage image;
+  if (w == 0 || (w == canvas->Width() && h == canvas->Height())) {
+    image = PremulImage::FromStraight(canvas->Pixels().data(), canvas->Width(), canvas->Height(), canvas->Width());
+  } else if (SDL_Surface* to = StretchedPicture(*canvas, w, h)) {
+    image = PremulImage::FromStraight(static_cast<const uint32_t*>(to->pixels), w, h, to->pitch / 4);
+    SDL_FreeSurface(to);
+  }
+  auto [it, inserted] = premul_.emplace(std::move(key), std::move(image));
+  return it->second.pixels.empty() ? nullptr : &it->second;
+}
+
+bool SdlRenderer::DirectTarget(FrameTarget& t) {
+  if (drawingToTexture_ || !CanvasInMemory()) return false;
+  SDL_RenderFlush(renderer_);  // what SDL has queued lands first, as in draw order
+  t.pixels = static_cast<uint32_t*>(surface_->pixels);
+  t.pitch = surface_->pitch / 4;
+  SDL_Rect clip{0, 0, 0, 0};
+  SDL_RenderGetClipRect(renderer_, &clip);
+  if (clip.w <= 0 || clip.h <= 0) clip = {0, 0, surface_->w, surface_->h};
+  t.clipX0 = std::max(0, clip.x);
+  t.clipY0 = std::max(0, clip.y);
+  t.clipX1 = std::min(surface_->w, clip.x + clip.w);
+  t.clipY1 = std::min(surface_->h, clip.y + clip.h);
+  return true;
 }
 
 void SdlRenderer::ClearScaled() {
   for (auto& [key, t] : scaled_)
     if (t) SDL_DestroyTexture(t);
   scaled_.clear();
+  premul_.clear();
 }
 
 void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint) {
@@ -501,6 +595,10 @@ void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     int w = static_cast<int>((x1 - x0) * scaleX), h = static_cast<int>((y1 - y0) * scaleY);
     SDL_Texture* base = PictureTexture(node.sprite->picture);
+    if (CanvasInMemory() && !drawingToTexture_ && w > 0 && h > 0 && w <= 2048 && h <= 2048) {
+      DrawPiece(base, nullptr, {0, 0}, node.size, world, color, PremulPicture(node.sprite->picture, w, h));
+      return;
+    }
     int tw = 0, th = 0;
     if (base && SDL_QueryTexture(base, nullptr, nullptr, &tw, &th) == 0 && w > 0 && h > 0 && (w != tw || h != th) &&
         w <= 2048 && h <= 2048) {
@@ -510,7 +608,8 @@ void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint
       }
     }
   }
-  DrawPiece(PictureTexture(node.sprite->picture), nullptr, {0, 0}, node.size, world, color);
+  const PremulImage* premul = CanvasInMemory() && !drawingToTexture_ ? PremulPicture(node.sprite->picture, 0, 0) : nullptr;
+  DrawPiece(PictureTexture(node.sprite->picture), nullptr, {0, 0}, node.size, world, color, premul);
 }
 
 SDL_Texture* SdlRenderer::BarTexture(bool front) {
@@ -559,6 +658,9 @@ const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
         value.pixelHeight = block->h;
         value.width = block->w / rs;
         value.height = block->h / rs;
+        if (CanvasInMemory() && block->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(block))
+          value.premul = PremulImage::FromStraight(static_cast<const uint32_t*>(block->pixels), block->w, block->h,
+                                                   block->pitch / 4);
       }
       SDL_FreeSurface(block);
     }
@@ -576,7 +678,8 @@ void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) 
     if (text.align == TextAlign::Right) x = 0.5f * node.size.x - 0.5f * cached->width;
   }
   DrawPiece(cached->texture, nullptr, {x, 0}, {cached->width, cached->height}, world,
-            {Channel(255, tint.r), Channel(255, tint.g), Channel(255, tint.b), Channel(255, tint.a)});
+            {Channel(255, tint.r), Channel(255, tint.g), Channel(255, tint.b), Channel(255, tint.a)},
+            cached->premul.pixels.empty() ? nullptr : &cached->premul);
 }
 
 }  // namespace platform

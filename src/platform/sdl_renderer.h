@@ -4,7 +4,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/blend.h"
 #include "platform/node.h"
 #include "platform/renderer.h"
 #include "platform/text_cache.h"
@@ -66,9 +68,18 @@ class SdlRenderer final : public Renderer {
   void DrawBar(const Node& node, const Transform& world, Tint tint);
   void DrawText(const Node& node, const Transform& world, Tint tint);
   // Draws src (or the whole texture) as a rectangle of `size` centred at `centre`, both in the
-  // node's local units, through the node's world transform.
+  // node's local units, through the node's world transform. `premul`, the texture's pixels, lets a
+  // software frame be blended in place instead of through SDL's per-pixel blitter.
   void DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size, const Transform& world,
-                 Color color);
+                 Color color, const PremulImage* premul = nullptr);
+  // The frame in memory when drawing may go straight into it: the offscreen canvas (never SDL's
+  // target texture of a window's back layers). SDL's queued drawing is flushed first.
+  bool DirectTarget(FrameTarget& target);
+  // The offscreen canvas as plain 0xAARRGGBB rows, which drawing may write directly.
+  bool CanvasInMemory() const;
+  void ClearCanvas();
+  // A picture's premultiplied pixels at w x h (0 x 0: its own size), for DirectTarget drawing.
+  const PremulImage* PremulPicture(const std::string& name, int w, int h);
   SDL_Texture* PictureTexture(const std::string& name);
   // The picture stretched once to w x h output pixels (software renderer only).
   SDL_Texture* ScaledPictureTexture(const std::string& name, int w, int h);
@@ -92,6 +103,7 @@ class SdlRenderer final : public Renderer {
   };
   static constexpr size_t kMaxScaled = 512;
   std::map<ScaledKey, SDL_Texture*> scaled_;
+  std::map<ScaledKey, PremulImage> premul_;
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;
@@ -104,6 +116,8 @@ class SdlRenderer final : public Renderer {
   // or only from it (skipOwn_).
   const Node* prefixEnd_ = nullptr;
   bool buildingBackdrop_ = false;
+  bool drawingToTexture_ = false;  // building backdrop_ as SDL's render target
+  std::vector<uint32_t> backdropPixels_;  // the back layers when the canvas is in memory
   bool skipOwn_ = false;
   bool stopped_ = false;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/blend.h"
 #include "platform/node.h"
 
 struct SDL_Texture;
@@ -32,6 +33,7 @@ struct CachedText {
   SDL_Texture* texture = nullptr;  // null for a text with nothing visible
   int pixelWidth = 0, pixelHeight = 0;
   float width = 0, height = 0;  // canvas units
+  PremulImage premul;  // the same pixels for drawing straight onto a software frame (else empty)
 };
 
 // Least-recently-used store of rasterised texts, bounded both by entry count and by texture
