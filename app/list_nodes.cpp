@@ -10,6 +10,7 @@
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "progression/progression_templates.h"
+#include "progression/statistics.h"
 #include "rewards/reward_templates.h"
 #include "weapons/weapon_templates.h"
 
@@ -70,7 +71,7 @@ int ListNodes(const Options& given) {
   for (const char* view : {weapons::templates::kWeaponPropertyView, rewards::templates::kBuffDes,
                            rewards::templates::kThanks, progression::templates::kOffLine,
                            progression::templates::kGoldenWeapon, progression::templates::kWorldBoss,
-                           progression::templates::kRebirth}) {
+                           progression::templates::kRebirth, progression::templates::kStatistics}) {
     platform::Node& node = scene.Instantiate(view, scratch, {0, 0});
     std::vector<std::string> names = ButtonNames(node);
     // The locks are made when the view opens, one per property line.

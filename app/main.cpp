@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     return help ? 0 : 2;
   }
   if (options.listNodes) return app::ListNodes(options);
+  if (!options.exportPath.empty()) return app::RunExport(options);
+  if (!options.importPath.empty()) return app::RunImport(options);
   if (!options.seedGiven) {
     // A fresh seed each run, printed so that any run can be played again exactly. 32 bits are all
     // the random source keeps of a seed.

@@ -8,8 +8,9 @@ namespace app {
 
 std::string Usage() {
   return "usage: ricochet [--headless] [--save PATH] [--settings FILE] [--seed N] [--clock T]\n"
-         "                [--lang CODE] [--script FILE]\n"
+         "                [--lang CODE] [--script FILE] [--restore-latest-backup]\n"
          "                [--list-nodes]\n"
+         "       ricochet [--save PATH] --export FILE | --import FILE\n"
          "  --headless       run without a window (fixed 1/60 s frames)\n"
          "  --save PATH      the save file (default: the user's data folder; headless and\n"
          "                   scenario runs use a fresh save in a temporary folder instead)\n"
@@ -18,7 +19,13 @@ std::string Usage() {
          "  --clock T        start the device clock at Unix time T; it then moves with game time\n"
          "  --lang CODE      system language, e.g. zh_CN, zh_TW, en\n"
          "  --script FILE    run a scenario (implies --headless)\n"
-         "  --list-nodes     print the names of every button a scenario can click, then stop\n";
+         "  --list-nodes     print the names of every button a scenario can click, then stop\n"
+         "  --restore-latest-backup\n"
+         "                   when the save is damaged, put its newest good backup in its place\n"
+         "                   (the damaged file is kept beside it) and play on\n"
+         "  --export FILE    write the whole save to FILE as a JSON document, then stop\n"
+         "  --import FILE    check the JSON document FILE and make it the whole save (a backup\n"
+         "                   of the save is made first), then stop\n";
 }
 
 namespace {
@@ -73,6 +80,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.clock = t;
+    } else if (a == "--export") {
+      if (!value(out.exportPath)) return false;
+    } else if (a == "--import") {
+      if (!value(out.importPath)) return false;
+    } else if (a == "--restore-latest-backup") {
+      out.restoreLatestBackup = true;
     } else if (a == "--list-nodes") {
       out.listNodes = true;
       out.headless = true;
@@ -81,6 +94,19 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       return false;
     } else {
       error = "unknown option '" + a + "'\n" + Usage();
+      return false;
+    }
+  }
+  if (!out.exportPath.empty() || !out.importPath.empty()) {
+    // A command on the save file: of the other flags only --save (and --settings) go with it.
+    const char* conflict = !out.exportPath.empty() && !out.importPath.empty() ? "--import"
+                           : !out.scriptPath.empty()                          ? "--script"
+                           : out.listNodes                                    ? "--list-nodes"
+                           : out.restoreLatestBackup                          ? "--restore-latest-backup"
+                                                                              : nullptr;
+    if (conflict) {
+      error = std::string(!out.exportPath.empty() ? "--export" : "--import") + " cannot be combined with " + conflict +
+              "\n" + Usage();
       return false;
     }
   }

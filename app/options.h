@@ -17,6 +17,9 @@ struct Options {
   std::string lang;           // system language override, e.g. "zh_CN", "zh_TW", "en"
   std::string scriptPath;
   bool listNodes = false;     // print the names scripts can click, then stop
+  std::string exportPath;     // write the save as a JSON document there, then stop
+  std::string importPath;     // replace the save with that JSON document, then stop
+  bool restoreLatestBackup = false;  // headless: a damaged save is replaced by its newest good backup
 };
 
 // Returns false with a message (usage or the bad flag) in `error`.

@@ -24,10 +24,7 @@ int RunHeadless(const Options& options) {
   }
   Runtime rt(options);
   std::string error;
-  if (!rt.Open(error)) {
-    std::fprintf(stderr, "ricochet: %s\n", error.c_str());
-    return 1;
-  }
+  if (int status = 1; !OpenOrRestore(rt, false, status)) return status;
   if (!options.scriptPath.empty()) return RunScenario(rt, options.scriptPath);
 
   // No script: play on in real time with fixed frames until interrupted.
@@ -39,7 +36,7 @@ int RunHeadless(const Options& options) {
   std::fflush(stdout);
   auto next = std::chrono::steady_clock::now();
   while (!gStop) {
-    rt.GetEngine().Frame(1.0f / 60.0f, false);
+    rt.Frame(1.0f / 60.0f, false);
     next += std::chrono::microseconds(16667);
     std::this_thread::sleep_until(next);
   }

@@ -34,16 +34,14 @@ int FrameCapOverride() {
 int RunWindowed(const Options& options) {
   Runtime rt(options);
   std::string error;
-  if (!rt.Open(error)) {
-    platform::ShowErrorDialog("Ricochet Squad", error);
-    return 1;
-  }
+  if (int status = 1; !OpenOrRestore(rt, true, status)) return status;
   platform::Engine& engine = rt.GetEngine();
   std::unique_ptr<platform::Window> window = platform::Window::Open(engine, error);
   if (!window) {
     std::fprintf(stderr, "ricochet: cannot open a window (%s); use --headless to run without one\n", error.c_str());
     return 1;
   }
+  engine.GetDevice().UseSystemClipboard(true);
   std::string audioError;
   std::unique_ptr<platform::SdlMusicPlayer> music = platform::SdlMusicPlayer::Open(audioError);
   if (music)
@@ -68,7 +66,7 @@ int RunWindowed(const Options& options) {
     const bool shown = window->Visible();
     // A frame after a long stall (a dragged window, a debugger) counts as a third of a second at most.
     const double elapsed = std::min(window->WaitNextFrame(capOverride >= 0 ? capOverride : engine.frameRateCap), 1.0 / 3.0);
-    engine.Frame(static_cast<float>(elapsed), shown);
+    rt.Frame(static_cast<float>(elapsed), shown);
   }
   if (engine.sdks.ads) engine.sdks.ads->SetPresenter(nullptr);
   adOverlay.reset();

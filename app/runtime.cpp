@@ -1,6 +1,8 @@
 #include "app/runtime.h"
 
 #include <cerrno>
+#include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +15,9 @@
 #include "platform/data_dir.h"
 #include "platform/error_dialog.h"
 #include "platform/http.h"
+#include "platform/node.h"
 #include "platform/renderer.h"
+#include "platform/save_backup.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sqlite_store.h"
 
@@ -59,11 +63,17 @@ Runtime::~Runtime() {
 }
 
 bool Runtime::Open(std::string& error) {
-  if (!options_.settingsPath.empty() && !platform::LoadSettingsFile(options_.settingsPath, settings_, error))
-    return false;
+  openFailure_ = {};
+  if (!settingsLoaded_) {
+    if (!options_.settingsPath.empty() && !platform::LoadSettingsFile(options_.settingsPath, settings_, error))
+      return false;
+    settingsLoaded_ = true;
+  }
 
   savePath_ = options_.savePath;
-  if (savePath_.empty() && options_.headless) {
+  if (!scratchDir_.empty()) {
+    savePath_ = scratchDir_ + "/save.db";
+  } else if (savePath_.empty() && options_.headless) {
     // A scenario or headless run is a test or a review: it must never play on the player's save.
     scratchDir_ = MakeScratchDir(error);
     if (scratchDir_.empty()) return false;
@@ -78,7 +88,7 @@ bool Runtime::Open(std::string& error) {
     std::filesystem::path parent = std::filesystem::path(savePath_).parent_path();
     if (!parent.empty() && !platform::EnsureDir(parent.string(), error)) return false;
   }
-  auto sqlite = platform::SqliteStore::Open(savePath_, error);
+  auto sqlite = platform::SqliteStore::Open(savePath_, error, &openFailure_);
   if (!sqlite) return false;
   // Playing on after the save stopped taking writes would lose progress without the player
   // knowing: say so, and stop.
@@ -88,6 +98,7 @@ bool Runtime::Open(std::string& error) {
     RemoveScratchDir(scratch);
     std::exit(3);
   };
+  sqlite_ = sqlite.get();
   store_ = std::move(sqlite);
 
   http_ = std::make_unique<platform::HttpClient>(settings_.requestTimeoutSeconds, settings_.caBundle);
@@ -107,6 +118,8 @@ bool Runtime::Open(std::string& error) {
   }
   if (!options_.lang.empty()) device.SetSystemLanguageOverride(options_.lang);
   device.SetNetworkOverride(settings_.deviceNetwork);
+  // Checked and not yet written to: the state to keep if this session goes wrong.
+  Backup("at start");
 
   std::filesystem::path logPath = std::filesystem::path(savePath_).parent_path() / "events.jsonl";
   sdks_ = std::make_unique<SdkSet>(settings_, e, logPath.string());
@@ -124,7 +137,83 @@ bool Runtime::StartGame(std::string& error) {
     error = "the battle screen's layout is incomplete (see the messages above)";
     return false;
   }
+  controller_->saveTransferHost = this;
   return true;
+}
+
+namespace {
+
+// The local calendar day around `t` (Unix seconds) as [start, end).
+void LocalDay(double t, double& start, double& end) {
+  std::time_t seconds = static_cast<std::time_t>(std::floor(t));
+  std::tm day{};
+  localtime_r(&seconds, &day);
+  day.tm_hour = day.tm_min = day.tm_sec = 0;
+  day.tm_isdst = -1;
+  start = static_cast<double>(std::mktime(&day));
+  day.tm_mday += 1;
+  day.tm_isdst = -1;
+  end = static_cast<double>(std::mktime(&day));
+}
+
+}  // namespace
+
+void Runtime::Backup(const char* occasion) {
+  // The backup's day is the game's clock (headless, game time), so a day of play gets its backup.
+  LocalDay(engine_->GetDevice().NowSeconds(), backupDayStart_, backupDayEnd_);
+  // A save with nothing in it (a first start) has nothing to keep.
+  if (store_->All().empty()) return;
+  std::string error;
+  const std::string made = platform::MakeBackup(*sqlite_, error);
+  if (made.empty()) std::fprintf(stderr, "ricochet: no backup of the save %s: %s\n", occasion, error.c_str());
+}
+
+void Runtime::Frame(float elapsedSeconds, bool draw) {
+  engine_->Frame(elapsedSeconds, draw);
+  if (pendingImport_) {
+    std::vector<platform::KeyValueStore::Entry> entries = std::move(*pendingImport_);
+    pendingImport_.reset();
+    ApplyImport(std::move(entries));
+  }
+  const double now = engine_->GetDevice().NowSeconds();
+  if (now < backupDayStart_ || now >= backupDayEnd_) Backup("for the new day");
+}
+
+std::string Runtime::SaveFolder() const {
+  const std::string folder = std::filesystem::path(savePath_).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+void Runtime::RequestImport(std::vector<platform::KeyValueStore::Entry> entries) {
+  // Carried out between frames, so that nothing of the old game writes into the new save.
+  pendingImport_ = std::move(entries);
+}
+
+void Runtime::ApplyImport(std::vector<platform::KeyValueStore::Entry> entries) {
+  game::ImportFault fault;
+  std::string error;
+  if (!store_->All().empty() && platform::MakeBackup(*sqlite_, error).empty()) {
+    fault.reason = "no backup could be made, so the save was not replaced (" + error + ")";
+  } else if (!store_->ReplaceAll(entries, error)) {
+    fault.reason = error;
+  }
+  if (!fault.reason.empty()) {
+    if (controller_) controller_->ShowSaveImportResult(&fault);
+    return;
+  }
+  RebuildGame();
+  if (controller_) controller_->ShowSaveImportResult(nullptr);
+}
+
+void Runtime::RebuildGame() {
+  // The old controller's advert listener dies with it; the new one sets its own.
+  if (engine_->sdks.ads) engine_->sdks.ads->SetListener(nullptr);
+  platform::Scene& scene = engine_->GetScene();
+  if (platform::Node* screen = scene.Find("BattleScreen")) scene.Destroy(*screen);
+  scene.Sweep();
+  controller_ = nullptr;
+  std::string error;
+  if (!StartGame(error)) std::fprintf(stderr, "ricochet: cannot build the game again: %s\n", error.c_str());
 }
 
 bool Runtime::Screenshot(const std::string& path, std::string& error) {

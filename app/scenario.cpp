@@ -61,7 +61,7 @@ std::string Rest(const std::string& line, int skip) {
 }
 
 void RunFrames(Runtime& rt, long n) {
-  for (long i = 0; i < n; ++i) rt.GetEngine().Frame(kFrameTime, false);
+  for (long i = 0; i < n; ++i) rt.Frame(kFrameTime, false);
 }
 
 }  // namespace

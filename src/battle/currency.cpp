@@ -57,10 +57,14 @@ void FightControl::DropShow(ResourceType resourceType, int64_t dropNum, int32_t 
   }
 }
 
-void FightControl::UpdateCoinNum(int64_t numAdd) { ChangeCounter(*this, coinNum, numAdd, coinNumText, "coinNumLong"); }
+void FightControl::UpdateCoinNum(int64_t numAdd) {
+  ChangeCounter(*this, coinNum, numAdd, coinNumText, "coinNumLong");
+  CountCoinsEarned(numAdd);
+}
 
 void FightControl::UpdateDiamondNum(int64_t numAdd) {
   ChangeCounter(*this, diamondNum, numAdd, diamondNumText, "diamondNumLong");
+  CountDiamonds(numAdd);
   if (numAdd < 0) {
     costDiamondMax += -static_cast<double>(numAdd);
     ReportCustomEvent(CustomEventType::CostDiamond, DecimalText(costDiamondMax));
@@ -87,6 +91,7 @@ std::vector<Drop*> FightControl::DropsInFlight() {
 
 void FightControl::OnApplicationQuit() {
   for (Drop* d : DropsInFlight()) d->PayNow();
+  FlushStatistics();
 }
 
 void FightControl::UpdateResourceAreaShow(int32_t type) {

@@ -64,6 +64,7 @@ void FightControl::UpdateStage(bool isStartGame, int32_t stageAdd, FightState fs
   if (stageAdd != 0) ReportCustomEvent(CustomEventType::UnlockStage, std::to_string(nowStage));
   platform::SetText(stageText, language->GetLanguageText("Stage", std::to_string(nowStage)));
   if (stageAdd != 0) Store().SetInt("nowStage", nowStage);
+  NoteStageReached(nowStage);
   if (fs == FightState::BossFight) {
     platform::SetActive(fightTimeBar, true);
     bossFightTimeLeft = bossFightTimeLimit;
@@ -145,9 +146,11 @@ void FightControl::ClickFightBossButton() { UpdateStage(false, 0, FightState::Bo
 
 void FightControl::MonsterDie(int32_t numAdd) {
   monsterNumNow += numAdd;
+  CountMonstersKilled(-numAdd);
   if (monsterNumNow > 0) return;
   if (fightState == FightState::BossFight) {
     ShowMsg(language->GetLanguageText("FightBossSucessTips"));
+    CountBossBeaten();
     UpdateCanFightBoss(0);
     const int64_t rise = int64_t{rebirthSkillLvAboutStage} + 1;
     UpdateStage(false, static_cast<int32_t>(std::min<int64_t>(rise, std::numeric_limits<int32_t>::max())),

@@ -17,6 +17,7 @@
 #include "progression/golden_weapon_state.h"
 #include "progression/offline_state.h"
 #include "progression/rebirth_state.h"
+#include "progression/statistics_state.h"
 #include "progression/world_boss_state.h"
 #include "rewards/ads_state.h"
 #include "rewards/buff_state.h"
@@ -31,6 +32,11 @@ class Node;
 class KeyValueStore;
 class Random;
 }  // namespace platform
+
+namespace game {
+class SaveTransferHost;
+struct ImportFault;
+}  // namespace game
 
 class Language;
 class AdCallbackListener;
@@ -52,7 +58,8 @@ class FightControl final : public platform::Behaviour,
                            public RebirthState,
                            public BuffState,
                            public AnalyticsState,
-                           public AdsState {
+                           public AdsState,
+                           public StatisticsState {
  public:
   enum class CustomEventType : int32_t {
     UnlockStage = 0,
@@ -164,9 +171,22 @@ class FightControl final : public platform::Behaviour,
   void TickShopCooldown();                // rewards/
   void TickDayChange();                   // rewards/
   void TickOfflineRecord(float frameTime);  // progression/
+  void TickStatistics(float frameTime);   // progression/
 
   // ---- Save record (game/) ----
   void GetCustomData();
+
+  // ---- Save export and import from the settings tab (game/save_transfer_flow.cpp) ----
+  // Set by whoever runs the game; without one the two buttons say they are not available.
+  game::SaveTransferHost* saveTransferHost = nullptr;
+  void ClickExportSave();
+  void ClickImportSave();
+  // The confirmation before an import replaces the save with the file at `importPath`.
+  void ShowSaveImportConfirm(const std::string& importPath);
+  void ClickImportSaveConfirm();
+  void CloseSaveImportConfirm();
+  // Tells how an import went: null when the save was replaced, else what was wrong.
+  void ShowSaveImportResult(const game::ImportFault* fault);
 
   // ---- Stages, waves and bosses (battle/) ----
   void UpdateStage(bool isStartGame, int32_t stageAdd, FightState fs);
@@ -232,6 +252,11 @@ class FightControl final : public platform::Behaviour,
   void ClickShowSkillEffectSettingButton();
   void UpdateBatteryModeSetting(int32_t v);
   void ClickBatteryModeSettingButton();
+  // Shows amounts in `v` (a Notation), stores it and writes every amount on screen again.
+  void UpdateNotationSetting(int32_t v);
+  void ClickNotationSettingButton();
+  // Every amount on screen, written again in the current notation.
+  void RefreshAmounts();
 
   // ---- Network time and wait view, offline rewards (progression/) ----
   void ShowHoldingOnView();
@@ -248,6 +273,21 @@ class FightControl final : public platform::Behaviour,
   int32_t GetRebirthSkillLvAboutCoin() const { return rebirthSkillLvAboutCoin; }
   int32_t GetRebirthSkillLvAboutWorldBoss() const { return rebirthSkillLvAboutWorldBoss; }
   void RebirthToDestroyResource();
+
+  // ---- Statistics (progression/) ----
+  // Each called where the thing happens; non-positive amounts count nothing.
+  void CountMonstersKilled(int32_t n);
+  void CountBossBeaten();
+  void CountCoinsEarned(int64_t n);
+  void CountDiamonds(int64_t numAdd);  // a gain counts as earned, a loss as spent
+  void CountAdvertWatched();
+  void CountRebirth();
+  void CountOfflinePaid(int32_t seconds);
+  // The highest stage ever and of today (the device's local day).
+  void NoteStageReached(int32_t stage);
+  // Writes the counters that are batched (time played, kills, coins) if they changed.
+  void FlushStatistics();
+  void OpenStatisticsView();
 
   // ---- World boss (progression/) ----
   double GetWorldBossFightHurt();

@@ -18,6 +18,7 @@ void FightControl::DumpFields(nlohmann::json& out) const {
   BuffState::Dump(out);
   AnalyticsState::Dump(out);
   AdsState::Dump(out);
+  StatisticsState::Dump(out);
   DUMP_FIELD(out, isTiShen);
   DUMP_FIELD(out, isNotNew);
 }

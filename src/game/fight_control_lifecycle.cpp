@@ -40,6 +40,7 @@ void FightControl::Start() {
   UpdateAutoFightBossSetting(settingAutoFightBoss);
   UpdateShowSkillEffectSetting(settingShowSkillEffect);
   UpdateBatteryModeSetting(settingBatteryMode);
+  UpdateNotationSetting(settingNotation);
   UpdateWeaponView(true);
   InitHeroProperty();
   InitHero();
@@ -60,10 +61,12 @@ void FightControl::Update(float frameTime) {
   TickShopCooldown();
   TickDayChange();
   TickOfflineRecord(frameTime);
+  TickStatistics(frameTime);
 }
 
 void FightControl::OnApplicationPause(bool paused) {
-  // Nothing to save on pause: every change is already in the store.
+  // Only the batched statistics wait to be saved: every other change is already in the store.
+  if (paused) FlushStatistics();
   if (!paused) services::ResumeSocialPlatform(*this);
 }
 

@@ -5,10 +5,12 @@
 
 #include "battle/battle_templates.h"
 #include "game/fight_control.h"
+#include "game/save_transfer.h"
 #include "platform/engine.h"
 #include "screen/looks.h"
 #include "ui/msg_show.h"
 #include "progression/progression_templates.h"
+#include "progression/statistics.h"
 #include "rewards/reward_templates.h"
 #include "weapons/weapon_templates.h"
 
@@ -32,6 +34,7 @@ FightControl* BuildGame(platform::Engine& engine) {
   weapons::RegisterWeaponTemplates(scene);
   rewards::RegisterRewardTemplates(scene);
   progression::RegisterProgressionTemplates(scene);
+  progression::RegisterStatisticsTemplate(scene);
   scene.RegisterTemplate(templates::kMsgShow, [](platform::Node& n) {
     screen::LookMsgShow(n);
     n.AddBehaviour<MsgShow>();
@@ -66,6 +69,11 @@ FightControl* BuildGame(platform::Engine& engine) {
   OnClick(screenRoot, "showSkillEffectOffButton", [c] { c->ClickShowSkillEffectSettingButton(); });
   OnClick(screenRoot, "batteryModeOnButton", [c] { c->ClickBatteryModeSettingButton(); });
   OnClick(screenRoot, "batteryModeOffButton", [c] { c->ClickBatteryModeSettingButton(); });
+  OnClick(screenRoot, "notationButton", [c] { c->ClickNotationSettingButton(); });
+  OnClick(screenRoot, "statisticsButton", [c] { c->OpenStatisticsView(); });
+  OnClick(screenRoot, "exportSaveButton", [c] { c->ClickExportSave(); });
+  OnClick(screenRoot, "importSaveButton", [c] { c->ClickImportSave(); });
+  AttachSaveTransferLabels(screenRoot);
 
   engine.onApplicationPause = [c](bool paused) { c->OnApplicationPause(paused); };
   fc.Create();

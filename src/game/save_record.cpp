@@ -26,4 +26,5 @@ void FightControl::GetCustomData() {
   RebirthState::Load(s);
   BuffState::Load(s);
   AnalyticsState::Load(s);
+  StatisticsState::Load(s);
 }

@@ -1,9 +1,12 @@
 #include "platform/device.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -97,6 +100,12 @@ Network Device::CurrentNetwork() const {
   while (std::getline(routes, line))
     if (!line.empty() && line.rfind("lo", 0) != 0) return Network::Local;
   return Network::None;
+}
+
+void Device::SetClipboardText(const std::string& text) {
+  clipboard_ = text;
+  if (systemClipboard_ && SDL_SetClipboardText(text.c_str()) != 0)
+    std::fprintf(stderr, "ricochet: cannot use the clipboard (%s)\n", SDL_GetError());
 }
 
 void Device::SetScreenSleepInhibited(bool inhibited) {

@@ -43,6 +43,12 @@ class Device {
 
   Random& Rand() { return random_; }
 
+  // Puts text on the clipboard. It is always kept (ClipboardText), and handed to the system's
+  // clipboard once the window has asked for that; headless it is only kept.
+  void SetClipboardText(const std::string& text);
+  const std::string& ClipboardText() const { return clipboard_; }
+  void UseSystemClipboard(bool use) { systemClipboard_ = use; }
+
   // Keeps the screen on for as long as the game runs; the window layer applies it.
   void SetScreenSleepInhibited(bool inhibited);
   bool ScreenSleepInhibited() const { return screenSleepInhibited_; }
@@ -54,6 +60,8 @@ class Device {
   std::string languageOverride_;
   Network networkOverride_ = Network::Auto;
   bool screenSleepInhibited_ = false;
+  std::string clipboard_;
+  bool systemClipboard_ = false;
   Random random_;
 };
 

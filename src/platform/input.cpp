@@ -49,7 +49,7 @@ Node* Input::ScrollTest(Scene& scene, Vec2 p) {
   return TopMost(scene, p, [&](Node& n) { return n.scroll.has_value() && Contains(n, p); });
 }
 
-void Input::ScrollBy(Node& viewport, float dx) {
+void Input::ScrollBy(Node& viewport, float d) {
   Node* content = nullptr;
   for (auto& c : viewport.Children())
     if (c->IsAlive()) {
@@ -57,10 +57,19 @@ void Input::ScrollBy(Node& viewport, float dx) {
       break;
     }
   if (!content) return;
-  // Content narrower than the viewport stays at its left edge.
-  const float slack = std::max(0.0f, 0.5f * (content->size.x - viewport.size.x));
-  content->position.x = std::clamp(content->position.x + dx, -slack, slack);
+  const bool vertical = viewport.scroll && viewport.scroll->axis == ScrollArea::Axis::Vertical;
+  float& at = vertical ? content->position.y : content->position.x;
+  // Content smaller than the viewport stays where it was laid out, in the middle.
+  const float slack =
+      std::max(0.0f, 0.5f * (vertical ? content->size.y - viewport.size.y : content->size.x - viewport.size.x));
+  at = std::clamp(at + d, -slack, slack);
 }
+
+namespace {
+bool Vertical(const Node& viewport) { return viewport.scroll->axis == ScrollArea::Axis::Vertical; }
+// The pointer's travel along the viewport's axis.
+float Along(const Node& viewport, Vec2 from, Vec2 to) { return Vertical(viewport) ? to.y - from.y : to.x - from.x; }
+}  // namespace
 
 namespace {
 Button* LiveButton(Scene& scene, uint64_t id) {
@@ -114,7 +123,7 @@ void Input::Dispatch(Scene& scene) {
         if (!pointerDown_) break;
         Node* viewport = scroller_ ? scene.FindById(scroller_) : nullptr;
         if (!viewport || !viewport->ActiveInHierarchy()) break;
-        if (!dragging_ && std::fabs(e.pos.x - downPos_.x) >= viewport->scroll->dragThreshold) {
+        if (!dragging_ && std::fabs(Along(*viewport, downPos_, e.pos)) >= viewport->scroll->dragThreshold) {
           // The press turns into a drag: the button it started on is let go without a click.
           dragging_ = true;
           lastPos_ = downPos_;
@@ -125,13 +134,16 @@ void Input::Dispatch(Scene& scene) {
           held_ = 0;
         }
         if (dragging_) {
-          ScrollBy(*viewport, e.pos.x - lastPos_.x);
+          ScrollBy(*viewport, Along(*viewport, lastPos_, e.pos));
           lastPos_ = e.pos;
         }
         break;
       }
       case Kind::Wheel:
-        if (Node* viewport = ScrollTest(scene, e.pos)) ScrollBy(*viewport, e.amount * 60.0f);
+        // Towards the start: the left end of a row, the top of a column (whose content then
+        // moves down).
+        if (Node* viewport = ScrollTest(scene, e.pos))
+          ScrollBy(*viewport, (Vertical(*viewport) ? -60.0f : 60.0f) * e.amount);
         break;
       case Kind::Press:
         if (Button* b = LiveButton(scene, e.node)) {

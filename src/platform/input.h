@@ -33,8 +33,8 @@ class Input {
   static bool Contains(const Node& node, Vec2 canvasPos);
   // The top-most active scroll viewport under the point.
   static Node* ScrollTest(Scene& scene, Vec2 canvasPos);
-  // Moves a viewport's content by dx, kept so that it always covers the viewport.
-  static void ScrollBy(Node& viewport, float dx);
+  // Moves a viewport's content by d along its axis, kept so that it always covers the viewport.
+  static void ScrollBy(Node& viewport, float d);
 
  private:
   enum class Kind { Down, Up, Move, Wheel, Press, Release, Click };

@@ -41,4 +41,16 @@ std::vector<KeyValueStore::Entry> MemoryStore::All() {
   return out;
 }
 
+bool MemoryStore::ReplaceAll(const std::vector<Entry>& entries, std::string& error) {
+  std::map<std::string, std::variant<int32_t, std::string>, std::less<>> next;
+  for (const Entry& e : entries) {
+    if (!next.emplace(e.key, e.value).second) {
+      error = "the key '" + e.key + "' is given twice";
+      return false;
+    }
+  }
+  values_ = std::move(next);
+  return true;
+}
+
 }  // namespace platform

@@ -14,6 +14,7 @@ class MemoryStore final : public KeyValueStore {
   void SetInt(std::string_view key, int32_t value) override;
   void SetString(std::string_view key, std::string_view value) override;
   std::vector<Entry> All() override;
+  bool ReplaceAll(const std::vector<Entry>& entries, std::string& error) override;
 
  private:
   std::map<std::string, std::variant<int32_t, std::string>, std::less<>> values_;

@@ -54,10 +54,12 @@ struct Button {
   bool pressed = false;  // shown as a pressed state while the pointer holds it
 };
 
-// Makes the node a scrolling viewport: its first child is the content, moved along x by drags
-// and the mouse wheel and kept covering the viewport. Children are clipped to the viewport.
+// Makes the node a scrolling viewport: its first child is the content, moved along the axis by
+// drags and the mouse wheel and kept covering the viewport. Children are clipped to the viewport.
 struct ScrollArea {
-  float dragThreshold = 12;  // canvas units a press must move before it becomes a drag
+  enum class Axis { Horizontal, Vertical };
+  Axis axis = Axis::Horizontal;
+  float dragThreshold = 12;  // canvas units a press must move along the axis before it becomes a drag
 };
 
 // Trigger area for contacts. Size is in the node's local units and follows its world scale.

@@ -99,7 +99,13 @@ std::string NormalisedSql(std::string_view sql) {
   return out;
 }
 
-enum class SchemaState { Empty, Ours, Foreign };
+// Unreadable: the file starts as a SQLite database but SQLite finds its inside broken.
+enum class SchemaState { Empty, Ours, Foreign, Unreadable };
+
+bool IsCorruption(sqlite3* db) {
+  const int code = sqlite3_errcode(db) & 0xff;
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
 
 // Reads only; decides whether the open database is empty, this game's save, or something else.
 SchemaState CheckSchema(sqlite3* db, std::string& reason) {
@@ -108,7 +114,7 @@ SchemaState CheckSchema(sqlite3* db, std::string& reason) {
       !QueryInt(db, "PRAGMA application_id", appId, reason) ||
       !QueryInt(db, "PRAGMA user_version", version, reason)) {
     reason = "the file cannot be read as a SQLite database (" + reason + ")";
-    return SchemaState::Foreign;
+    return IsCorruption(db) ? SchemaState::Unreadable : SchemaState::Foreign;
   }
   if (objects == 0 && appId == 0 && version == 0) return SchemaState::Empty;
   if (appId != kApplicationId) {
@@ -133,7 +139,7 @@ SchemaState CheckSchema(sqlite3* db, std::string& reason) {
       !QueryText(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv'",
                  definition, reason)) {
     reason = "the save's tables cannot be read (" + reason + ")";
-    return SchemaState::Foreign;
+    return IsCorruption(db) ? SchemaState::Unreadable : SchemaState::Foreign;
   }
   if (others != 0 || NormalisedSql(definition) != NormalisedSql(kTableSql)) {
     reason = "the tables in the file are not those of this game's save";
@@ -161,8 +167,7 @@ bool QuickCheck(sqlite3* db, std::string& reason) {
   const std::string message = sqlite3_errmsg(db);
   sqlite3_finalize(stmt);
   if (rc == SQLITE_ROW && result == "ok") return true;
-  reason = "the file is damaged (" + (rc == SQLITE_ROW ? result : message) +
-           "); it is left as it is, restore it from a copy";
+  reason = "the file is damaged (" + (rc == SQLITE_ROW ? result : message) + ")";
   return false;
 }
 
@@ -182,13 +187,20 @@ void DefaultFatalError(const std::string& message) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error,
+                                               OpenFailure* failure) {
+  OpenFailure ignored;
+  OpenFailure& failed = failure ? *failure : ignored;
+  OpenRefusal& kind = failed.kind;
+  kind = OpenRefusal::Unusable;  // until it has opened, or a check says otherwise
+  failed.reason.clear();
   if (path.empty()) {
-    error = "No path was given for the save.";
+    error = failed.reason = "No path was given for the save.";
     return nullptr;
   }
   std::string dir = std::filesystem::path(path).parent_path().string();
   if (!dir.empty() && !EnsureDir(dir, error)) {
+    failed.reason = error;
     error = "Cannot open the save " + Quote(path) + ". " + error;
     return nullptr;
   }
@@ -203,6 +215,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   sqlite3* check = nullptr;
   auto refuse = [&](const std::string& reason) -> std::unique_ptr<SqliteStore> {
     error = OpenError(path, reason);
+    failed.reason = reason;
     sqlite3_close_v2(check);
     store->CloseDatabase();
     for (const std::string& file : created) unlink(file.c_str());
@@ -237,7 +250,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     return refuse(std::string("it is ") + KindOfFile(st.st_mode) + ", not a regular file");
   }
   if (flock(store->lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return refuse("another running copy of the game is using it");
+    if (errno == EWOULDBLOCK) {
+      kind = OpenRefusal::Held;
+      return refuse("another running copy of the game is using it");
+    }
     return refuse(std::string("cannot lock it (") + std::strerror(errno) + ")");
   }
 
@@ -274,6 +290,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     ssize_t got = pread(store->lockFd_, header, sizeof header, 0);
     if (got != static_cast<ssize_t>(sizeof header) ||
         std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
+      kind = OpenRefusal::Foreign;
       return refuse("the file is not a SQLite database, so it is not a save of this game");
     }
   }
@@ -290,8 +307,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   sqlite3_busy_timeout(check, kBusyTimeoutMs);
   std::string reason;
   SchemaState state = CheckSchema(check, reason);
-  if (state == SchemaState::Foreign) return refuse(reason);
-  if (!QuickCheck(check, reason)) return refuse(reason);
+  if (state == SchemaState::Foreign || state == SchemaState::Unreadable) {
+    kind = state == SchemaState::Foreign ? OpenRefusal::Foreign : OpenRefusal::Damaged;
+    return refuse(reason);
+  }
+  if (!QuickCheck(check, reason)) {
+    kind = OpenRefusal::Damaged;
+    return refuse(reason);
+  }
   sqlite3_close_v2(check);
   check = nullptr;
 
@@ -357,6 +380,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     return refuse("cannot read it on the checkpoint connection (" + reason + ")");
   }
   store->checkpointer_ = std::thread([s = store.get()] { s->CheckpointLoop(); });
+  kind = OpenRefusal::None;
   return store;
 }
 
@@ -500,6 +524,87 @@ std::vector<KeyValueStore::Entry> SqliteStore::All() {
   }
   sqlite3_reset(all_);
   return out;
+}
+
+bool SqliteStore::ReplaceAll(const std::vector<Entry>& entries, std::string& error) {
+  std::string reason;
+  if (!Exec(db_, "BEGIN IMMEDIATE", reason)) {
+    error = "cannot start the replacement (" + reason + ")";
+    return false;
+  }
+  auto rollBack = [&](const std::string& why) {
+    error = why;
+    std::string ignored;
+    Exec(db_, "ROLLBACK", ignored);
+    return false;
+  };
+  if (!Exec(db_, "DELETE FROM kv", reason)) return rollBack("cannot clear the save (" + reason + ")");
+  // The insert-or-update statement would let a repeated key win quietly; a plain insert refuses it.
+  sqlite3_stmt* insert = nullptr;
+  if (sqlite3_prepare_v2(db_, "INSERT INTO kv(key, value) VALUES(?1, ?2)", -1, &insert, nullptr) != SQLITE_OK) {
+    return rollBack(sqlite3_errmsg(db_));
+  }
+  for (const Entry& e : entries) {
+    sqlite3_bind_text(insert, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
+    if (const int32_t* i = std::get_if<int32_t>(&e.value)) {
+      sqlite3_bind_int64(insert, 2, *i);
+    } else {
+      const std::string& text = std::get<std::string>(e.value);
+      sqlite3_bind_text(insert, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    const int rc = sqlite3_step(insert);
+    sqlite3_reset(insert);
+    if (rc != SQLITE_DONE) {
+      const std::string why = (sqlite3_errcode(db_) & 0xff) == SQLITE_CONSTRAINT
+                                  ? "the key " + Quote(e.key) + " is given twice"
+                                  : "cannot write " + Quote(e.key) + " (" + sqlite3_errmsg(db_) + ")";
+      sqlite3_finalize(insert);
+      return rollBack(why);
+    }
+  }
+  sqlite3_finalize(insert);
+  if (!Exec(db_, "COMMIT", reason)) return rollBack("cannot commit the replacement (" + reason + ")");
+  AfterCommit();
+  return true;
+}
+
+bool SqliteStore::BackupTo(const std::string& path, std::string& error) {
+  sqlite3* dest = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    error = "cannot create " + Quote(path) + " (" + (dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc)) + ")";
+    sqlite3_close_v2(dest);
+    return false;
+  }
+  sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db_, "main");
+  if (!backup) {
+    error = std::string("cannot start the backup (") + sqlite3_errmsg(dest) + ")";
+    sqlite3_close_v2(dest);
+    return false;
+  }
+  // All pages in one step: the save is small, and one step copies one consistent snapshot. The
+  // checkpoint connection may hold a lock for a moment.
+  for (int attempt = 0;; ++attempt) {
+    rc = sqlite3_backup_step(backup, -1);
+    if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || attempt == 50) break;
+    sqlite3_sleep(10);
+  }
+  sqlite3_backup_finish(backup);
+  bool ok = rc == SQLITE_DONE;
+  if (!ok) error = std::string("the backup stopped (") + sqlite3_errstr(rc) + ")";
+  // The copied first page says WAL, as its source does; a backup is one file that a tool (or a
+  // restore) can read or copy on its own.
+  std::string reason;
+  if (ok && !Exec(dest, "PRAGMA journal_mode=DELETE", reason)) {
+    ok = false;
+    error = "cannot make the backup a single file (" + reason + ")";
+  }
+  if (sqlite3_close_v2(dest) != SQLITE_OK && ok) {
+    ok = false;
+    error = "cannot close the backup";
+  }
+  return ok;
 }
 
 void SqliteStore::AfterCommit() {

@@ -23,9 +23,19 @@ class KeyValueStore {
   struct Entry {
     std::string key;
     std::variant<int32_t, std::string> value;
+    friend bool operator==(const Entry&, const Entry&) = default;
   };
   // Every key with its value, sorted by key.
   virtual std::vector<Entry> All() = 0;
+
+  // Makes `entries` the whole save: every other key goes. All or nothing: on failure the save is
+  // left as it was and `error` says why. Keys must be distinct. A store that cannot do it in one
+  // step (a test's stand-in) refuses.
+  virtual bool ReplaceAll(const std::vector<Entry>& entries, std::string& error) {
+    (void)entries;
+    error = "this store cannot replace its contents";
+    return false;
+  }
 };
 
 }  // namespace platform

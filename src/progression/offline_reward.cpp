@@ -120,6 +120,7 @@ void FightControl::GetOffLineReward(int64_t coin, int64_t diamond) {
     offLineStartTime = now;
     Store().SetInt("offLineStartTime", now);
   }
+  CountOfflinePaid(coin != 0 || diamond != 0 ? offLinePastTimeSave : 0);  // rebirth closes the view with 0, 0
   offLinePastTimeSave = 0;
   Store().SetInt("offLinePastTimeSave", 0);
   canShowOffLineReward = true;

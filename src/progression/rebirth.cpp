@@ -187,6 +187,7 @@ void Rebirth::ClickRebirthBtn() {
   fc.DropShow(ResourceType::RebirthPoint, rewardNum, 300, GetNode().position, 300, dropArea);
   rebirthTimes = rebirthTimes < INT32_MAX ? rebirthTimes + 1 : rebirthTimes;
   fc.Store().SetInt("rebirthTimes", rebirthTimes);
+  fc.CountRebirth();
   UpdateContion();
 }
 

@@ -120,6 +120,7 @@ void FightControl::PayReward(int32_t kind, int64_t coin, int64_t diamond) {
 
 void FightControl::RewardAds() {
   PayReward(touchAdsType, adsOffLineCoinNum, adsOffLineDiamondNum);
+  CountAdvertWatched();
   if (touchAdsType == kOffLine) ReportCustomEvent(CustomEventType::AdsGetOffLine, "1");
   if (touchAdsType == kShopDiamonds) {
     adsGetDiamondMax += 1;  // stored by the milestone pass

@@ -1,6 +1,7 @@
 #include "screen/art/art.h"
 #include "screen/battle_screen_parts.h"
 #include "screen/palette.h"
+#include "screen/save_transfer_looks.h"
 #include "screen/screen_kit.h"
 
 namespace screen::parts {
@@ -94,18 +95,51 @@ void SettingRow(Node& panel, const char* row, float y, const char* nameLabel, co
   off.active = !onShown;
 }
 
+// A row with one button that carries its own caption (the notation cycles, statistics opens).
+void SettingButtonRow(Node& list, const char* row, float y, const char* nameLabel, const char* button,
+                      const char* picture, const char* caption) {
+  Node& r = kit::Image(list, row, art::kRowPanel, {0, y}, {660, 44});
+  kit::Label(r, nameLabel, {-150, 0}, {320, 40}, 24, palette::kWhite, TextAlign::Left);
+  Node& b = kit::PushButton(r, button, picture, {220, 0}, {180, 42});
+  kit::Label(b, caption, {0, 2}, {170, 32}, 22, palette::kWhite);
+}
+
+// The settings scroll up and down in the panel. The list starts with the first four rows where
+// they have always been, and the fifth cut by the panel's edge, so the player sees there is more.
+constexpr float kSettingListHeight = 222;  // the viewport, the panel's inside
+constexpr float kSettingRowTop = 26;       // from the list's top to the first row's middle
+constexpr float kSettingRowPitch = 48;
+constexpr int kSettingRows = 7;            // the tip line comes after them
+constexpr float kSettingListLength = kSettingRowTop + kSettingRowPitch * (kSettingRows - 1) + 37 + 12 + 10;
+
+float SettingRowY(int slot) { return 0.5f * kSettingListLength - kSettingRowTop - kSettingRowPitch * static_cast<float>(slot); }
+
 void BuildSettingPanel(Node& panel) {
-  // Four rows 48 apart, with the tip line under them, fill the panel's inside.
-  SettingRow(panel, "MusicRow", 85, "menuSettingMusicText", "musicOnButton", "menuSettingMusicBtnOnText",
+  Node& viewport = kit::Group(panel, "SettingListViewport", {0, 0}, {700, kSettingListHeight});
+  viewport.scroll.emplace();
+  viewport.scroll->axis = platform::ScrollArea::Axis::Vertical;
+  viewport.clipChildren = true;
+  // The content's top at the viewport's top: the list shows its start.
+  Node& list = kit::Group(viewport, "SettingList", {0, 0.5f * (kSettingListHeight - kSettingListLength)},
+                          {700, kSettingListLength});
+
+  SettingRow(list, "MusicRow", SettingRowY(0), "menuSettingMusicText", "musicOnButton", "menuSettingMusicBtnOnText",
              "musicOffButton", "menuSettingMusicBtnOffText", true);
-  SettingRow(panel, "AutoFightBossRow", 37, "menuSettingAutoFightBossText", "autoFightBossOnButton",
+  SettingRow(list, "AutoFightBossRow", SettingRowY(1), "menuSettingAutoFightBossText", "autoFightBossOnButton",
              "menuSettingAutoFightBossBtnOnText", "autoFightBossOffButton", "menuSettingAutoFightBossBtnOffText", false);
-  SettingRow(panel, "ShowSkillEffectRow", -11, "menuSettingShowSkillEffectText", "showSkillEffectOnButton",
+  SettingRow(list, "ShowSkillEffectRow", SettingRowY(2), "menuSettingShowSkillEffectText", "showSkillEffectOnButton",
              "menuSettingShowSkillEffectBtnOnText", "showSkillEffectOffButton",
              "menuSettingShowSkillEffectBtnOffText", true);
-  SettingRow(panel, "BatteryModeRow", -59, "menuSettingBatteryModeText", "batteryModeOnButton",
+  SettingRow(list, "BatteryModeRow", SettingRowY(3), "menuSettingBatteryModeText", "batteryModeOnButton",
              "menuSettingBatteryModeBtnOnText", "batteryModeOffButton", "menuSettingBatteryModeBtnOffText", false);
-  kit::Label(panel, "menuSettingTipsText", {0, -96}, {660, 24}, 16, palette::kTextSoft, TextAlign::Center, false);
+  SettingButtonRow(list, "NotationRow", SettingRowY(4), "menuSettingNotationText", "notationButton",
+                   art::kSmallButtonBlue, "menuSettingNotationBtnText");
+  SettingButtonRow(list, "StatisticsRow", SettingRowY(5), "menuSettingStatisticsText", "statisticsButton",
+                   art::kSmallButtonOrange, "menuSettingStatisticsBtnText");
+  // Slot 6 is the save transfer row.
+  kit::Label(list, "menuSettingTipsText", {0, SettingRowY(kSettingRows - 1) - 37}, {660, 24}, 16, palette::kTextSoft,
+             TextAlign::Center, false);
+  BuildSaveTransferRow(list, {0, SettingRowY(6)});
 }
 
 }  // namespace

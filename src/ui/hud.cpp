@@ -1,3 +1,4 @@
+#include "battle/hurt_show.h"
 #include "game/fight_control.h"
 #include "platform/node_helpers.h"
 #include "platform/engine.h"
@@ -9,8 +10,8 @@
 #include "ui/notation.h"
 
 namespace {
-// The battery row is looked up by name rather than bound as a view: it is a late addition that
-// nothing but these settings reads.
+// The battery, notation and statistics rows are looked up by name rather than bound as views:
+// they are late additions that nothing but these settings reads.
 platform::Node* ScreenNode(platform::Node& controllerNode, const char* name) {
   platform::Node* root = controllerNode.Parent();
   return root ? root->Find(name) : nullptr;
@@ -45,6 +46,9 @@ void FightControl::InitUITextLanguage() {
   platform::SetText(ScreenNode(GetNode(), "menuSettingBatteryModeBtnOnText"), on);
   platform::SetText(ScreenNode(GetNode(), "menuSettingBatteryModeBtnOffText"), off);
   platform::SetText(menuSettingTipsText, l.GetLanguageText("MenuSettingTips"));
+  platform::SetText(ScreenNode(GetNode(), "menuSettingNotationText"), l.GetLanguageText("MenuSettingNotation"));
+  platform::SetText(ScreenNode(GetNode(), "menuSettingStatisticsText"), l.GetLanguageText("MenuSettingStatistics"));
+  platform::SetText(ScreenNode(GetNode(), "menuSettingStatisticsBtnText"), l.GetLanguageText("MenuSettingStatisticsBtn"));
 }
 
 void FightControl::ShowMsg(const std::string& s) {
@@ -136,3 +140,36 @@ void FightControl::UpdateBatteryModeSetting(int32_t v) {
 }
 
 void FightControl::ClickBatteryModeSettingButton() { UpdateBatteryModeSetting(settingBatteryMode != 0 ? 0 : 1); }
+
+namespace {
+constexpr const char* kNotationNames[kNotationCount] = {"MenuSettingNotationLetters", "MenuSettingNotationScientific",
+                                                        "MenuSettingNotationEngineering"};
+}  // namespace
+
+void FightControl::UpdateNotationSetting(int32_t v) {
+  if (v < 0 || v >= kNotationCount) v = 0;
+  SetNotation(static_cast<Notation>(v));
+  if (language)
+    platform::SetText(ScreenNode(GetNode(), "menuSettingNotationBtnText"), language->GetLanguageText(kNotationNames[v]));
+  if (v != settingNotation) {
+    settingNotation = v;
+    Store().SetInt("settingNotation", v);
+    RefreshAmounts();
+  }
+}
+
+void FightControl::ClickNotationSettingButton() { UpdateNotationSetting((settingNotation + 1) % kNotationCount); }
+
+void FightControl::RefreshAmounts() {
+  // The counters, the combat power and the damage numbers in flight are what the battle screen
+  // shows in the notation; the feature views cover the settings tab while they are open.
+  UpdateCoinNum(0);
+  UpdateDiamondNum(0);
+  UpdateBlueDiamondNum(0);
+  UpdateRebirthPointNum(0);
+  UpdatePowerPointShow();
+  if (hurtArea)
+    for (auto& n : hurtArea->Children())
+      if (auto* show = n->IsAlive() ? n->GetBehaviour<HurtShow>() : nullptr)
+        platform::SetText(n.get(), ChangeLongNumToStringK(show->hurt));
+}

@@ -2,12 +2,17 @@
 
 #include "platform/dump_field.h"
 #include "platform/store_values.h"
+#include "ui/notation.h"
 
 void SettingsState::Load(platform::KeyValueStore& s) {
   settingMusic = s.GetInt("settingMusic", 1);
   settingAutoFightBoss = s.GetInt("settingAutoFightBoss", 0);
   settingShowSkillEffect = s.GetInt("settingShowSkillEffect", 1);
   settingBatteryMode = s.GetInt("settingBatteryMode", 0);
+  // A notation the game does not know reads as the letters.
+  settingNotation = s.GetInt("settingNotation", 0);
+  if (settingNotation < 0 || settingNotation >= kNotationCount) settingNotation = 0;
+  SetNotation(static_cast<Notation>(settingNotation));
 }
 
 void SettingsState::Dump(nlohmann::json& out) const {
@@ -15,4 +20,5 @@ void SettingsState::Dump(nlohmann::json& out) const {
   DUMP_FIELD(out, settingAutoFightBoss);
   DUMP_FIELD(out, settingShowSkillEffect);
   DUMP_FIELD(out, settingBatteryMode);
+  DUMP_FIELD(out, settingNotation);
 }

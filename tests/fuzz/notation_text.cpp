@@ -1,6 +1,9 @@
 // The number notation and the text table's placeholder filling, as every label shows amounts.
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "fuzz_bytes.h"
 #include "ui/language.h"
@@ -15,6 +18,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string s = ChangeLongNumToStringK(d);
     // The short form is for a label: a handful of characters at most.
     fuzz::Require(s.size() <= 24, "a notation longer than a label can hold");
+    const std::string letters = FormatAmount(d, Notation::Letters);
+    fuzz::Require(s == letters, "the default notation is not the letters");
+    for (Notation n : {Notation::Scientific, Notation::Engineering}) {
+      const std::string t = FormatAmount(d, n);
+      fuzz::Require(t.size() <= 24, "a notation longer than a label can hold");
+      // The same values show nothing, and below 1000 the same integer.
+      fuzz::Require(t.empty() == letters.empty(), "notations disagree on what can be shown");
+      if (t.empty()) continue;
+      if (!(d >= 1000)) {
+        fuzz::Require(t == letters, "notations disagree below 1000");
+        continue;
+      }
+      // m.dd e X, with the mantissa in range and the value read back within the rounding.
+      const size_t e = t.find('e');
+      fuzz::Require(e != std::string::npos && e + 1 < t.size() && e >= 4 && t[e - 3] == '.', "not a mantissa and an exponent");
+      const double mantissa = std::strtod(t.substr(0, e).c_str(), nullptr);
+      const long exponent = std::strtol(t.c_str() + e + 1, nullptr, 10);
+      fuzz::Require(mantissa >= 1 && mantissa < (n == Notation::Scientific ? 10 : 1000), "mantissa out of range");
+      fuzz::Require(n == Notation::Scientific || exponent % 3 == 0, "engineering exponent not a multiple of 3");
+      const double back = mantissa * std::pow(10.0, static_cast<double>(exponent));
+      fuzz::Require(std::fabs(back - d) <= 0.0051 * d, "the value shown is not the amount");
+    }
   }
 
   static const Language languages[] = {Language("CN"), Language("TC"), Language("EN")};

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "progression/golden_weapon.h"
 #include "progression/progression_templates.h"
 #include "progression/world_boss.h"
@@ -33,6 +35,17 @@ Box WorldBox(const Node& n) {
   platform::Vec2 c = n.WorldPosition();
   return {c.x - 0.5f * n.size.x * sx, c.y - 0.5f * n.size.y * sy, c.x + 0.5f * n.size.x * sx,
           c.y + 0.5f * n.size.y * sy};
+}
+
+// The part of n's box that its clipping ancestors leave on screen (maybe empty).
+Box VisibleBox(const Node& n) {
+  Box b = WorldBox(n);
+  for (const Node* p = n.Parent(); p; p = p->Parent()) {
+    if (!p->clipChildren) continue;
+    const Box c = WorldBox(*p);
+    b = {std::max(b.left, c.left), std::max(b.bottom, c.bottom), std::min(b.right, c.right), std::min(b.top, c.top)};
+  }
+  return b;
 }
 
 bool Overlap(const Box& a, const Box& b) {
@@ -96,9 +109,10 @@ std::vector<std::string> Offenders(Fit& fit, Node& scope, const std::vector<Node
   std::vector<std::string> found;
   for (Node* label : labels) {
     if (std::string spill = fit.Spill(*label); !spill.empty()) found.push_back(label->Path() + ":" + spill);
-    const Box box = WorldBox(*label);
+    // What a scrolling list clips away is not on screen: only the part left counts.
+    const Box box = VisibleBox(*label);
     for (Node* button : buttons)
-      if (!IsAncestor(*button, *label) && Overlap(box, WorldBox(*button)))
+      if (!IsAncestor(*button, *label) && Overlap(box, VisibleBox(*button)))
         found.push_back(label->Path() + ": over " + button->Path());
   }
   return found;
@@ -131,6 +145,14 @@ TEST_P(LayoutFit, LabelsFitTheirBoxesAndKeepOffOtherButtons) {
     // Far enough on for every feature to open, with money for every button to show its cost.
     g.store.SetInt("nowStage", 1000);
     g.store.SetInt("weaponNum", 9);
+    // The longest statistics there can be, and a month of days played.
+    for (const char* key : {"statTimePlayed", "statMonstersKilled", "statOfflineTimePaid", "statBossesBeaten"})
+      g.store.SetInt(key, 2147483647);
+    g.store.SetString("statCoinsEarned", "8.88e88");
+    g.store.SetString("statDiamondsSpent", "9000000000000000000");
+    std::string days;
+    for (int d = 1; d <= 30; ++d) days += (d > 1 ? "," : "") + std::to_string(20251200 + d) + ":" + std::to_string(100 * d);
+    g.store.SetString("statStageHistory", days);
   };
   const std::vector<View> views = {
       {"WeaponPropertyView",
@@ -151,6 +173,12 @@ TEST_P(LayoutFit, LabelsFitTheirBoxesAndKeepOffOtherButtons) {
       // These two open after a network answer; here they are given the time directly.
       {"GoldenWeapon", [](test::TestGame& g) { OpenWithTime<GoldenWeapon>(g, progression::templates::kGoldenWeapon); }},
       {"WorldBoss", [](test::TestGame& g) { OpenWithTime<WorldBoss>(g, progression::templates::kWorldBoss); }},
+      {"Statistics", [](test::TestGame& g) { g.fc->OpenStatisticsView(); }},
+      // A player's data folder, as long as it usually gets.
+      {"SaveImportConfirm",
+       [](test::TestGame& g) {
+         g.fc->ShowSaveImportConfirm("/home/a-player-name/.local/share/ricochet-squad/ricochet-import.json");
+       }},
   };
   std::vector<std::string> found;
   {
@@ -165,6 +193,13 @@ TEST_P(LayoutFit, LabelsFitTheirBoxesAndKeepOffOtherButtons) {
     for (const char* tab : {"heroTabButton", "weaponTabButton", "shopTabButton", "settingTabButton"}) {
       g.Click(tab);
       for (auto& f : Offenders(fit, *screen, overlays)) found.push_back(std::string(tab) + " " + f);
+    }
+    // The settings list scrolled to its end, then halfway back.
+    Node* list = g.Find("SettingListViewport");
+    ASSERT_NE(list, nullptr);
+    for (float by : {1000.0f, -100.0f}) {
+      platform::Input::ScrollBy(*list, by);
+      for (auto& f : Offenders(fit, *screen, overlays)) found.push_back("settings scrolled " + f);
     }
   }
   for (const View& v : views) {

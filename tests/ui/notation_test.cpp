@@ -80,4 +80,54 @@ TEST(NotationTest, UnitsFollowInOrder) {
   }
 }
 
+// Every notation on the same values; below 1000 and out of range they all agree.
+TEST(NotationTest, EveryNotationOnOneTable) {
+  struct Row {
+    double num;
+    const char* letters;
+    const char* scientific;
+    const char* engineering;
+  };
+  const double largest = std::nextafter(1e90, 0.0);
+  const std::vector<Row> rows = {
+      {0, "0", "0", "0"},
+      {999, "999", "999", "999"},
+      {-5e20, "-2147483648", "-2147483648", "-2147483648"},
+      {1000, "1.00K", "1.00e3", "1.00e3"},
+      {1234.5, "1.23K", "1.23e3", "1.23e3"},
+      {12345678, "12.35M", "1.23e7", "12.35e6"},
+      {123456789, "123.46M", "1.23e8", "123.46e6"},
+      // The same tie rule on the same 15-digit value: halves away from zero in every notation.
+      {1005, "1.01K", "1.01e3", "1.01e3"},
+      {1004999, "1.00M", "1.00e6", "1.00e6"},
+      // At a unit's end the letters keep the unit (as they always have); the others carry on to
+      // the next power, so a mantissa never reads 10.00 or 1000.00.
+      {999994, "999.99K", "1.00e6", "999.99e3"},
+      {999999, "1000.00K", "1.00e6", "1.00e6"},
+      {99995, "100.00K", "1.00e5", "100.00e3"},
+      {9995, "10.00K", "1.00e4", "10.00e3"},
+      {1e15, "1.00BB", "1.00e15", "1.00e15"},
+      {1.5e45, "1.50LL", "1.50e45", "1.50e45"},
+      {largest, "1000.00ZZ", "1.00e90", "1.00e90"},
+      {1e90, "", "", ""},
+      {std::numeric_limits<double>::max(), "", "", ""},
+      {std::numeric_limits<double>::quiet_NaN(), "", "", ""},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(FormatAmount(r.num, Notation::Letters), r.letters) << r.num;
+    EXPECT_EQ(FormatAmount(r.num, Notation::Scientific), r.scientific) << r.num;
+    EXPECT_EQ(FormatAmount(r.num, Notation::Engineering), r.engineering) << r.num;
+  }
+}
+
+TEST(NotationTest, TheShortFormFollowsTheNotationInUse) {
+  EXPECT_EQ(CurrentNotation(), Notation::Letters) << "the letters are the default";
+  SetNotation(Notation::Engineering);
+  EXPECT_EQ(ChangeLongNumToStringK(12345678), "12.35e6");
+  SetNotation(Notation::Scientific);
+  EXPECT_EQ(ChangeLongNumToStringK(12345678), "1.23e7");
+  SetNotation(Notation::Letters);
+  EXPECT_EQ(ChangeLongNumToStringK(12345678), "12.35M");
+}
+
 }  // namespace

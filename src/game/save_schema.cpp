@@ -1,0 +1,221 @@
+#include "game/save_schema.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "battle/currency_state.h"
+#include "weapons/weapon_slots.h"
+
+namespace game {
+
+namespace {
+
+constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+
+// Unix seconds and day numbers: the game's clock runs from 0 to the 32-bit top.
+constexpr int64_t kTimeMax = kInt32Max;
+
+constexpr KeyRule Int(std::string_view name, int64_t min, int64_t max) { return {name, KeyKind::Int, min, max}; }
+constexpr KeyRule Flag(std::string_view name) { return Int(name, 0, 1); }
+constexpr KeyRule Count(std::string_view name) { return Int(name, 0, kInt32Max); }
+constexpr KeyRule Time(std::string_view name) { return Int(name, 0, kTimeMax); }
+constexpr KeyRule Whole(std::string_view name, int64_t min, int64_t max) {
+  return {name, KeyKind::Text, min, max, TextForm::WholeNumber};
+}
+
+// In the order of docs/save-format.md's key table; each line names the Load that reads it.
+const KeyRule kRules[] = {
+    // CurrencyState::Load: 0 .. kCounterMax; the 32-bit forms are only read, as older saves have them.
+    Whole("coinNumLong", 0, kCounterMax),
+    Whole("diamondNumLong", 0, kCounterMax),
+    Whole("blueDiamondNumLong", 0, kCounterMax),
+    Whole("rebirthPointNumLong", 0, kCounterMax),
+    Count("coinNum"),
+    Count("diamondNum"),
+    Count("blueDiamondNum"),
+    Count("rebirthPointNum"),
+    // WorldBossState::Load: the bonus level never below 0.
+    Whole("worldBossUpgradeLvLong", 0, kInt64Max),
+    Count("worldBossUpgradeLv"),
+    // BattleState::Load: a stage from 1; the boss flag 0 or 1.
+    Int("nowStage", 1, kInt32Max),
+    Flag("canFightBoss"),
+    // GetCustomData: set to 1 on every start.
+    Flag("isNotNew"),
+    // WeaponSlots::Load: 1 .. 9 slots open, levels from 0, properties cut at ten groups.
+    Int("weaponNum", 1, WeaponSlots{}.weaponFunctionNumMax),
+    {"weaponLv[", KeyKind::Int, 0, kInt32Max, TextForm::Any, true},
+    {"weaponProperty[", KeyKind::Text, 0, 0, TextForm::PropertyGroups, true},
+    // The property view takes only ten '0' / '1' flags and reads anything else as all open.
+    {"weaponPropertyLock[", KeyKind::Text, 0, 0, TextForm::LockFlags, true},
+    // ShopState::Load: 0 .. 5 hero upgrades, today's allowance 0 .. 5, counts from 0.
+    Int("heroAddLevel", 0, 5),
+    Count("shopDiamondAddLevel"),
+    Time("shopBuyDateTime"),
+    Time("shopBuyDay"),
+    Int("shopDiamondLeftTime", 0, 5),
+    Count("shopDiamondFreeAdsLeftTime"),
+    Flag("shopCanBuy"),
+    // SettingsState::Load: switches the game writes as 0 or 1.
+    Flag("settingMusic"),
+    Flag("settingShowSkillEffect"),
+    Flag("settingAutoFightBoss"),
+    Flag("settingBatteryMode"),
+    // (Further settings, such as the number notation, go here.)
+    Int("settingNotation", 0, 2),
+    // OfflineState::Load: times, and a stay away of at most ten hours.
+    Time("offLineStartTime"),
+    Time("offLineEndWebTime"),
+    Int("offLinePastTimeSave", 0, 36000),
+    // GoldenWeaponState::Load: a day and counts from 0.
+    Time("goldenWeaponLastDay"),
+    Count("goldenWeaponTimesUsed"),
+    Count("goldenWeaponTimesMax"),
+    // WorldBossState::Load.
+    Time("worldBossLastDay"),
+    Time("worldBossLastFightTime"),
+    Count("worldBossBuyFightTimes"),
+    Count("worldBossFightTimesUsed"),
+    Count("worldBossMyKillBossId"),
+    // RebirthState::Load: skill levels 0 .. 200000000.
+    Count("rebirthTimes"),
+    Int("rebirthSkillLvAboutWeapon", 0, 200000000),
+    Int("rebirthSkillLvAboutCoin", 0, 200000000),
+    Int("rebirthSkillLvAboutStage", 0, 200000000),
+    Int("rebirthSkillLvAboutWorldBoss", 0, 200000000),
+    // BuffState::Load: 0 .. 900 seconds left.
+    Int("buffHeroNumLeftTime", 0, 900),
+    Int("buffHeroSpeedLeftTime", 0, 900),
+    Int("buffCoinLeftTime", 0, 900),
+    // AnalyticsState::Load: milestone counts from 0, spent totals finite and from 0.
+    Count("unlockStageMax"),
+    Count("unlockStageRecord"),
+    Count("unlockWeaponRecord"),
+    Count("unlockHeroNumMax"),
+    Count("unlockHeroNumRecord"),
+    Count("adsGetDiamondMax"),
+    Count("adsGetDiamondRecord"),
+    {"costDiamondMax", KeyKind::Text, 0, 0, TextForm::DecimalNumber},
+    {"costDiamondRecord", KeyKind::Text, 0, 0, TextForm::DecimalNumber},
+    // (The statistics counters, named "stat...", go here.)
+    // StatisticsState::Load: counts and seconds from 0; the day history is parsed, damage reads as none.
+    Count("statTimePlayed"),
+    Count("statHighestStage"),
+    Count("statBossesBeaten"),
+    Count("statMonstersKilled"),
+    Count("statAdvertsWatched"),
+    Count("statRebirths"),
+    Count("statOfflineTimePaid"),
+    {"statCoinsEarned", KeyKind::Text, 0, 0, TextForm::DecimalNumber},
+    Whole("statDiamondsEarned", 0, kInt64Max),
+    Whole("statDiamondsSpent", 0, kInt64Max),
+    {"statStageHistory", KeyKind::Text, 0, 0, TextForm::Any},
+};
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "[N]" with N a slot of the weapon list, written as the game writes it (no sign, no leading 0).
+bool IsSlotSuffix(std::string_view rest) {
+  if (rest.size() < 2 || rest.back() != ']') return false;
+  const std::string_view digits = rest.substr(0, rest.size() - 1);
+  if (!AllDigits(digits) || (digits.size() > 1 && digits[0] == '0') || digits.size() > 3) return false;
+  int slot = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), slot);
+  return slot < WeaponSlots{}.weaponFunctionNumMax;
+}
+
+std::string Range(int64_t min, int64_t max) { return std::to_string(min) + " .. " + std::to_string(max); }
+
+// Valid UTF-8 (shortest forms, no surrogates): what a JSON document and the text table can hold.
+bool IsUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1f) : n == 3 ? (c & 0x0f) : (c & 0x07);
+    for (size_t k = 1; k < n; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d >> 6) != 0x2) return false;
+      cp = (cp << 6) | (d & 0x3f);
+    }
+    if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
+        (cp >= 0xd800 && cp <= 0xdfff))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string CheckText(const KeyRule& rule, const std::string& text) {
+  switch (rule.form) {
+    case TextForm::Any:
+      return IsUtf8(text) ? "" : "the text is not valid UTF-8";
+    case TextForm::WholeNumber: {
+      int64_t v = 0;
+      const char* end = text.data() + text.size();
+      auto [ptr, ec] = std::from_chars(text.data(), end, v);
+      if (text.empty() || ec != std::errc() || ptr != end) return "'" + text + "' is not a whole number";
+      if (v < rule.min || v > rule.max) return text + " is outside " + Range(rule.min, rule.max);
+      return "";
+    }
+    case TextForm::DecimalNumber: {
+      // Plain digits with at most one point, as the game writes a total (never an exponent).
+      const size_t point = text.find('.');
+      const std::string_view whole = std::string_view(text).substr(0, point);
+      const std::string_view fraction = point == std::string::npos ? std::string_view("0") : std::string_view(text).substr(point + 1);
+      if (!AllDigits(whole) || !AllDigits(fraction)) return "'" + text + "' is not a plain decimal number";
+      double v = 0;
+      std::from_chars(text.data(), text.data() + text.size(), v);
+      if (!std::isfinite(v)) return "'" + text + "' is not a finite number";
+      if (v < static_cast<double>(rule.min)) return text + " is below " + std::to_string(rule.min);
+      return "";
+    }
+    case TextForm::PropertyGroups:
+      if (text.size() > 30 || text.size() % 3 != 0 || (!text.empty() && !AllDigits(text)))
+        return "'" + text + "' is not up to ten groups of three digits";
+      return "";
+    case TextForm::LockFlags:
+      if (text.size() != 10 || text.find_first_not_of("01") != std::string::npos)
+        return "'" + text + "' is not ten characters of 0 and 1";
+      return "";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::span<const KeyRule> SaveKeyRules() { return kRules; }
+
+const KeyRule* FindKeyRule(std::string_view key) {
+  for (const KeyRule& rule : kRules) {
+    if (!rule.perSlot) {
+      if (key == rule.name) return &rule;
+    } else if (key.size() > rule.name.size() && key.substr(0, rule.name.size()) == rule.name &&
+               IsSlotSuffix(key.substr(rule.name.size()))) {
+      return &rule;
+    }
+  }
+  return nullptr;
+}
+
+std::string CheckSaveValue(std::string_view key, const std::variant<int32_t, std::string>& value) {
+  const KeyRule* rule = FindKeyRule(key);
+  if (!rule) return "the game has no such key";
+  if (rule->kind == KeyKind::Int) {
+    const int32_t* v = std::get_if<int32_t>(&value);
+    if (!v) return "it must be an int";
+    if (*v < rule->min || *v > rule->max) return std::to_string(*v) + " is outside " + Range(rule->min, rule->max);
+    return "";
+  }
+  const std::string* text = std::get_if<std::string>(&value);
+  if (!text) return "it must be text";
+  return CheckText(*rule, *text);
+}
+
+}  // namespace game

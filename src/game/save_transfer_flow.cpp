@@ -1,0 +1,166 @@
+// The settings tab's "Export save" and "Import save".
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "game/fight_control.h"
+#include "game/save_transfer.h"
+#include "platform/engine.h"
+#include "platform/node.h"
+#include "platform/node_helpers.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "screen/save_transfer_looks.h"
+#include "ui/language.h"
+
+namespace {
+
+constexpr const char* kConfirmName = "SaveImportConfirm";
+
+// The confirmation remembers which file it asks about.
+class SaveImportConfirm final : public platform::Behaviour {
+ public:
+  const char* TypeName() const override { return "SaveImportConfirm"; }
+  void DumpFields(nlohmann::json& out) const override { out["importPath"] = importPath; }
+  std::string importPath;
+};
+
+// The texts in the player's language, also before the controller's first frame has made its table
+// (an import's outcome is told by the game built from the new save).
+class Texts {
+ public:
+  explicit Texts(const FightControl& fc) {
+    if (fc.language) {
+      language_ = fc.language;
+    } else {
+      owned_ = std::make_unique<Language>(fc.GetEngine().GetDevice().SystemLanguage());
+      language_ = owned_.get();
+    }
+  }
+  const Language& operator*() const { return *language_; }
+  const Language* operator->() const { return language_; }
+
+ private:
+  std::unique_ptr<Language> owned_;
+  const Language* language_ = nullptr;
+};
+
+}  // namespace
+
+void FightControl::ClickExportSave() {
+  Texts l(*this);
+  if (!saveTransferHost) {
+    ShowMsg(l->GetLanguageText("SaveTransferUnavailable"));
+    return;
+  }
+  std::string error;
+  const std::string text = game::ExportSave(Store(), error);
+  const std::string path =
+      (std::filesystem::path(saveTransferHost->SaveFolder()) / game::ExportFileName(DeviceNow())).string();
+  if (text.empty() || !game::WriteFileAtomically(path, text, error)) {
+    std::fprintf(stderr, "ricochet: export failed: %s\n", error.c_str());
+    ShowMsg(l->GetLanguageText("SaveExportFailed", error));
+    return;
+  }
+  std::fprintf(stderr, "ricochet: save exported to %s\n", path.c_str());
+  GetEngine().GetDevice().SetClipboardText(path);
+  ShowMsg(l->GetLanguageText("SaveExportDone", path));
+}
+
+void FightControl::ClickImportSave() {
+  Texts l(*this);
+  if (!saveTransferHost) {
+    ShowMsg(l->GetLanguageText("SaveTransferUnavailable"));
+    return;
+  }
+  const std::string path = (std::filesystem::path(saveTransferHost->SaveFolder()) / game::kImportFileName).string();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    ShowMsg(l->GetLanguageText("SaveImportMissing", game::kImportFileName, saveTransferHost->SaveFolder()));
+    return;
+  }
+  ShowSaveImportConfirm(path);
+}
+
+void FightControl::ShowSaveImportConfirm(const std::string& importPath) {
+  platform::Node* area = GetScene().Find("WeaponPropertyViewArea");
+  if (!area || GetScene().Find(kConfirmName)) return;
+  Texts l(*this);
+  platform::Node& root = GetScene().CreateNode(*area, kConfirmName);
+  screen::LookSaveImportConfirm(root);
+  root.AddBehaviour<SaveImportConfirm>().importPath = importPath;
+  platform::SetText(root.Find("saveImportTitleText"), l->GetLanguageText("SaveImportConfirmTitle"));
+  platform::SetText(root.Find("saveImportDesText"), l->GetLanguageText("SaveImportConfirmDes", importPath));
+  platform::SetText(root.Find("saveImportConfirmBtnText"), l->GetLanguageText("SaveImportConfirmBtn"));
+  platform::SetText(root.Find("saveImportCancelBtnText"), l->GetLanguageText("SaveImportCancelBtn"));
+  platform::OnClick(root.Find("importSaveConfirmButton"), [this] { ClickImportSaveConfirm(); });
+  platform::OnClick(root.Find("importSaveCancelButton"), [this] { CloseSaveImportConfirm(); });
+}
+
+void FightControl::CloseSaveImportConfirm() {
+  if (platform::Node* dialog = GetScene().Find(kConfirmName)) GetScene().Destroy(*dialog);
+}
+
+void FightControl::ClickImportSaveConfirm() {
+  platform::Node* dialog = GetScene().Find(kConfirmName);
+  SaveImportConfirm* confirm = dialog ? dialog->GetBehaviour<SaveImportConfirm>() : nullptr;
+  if (!confirm || !saveTransferHost) return;
+  const std::string path = confirm->importPath;
+  CloseSaveImportConfirm();
+  // Read again: the file may have changed while the question was open.
+  std::string text, error;
+  game::ImportFault fault;
+  std::vector<platform::KeyValueStore::Entry> entries;
+  if (!game::ReadWholeFile(path, text, error)) {
+    fault.reason = error;
+    ShowSaveImportResult(&fault);
+    return;
+  }
+  if (!game::ReadExport(text, entries, fault)) {
+    ShowSaveImportResult(&fault);
+    return;
+  }
+  saveTransferHost->RequestImport(std::move(entries));
+}
+
+void FightControl::ShowSaveImportResult(const game::ImportFault* fault) {
+  Texts l(*this);
+  if (!fault) {
+    std::fprintf(stderr, "ricochet: save imported\n");
+    ShowMsg(l->GetLanguageText("SaveImportDone"));
+    return;
+  }
+  std::fprintf(stderr, "ricochet: import refused: %s\n", fault->Describe().c_str());
+  if (!fault->key.empty()) {
+    ShowMsg(l->GetLanguageText("SaveImportBadKey", fault->key));
+  } else if (!fault->field.empty()) {
+    ShowMsg(l->GetLanguageText("SaveImportBadField", fault->field));
+  } else {
+    ShowMsg(l->GetLanguageText("SaveImportFailed", fault->reason));
+  }
+}
+
+namespace game {
+
+// Fills the settings row's labels on the first frame, when the player's language is known.
+class SaveTransferLabels final : public platform::Behaviour {
+ public:
+  const char* TypeName() const override { return "SaveTransferLabels"; }
+  void Start() override {
+    const Language l(GetEngine().GetDevice().SystemLanguage());
+    platform::Node& row = GetNode();
+    platform::SetText(row.Find("menuSettingSaveTransferText"), l.GetLanguageText("MenuSettingSaveTransfer"));
+    platform::SetText(row.Find("menuSettingExportSaveText"), l.GetLanguageText("MenuSettingExportSave"));
+    platform::SetText(row.Find("menuSettingImportSaveText"), l.GetLanguageText("MenuSettingImportSave"));
+  }
+};
+
+void AttachSaveTransferLabels(platform::Node& screenRoot) {
+  if (platform::Node* row = screenRoot.Find("SaveTransferRow")) row->AddBehaviour<SaveTransferLabels>();
+}
+
+}  // namespace game

@@ -1,0 +1,36 @@
+#include "screen/save_transfer_looks.h"
+
+#include "screen/art/art.h"
+#include "screen/palette.h"
+#include "screen/screen_kit.h"
+
+namespace screen {
+
+using platform::Node;
+using platform::TextAlign;
+
+void BuildSaveTransferRow(Node& parent, platform::Vec2 position) {
+  Node& row = kit::Image(parent, "SaveTransferRow", art::kRowPanel, position, {660, 44});
+  // The name starts where the other rows' names do and ends short of the first button (x = 20).
+  kit::Label(row, "menuSettingSaveTransferText", {-160, 0}, {300, 40}, 24, palette::kWhite, TextAlign::Left);
+  // Captions a little above the middle, on the button's face (its lip is the lowest sixth).
+  Node& exportButton = kit::PushButton(row, "exportSaveButton", art::kSmallButtonBlue, {90, 0}, {140, 42});
+  kit::Label(exportButton, "menuSettingExportSaveText", {0, 2}, {130, 32}, 20, palette::kWhite);
+  Node& importButton = kit::PushButton(row, "importSaveButton", art::kSmallButtonOrange, {240, 0}, {140, 42});
+  kit::Label(importButton, "menuSettingImportSaveText", {0, 2}, {130, 32}, 20, palette::kWhite);
+}
+
+void LookSaveImportConfirm(Node& root) {
+  root.size = {750, 1334};
+  kit::PushButton(root, "Shade", art::kShade, {0, 0}, {750, 1334});  // nothing under it can be touched
+  Node& panel = kit::Image(root, "Panel", art::kOfferPanel, {0, 0}, {560, 440});
+  panel.button.emplace();
+  kit::Label(panel, "saveImportTitleText", {0, 171}, {480, 48}, 28, palette::kWhite);
+  kit::Label(panel, "saveImportDesText", {0, 30}, {490, 200}, 21, palette::kTextSoft, TextAlign::Center, false);
+  Node& confirm = kit::PushButton(panel, "importSaveConfirmButton", art::kButtonOrange, {-120, -146}, {220, 84});
+  kit::Label(confirm, "saveImportConfirmBtnText", {0, 5}, {208, 60}, 28, palette::kWhite);
+  Node& cancel = kit::PushButton(panel, "importSaveCancelButton", art::kButtonGrey, {120, -146}, {220, 84});
+  kit::Label(cancel, "saveImportCancelBtnText", {0, 5}, {208, 60}, 28, palette::kWhite);
+}
+
+}  // namespace screen

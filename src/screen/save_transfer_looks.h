@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/vec2.h"
+
+namespace platform {
+class Node;
+}
+
+// Looks of the save export and import: the settings row and the import's confirmation.
+namespace screen {
+
+// One 660 x 44 settings row "SaveTransferRow" at `position`: the name "menuSettingSaveTransferText",
+// then "exportSaveButton" with "menuSettingExportSaveText" and "importSaveButton" with
+// "menuSettingImportSaveText".
+void BuildSaveTransferRow(platform::Node& parent, platform::Vec2 position);
+
+// The import's confirmation over the whole screen: "saveImportTitleText", "saveImportDesText",
+// "importSaveConfirmButton" with "saveImportConfirmBtnText", "importSaveCancelButton" with
+// "saveImportCancelBtnText".
+void LookSaveImportConfirm(platform::Node& root);
+
+}  // namespace screen

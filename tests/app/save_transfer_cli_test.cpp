@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/sha256.h"
+#include "platform/sqlite_store.h"
+#include "scenario/driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::Driver;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<platform::KeyValueStore::Entry> Entries(const std::string& save) {
+  std::string error;
+  auto store = platform::SqliteStore::Open(save, error);
+  EXPECT_TRUE(store) << error;
+  return store ? store->All() : std::vector<platform::KeyValueStore::Entry>{};
+}
+
+// A save with some play in it: weapons, the boss button, settings, a bought hero.
+void Play(Driver& d) {
+  const Driver::Result r = d.Run(
+      "set-text diamondNumLong 500\nset-int weaponNum 3\nset-text weaponProperty[0] 011021\nstart\nseconds 8\n"
+      "click heroTabButton\nclick heroLvUpButton\nclick settingTabButton\nclick musicOnButton\nseconds 2\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+}
+
+TEST(SaveTransferCli, AnExportImportedIntoAFreshDataFolderIsTheSameSaveKeyForKey) {
+  Driver from, to;
+  Play(from);
+  const std::string file = (from.dir / "export.json").string();
+  Driver::Result r = Driver::Exec("--save '" + from.save + "' --export '" + file + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;
+  const nlohmann::json doc = nlohmann::json::parse(ReadText(file));
+  EXPECT_EQ(doc["formatVersion"], 1);
+  EXPECT_EQ(doc["keys"]["weaponProperty[0]"], (nlohmann::json{{"type", "text"}, {"value", "011021"}}));
+
+  const std::string fresh = (to.dir / "data" / "save.db").string();
+  r = Driver::Exec("--save '" + fresh + "' --import '" + file + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto before = Entries(from.save);
+  const auto after = Entries(fresh);
+  ASSERT_GT(before.size(), 10u);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].key, before[i].key);
+    EXPECT_EQ(after[i].value, before[i].value) << before[i].key;
+  }
+  // An export of the imported save is the same document.
+  r = Driver::Exec("--save '" + fresh + "' --export '" + (to.dir / "again.json").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadText(to.dir / "again.json"), ReadText(file));
+}
+
+TEST(SaveTransferCli, AFaultyDocumentIsRefusedNamingTheFaultAndTheSaveIsUntouched) {
+  Driver d;
+  Play(d);
+  const std::string good = (d.dir / "good.json").string();
+  ASSERT_EQ(Driver::Exec("--save '" + d.save + "' --export '" + good + "'").status, 0);
+  const nlohmann::json base = nlohmann::json::parse(ReadText(good));
+  // After a change to a key the sum is made again, so that the key check is the one that speaks.
+  auto resum = [](nlohmann::json& doc) { doc["sha256"] = platform::Sha256Hex(doc["keys"].dump()); };
+  struct Case {
+    const char* what;
+    void (*change)(nlohmann::json& doc, decltype(resum)& resum);
+    const char* named;
+  };
+  const Case cases[] = {
+      {"a changed value under the old checksum", [](nlohmann::json& doc, auto&) { doc["keys"]["nowStage"]["value"] = 999; },
+       "field 'sha256'"},
+      {"an unknown format version", [](nlohmann::json& doc, auto&) { doc["formatVersion"] = 2; }, "field 'formatVersion'"},
+      {"a wrong type", [](nlohmann::json& doc, auto& r) {
+         doc["keys"]["nowStage"] = {{"type", "text"}, {"value", "12"}};
+         r(doc);
+       }, "key 'nowStage'"},
+      {"a value out of range", [](nlohmann::json& doc, auto& r) {
+         doc["keys"]["heroAddLevel"] = {{"type", "int"}, {"value", 6}};
+         r(doc);
+       }, "key 'heroAddLevel'"},
+      {"an unknown key", [](nlohmann::json& doc, auto& r) {
+         doc["keys"]["cheatMode"] = {{"type", "int"}, {"value", 1}};
+         r(doc);
+       }, "key 'cheatMode'"},
+      {"a cut file", [](nlohmann::json& doc, auto&) { doc = "{\"format\": \"ricochet-squad-save\", \"keys\""; }, "not a JSON"},
+  };
+  const std::string saveBefore = platform::Sha256Hex(ReadText(d.save));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json doc = base;
+    c.change(doc, resum);
+    const fs::path file = d.dir / "bad.json";
+    std::ofstream(file) << (doc.is_string() ? doc.get<std::string>() : doc.dump(2));
+    const Driver::Result r = Driver::Exec("--save '" + d.save + "' --import '" + file.string() + "'");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("untouched"), std::string::npos) << r.output;
+    EXPECT_EQ(platform::Sha256Hex(ReadText(d.save)), saveBefore);
+    EXPECT_FALSE(fs::exists(d.dir / "backups")) << "nothing is backed up for a refused file";
+  }
+}
+
+TEST(SaveTransferCli, ASaveHeldByARunningGameIsNeitherExportedNorReplaced) {
+  Driver d;
+  Play(d);
+  const std::string file = (d.dir / "export.json").string();
+  ASSERT_EQ(Driver::Exec("--save '" + d.save + "' --export '" + file + "'").status, 0);
+  std::string error;
+  auto held = platform::SqliteStore::Open(d.save, error);
+  ASSERT_TRUE(held) << error;
+  for (const std::string flag : {"--export '" + (d.dir / "other.json").string() + "'", "--import '" + file + "'"}) {
+    const Driver::Result r = Driver::Exec("--save '" + d.save + "' " + flag);
+    EXPECT_EQ(r.status, 1) << flag << r.output;
+    EXPECT_NE(r.output.find("another running copy"), std::string::npos) << r.output;
+  }
+  EXPECT_FALSE(fs::exists(d.dir / "other.json"));
+  EXPECT_FALSE(fs::exists(d.dir / "backups"));
+}
+
+}  // namespace
