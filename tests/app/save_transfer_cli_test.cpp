@@ -119,7 +119,7 @@ TEST(SaveTransferCli, ASaveHeldByARunningGameIsNeitherExportedNorReplaced) {
   std::string error;
   auto held = platform::SqliteStore::Open(d.save, error);
   ASSERT_TRUE(held) << error;
-  for (const std::string flag : {"--export '" + (d.dir / "other.json").string() + "'", "--import '" + file + "'"}) {
+  for (const std::string& flag : {"--export '" + (d.dir / "other.json").string() + "'", "--import '" + file + "'"}) {
     const Driver::Result r = Driver::Exec("--save '" + d.save + "' " + flag);
     EXPECT_EQ(r.status, 1) << flag << r.output;
     EXPECT_NE(r.output.find("another running copy"), std::string::npos) << r.output;

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tools/sim/sim.h"
+
+namespace {
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::stringstream in(s);
+  std::string part;
+  while (std::getline(in, part, sep)) out.push_back(part);
+  if (!s.empty() && s.back() == sep) out.emplace_back();
+  return out;
+}
+
+bool IsNumber(const std::string& s) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  std::strtod(s.c_str(), &end);
+  return *end == '\0';
+}
+
+sim::Options Short(double hours, uint64_t seed) {
+  sim::Options o;
+  o.hours = hours;
+  o.strategy = "greedy";
+  o.seed = seed;
+  o.plot = false;
+  return o;
+}
+
+sim::Result Play(const sim::Options& o, const sim::Strategy& strategy) {
+  sim::Result r;
+  std::string error;
+  EXPECT_TRUE(sim::Run(o, strategy, r, error)) << error;
+  return r;
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Half an hour of the greedy player: far enough to climb through the first stages (and, with the
+// balance as it is, to a first rebirth), short enough to take a second or two.
+TEST(Sim, CsvHasOneNumericRowPerMinuteAndTheStageFallsOnlyAtARebirth) {
+  const sim::Options o = Short(0.5, 7);
+  const sim::Result r = Play(o, *sim::FindStrategy("greedy"));
+  const std::vector<std::string> lines = Split(sim::CsvText(r.rows), '\n');
+  ASSERT_EQ(lines.size(), 32u);  // header, 30 minutes, and the empty piece after the last newline
+  EXPECT_EQ(lines[0],
+            "minute,stage,coins,diamonds,blue_diamonds,rebirth_points,combat_power,hero_count,weapon_levels,rebirths");
+  EXPECT_EQ(lines.back(), "");
+  long lastStage = 0, lastRebirths = 0;
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    const std::vector<std::string> f = Split(lines[i], ',');
+    ASSERT_EQ(f.size(), 10u) << lines[i];
+    for (size_t k = 0; k < f.size(); ++k) {
+      if (k == 8) continue;
+      EXPECT_TRUE(IsNumber(f[k])) << "column " << k << " of " << lines[i];
+    }
+    const std::vector<std::string> levels = Split(f[8], ';');
+    ASSERT_EQ(levels.size(), 6u) << lines[i];
+    for (const std::string& l : levels) EXPECT_TRUE(IsNumber(l)) << lines[i];
+    EXPECT_EQ(std::stol(f[0]), static_cast<long>(i));
+    const long stage = std::stol(f[1]), rebirths = std::stol(f[9]);
+    if (rebirths == lastRebirths) EXPECT_GE(stage, lastStage) << "the stage fell without a rebirth: " << lines[i];
+    EXPECT_GE(rebirths, lastRebirths);
+    lastStage = stage;
+    lastRebirths = rebirths;
+  }
+  // The player really played: it bought levels and won bosses in those 30 minutes.
+  EXPECT_GT(r.tally.weaponLevels, 0);
+  EXPECT_GT(r.tally.bossWins, 0);
+  EXPECT_GT(r.rows.back().stage, 1);
+}
+
+TEST(Sim, TheSameSeedGivesTheSameCsvAndAnotherSeedAnotherOne) {
+  const sim::Strategy& greedy = *sim::FindStrategy("greedy");
+  const std::string a = sim::CsvText(Play(Short(0.1, 11), greedy).rows);
+  const std::string b = sim::CsvText(Play(Short(0.1, 11), greedy).rows);
+  const std::string c = sim::CsvText(Play(Short(0.1, 12), greedy).rows);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+}
+
+// Away for three minutes every six: each return is paid through the network time, and without
+// network time the run still plays to its end, says so, and pays nothing.
+TEST(Sim, AwayPeriodsArePaidThroughTheNetworkTimeAndAMissingOneIsReported) {
+  sim::Strategy s = *sim::FindStrategy("greedy");
+  s.awayHours = 0.05;
+  s.everyHours = 0.1;
+  s.firstAwayHour = 0.05;
+  s.tripleOffline = false;
+  for (bool network : {true, false}) {
+    SCOPED_TRACE(network ? "with network time" : "without network time");
+    sim::Options o = Short(0.2, 5);
+    o.network = network;
+    const sim::Result r = Play(o, s);
+    ASSERT_EQ(r.rows.size(), 12u);
+    EXPECT_EQ(r.tally.awayPeriods, 2);
+    // Minutes 4 to 6 and 10 to 12 are spent away.
+    for (const sim::Row& row : r.rows)
+      EXPECT_EQ(row.away, (row.minute >= 4 && row.minute <= 6) || row.minute >= 10) << row.minute;
+    if (network) {
+      EXPECT_EQ(r.tally.offlineClaims, 1);  // the second period ends with the run
+      EXPECT_GT(r.tally.offlineCoins, 0);
+      EXPECT_GT(r.tally.timeAnswers, 0);
+    } else {
+      EXPECT_EQ(r.tally.offlineClaims, 0);
+      EXPECT_EQ(r.tally.timeAnswers, 0);
+      EXPECT_NE(r.networkNote.find("without network time"), std::string::npos) << r.networkNote;
+      EXPECT_NE(sim::SummaryText(o, s, r).find("without network time"), std::string::npos);
+    }
+  }
+}
+
+TEST(Sim, OutputsAreWrittenToTheFolderGiven) {
+  const auto dir = std::filesystem::temp_directory_path() / ("ricochet-sim-test-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  sim::Options o = Short(0.05, 1);
+  o.outDir = (dir / "out").string();
+  const sim::Strategy& greedy = *sim::FindStrategy("greedy");
+  const sim::Result r = Play(o, greedy);
+  std::string error;
+  ASSERT_TRUE(sim::WriteOutputs(o, greedy, r, error)) << error;
+  EXPECT_EQ(ReadAll(dir / "out" / "progress.csv"), sim::CsvText(r.rows));
+  const std::string summary = ReadAll(dir / "out" / "summary.txt");
+  EXPECT_NE(summary.find("strategy: greedy"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("first boss beaten"), std::string::npos) << summary;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out" / "progress.png"));  // --no-plot
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Sim, BadFlagsPrintTheUsageAndExit2) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"--hours", "1", "--strategy", "greedy", "--seed", "1"},                        // no --out
+      {"--hours", "1", "--strategy", "greedy", "--seed", "1", "--out", "x", "--fast"},  // unknown flag
+      {"--hours", "0", "--strategy", "greedy", "--seed", "1", "--out", "x"},
+      {"--hours", "-2", "--strategy", "greedy", "--seed", "1", "--out", "x"},
+      {"--hours", "1h", "--strategy", "greedy", "--seed", "1", "--out", "x"},
+      {"--hours", "1", "--strategy", "lucky", "--seed", "1", "--out", "x"},
+      {"--hours", "1", "--strategy", "greedy", "--seed", "-1", "--out", "x"},
+      {"--hours", "1", "--strategy", "greedy", "--seed", "1", "--out"},  // a flag without its value
+      {"--hours", "1", "--strategy", "greedy", "--seed", "1", "--out", "x", "--clock", "3000000000"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"ricochet-sim"};
+    argv.insert(argv.end(), c.begin(), c.end());
+    std::string line;
+    for (const char* a : c) line += std::string(a) + " ";
+    testing::internal::CaptureStderr();
+    const int status = sim::Main(static_cast<int>(argv.size()), argv.data());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2) << line;
+    EXPECT_NE(err.find("usage: ricochet-sim"), std::string::npos) << line << "\n" << err;
+  }
+}
+
+}  // namespace

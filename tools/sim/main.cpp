@@ -1,0 +1,3 @@
+#include "tools/sim/sim.h"
+
+int main(int argc, char** argv) { return sim::Main(argc, argv); }

@@ -1,0 +1,205 @@
+#include "tools/sim/session.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "game/fight_control.h"
+#include "game/game_setup.h"
+#include "platform/node.h"
+#include "platform/scene.h"
+
+namespace sim {
+
+Session::Session(const Options& options, Result& result)
+    : options_(options),
+      result_(result),
+      totalSeconds_(std::round(options.hours * 3600.0)),
+      totalMinutes_(static_cast<int64_t>(std::ceil(totalSeconds_ / 60.0))) {}
+
+Session::~Session() {
+  // The engine (the scene and its behaviours) is the last member, so it goes before the
+  // services it uses.
+  fc_ = nullptr;
+  if (timeService_) result_.tally.timeAnswers = timeService_->Answered();
+  std::error_code ec;
+  if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
+}
+
+bool Session::Build(std::string& error) {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string dir = (base / "ricochet-sim-XXXXXX").string();
+  if (!::mkdtemp(dir.data())) {
+    error = "cannot make a scratch folder in " + base.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  scratch_ = dir;
+
+  platform::Device& device = engine_.GetDevice();
+  device.Rand().Seed(options_.seed);
+  device.SetFixedClock(options_.clock);
+  device.SetSystemLanguageOverride("en");
+  device.SetNetworkOverride(2);
+  engine_.store = &store_;
+  engine_.settings = &settings_;
+
+  if (options_.network) {
+    timeService_ = std::make_unique<TimeService>();
+    std::string why;
+    if (timeService_->Start(why)) {
+      settings_.timeServiceScheme = "http";
+      settings_.timeServiceHost = "127.0.0.1:" + std::to_string(timeService_->Port());
+      http_ = std::make_unique<platform::HttpClient>(2.0);
+      engine_.http = http_.get();
+      result_.networkNote = "served by the simulator's loopback time service, which answers the game's own clock";
+    } else {
+      timeService_.reset();
+      result_.networkNote = "unavailable (" + why + "): the game played on without network time";
+    }
+  } else {
+    result_.networkNote = "switched off (--no-network): the game played on without network time";
+  }
+  if (!http_) std::fprintf(stderr, "ricochet-sim: network time %s\n", result_.networkNote.c_str());
+
+  sdks_ = std::make_unique<app::SdkSet>(settings_, engine_, (scratch_ / "events.jsonl").string());
+  engine_.sdks = sdks_->Interfaces();
+  // An answer is waited for in the frame that asked, so the same seed plays the same game
+  // however fast the machine is.
+  engine_.AddPoller([this] { WaitForAnswers(); });
+  app::SdkSet* sdks = sdks_.get();
+  engine_.AddPoller([sdks, &device] { sdks->Poll(device.NowSeconds()); });
+
+  if (options_.prepare) options_.prepare(store_);
+  fc_ = game::BuildGame(engine_);
+  if (!fc_) {
+    error = "the battle screen's layout is incomplete (see the messages above)";
+    return false;
+  }
+  Frame();  // the controller's first frame
+  lastStage_ = fc_->nowStage;
+  return true;
+}
+
+void Session::WaitForAnswers() {
+  if (!http_) return;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  http_->Poll();
+  while (http_->InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    http_->Poll();
+  }
+}
+
+void Session::Frame() {
+  platform::Device& device = engine_.GetDevice();
+  // The clock the frame is about to reach: what a request made during the frame is answered.
+  if (timeService_) timeService_->SetNow(device.NowSeconds() + static_cast<double>(kFrame));
+  engine_.Frame(kFrame, false);
+  ++frames_;
+  Watch();
+  RecordRows(false);
+}
+
+void Session::Seconds(double seconds) {
+  for (int i = 0, n = static_cast<int>(std::lround(seconds * 60.0)); i < n; ++i) Frame();
+}
+
+void Session::GoAway(double seconds) {
+  engine_.SetApplicationPaused(true);
+  engine_.GetDevice().AdvanceClock(seconds);
+  awaySeconds_ += seconds;
+  RecordRows(true);
+  engine_.SetApplicationPaused(false);
+}
+
+void Session::Watch() {
+  FightControl& fc = *fc_;
+  const int32_t stage = fc.nowStage;
+  Moments& m = result_.moments;
+  if (stage > lastStage_) {
+    ++result_.tally.bossWins;
+    lostStage = 0;
+    lostPower = 0;
+    const int64_t minute = MinuteNow();
+    if (!m.firstBoss) m.firstBoss = minute;
+    if (stage >= 300 && !m.stage300) m.stage300 = minute;
+    if (stage >= 350 && !m.stage350) m.stage350 = minute;
+    if (stage >= 1000 && !m.stage1000) m.stage1000 = minute;
+  } else if (stage < lastStage_) {
+    if (!m.firstRebirth) m.firstRebirth = MinuteNow();
+    lostStage = 0;
+    lostPower = 0;
+  } else if (lastFight_ == BattleState::FightState::BossFight &&
+             fc.fightState == BattleState::FightState::NormalFight) {
+    ++result_.tally.bossLosses;
+    lostStage = stage;
+    lostPower = fc.GetPowerPoint();
+  }
+  lastStage_ = stage;
+  lastFight_ = fc.fightState;
+}
+
+void Session::RecordRows(bool away) {
+  while (nextMinute_ <= totalMinutes_ && static_cast<double>(nextMinute_) * 60.0 <= SimSeconds()) {
+    FightControl& fc = *fc_;
+    Row r;
+    r.minute = nextMinute_++;
+    r.stage = fc.nowStage;
+    r.coins = fc.coinNum;
+    r.diamonds = fc.diamondNum;
+    r.blueDiamonds = fc.blueDiamondNum;
+    r.rebirthPoints = fc.rebirthPointNum;
+    r.combatPower = fc.GetPowerPoint();
+    r.heroCount = 1 + fc.heroAddLevel;
+    for (size_t i = 0; i < r.weaponLevels.size(); ++i) r.weaponLevels[i] = fc.GetWeaponLv(static_cast<int32_t>(i));
+    r.rebirths = store_.GetInt("rebirthTimes", 0);
+    r.away = away;
+    result_.rows.push_back(r);
+  }
+}
+
+bool Session::Click(platform::Node* node) {
+  if (!node || !node->IsAlive() || !node->ActiveInHierarchy() || !node->button) return false;
+  // A tap is a press and a release over the button, handled in the next frame.
+  platform::Input& input = engine_.GetInput();
+  input.PressNode(node->Id());
+  input.ReleaseNode(node->Id());
+  input.ClickNode(node->Id());
+  Frame();
+  return true;
+}
+
+bool Session::Hold(platform::Node* node, double seconds) {
+  if (!node || !node->IsAlive() || !node->ActiveInHierarchy() || !node->button) return false;
+  const uint64_t id = node->Id();
+  engine_.GetInput().PressNode(id);
+  Seconds(seconds);
+  platform::Input& input = engine_.GetInput();
+  input.ReleaseNode(id);
+  input.ClickNode(id);
+  Frame();
+  return true;
+}
+
+platform::Node* Session::Named(std::string_view name) {
+  platform::Scene& scene = engine_.GetScene();
+  const std::string key(name);
+  if (auto it = named_.find(key); it != named_.end())
+    if (platform::Node* n = scene.FindById(it->second); n && n->IsAlive()) return n;
+  platform::Node* n = scene.Find(name);
+  if (n) named_[key] = n->Id();
+  return n;
+}
+
+platform::Node* Session::Shown(std::string_view name) {
+  platform::Node* n = Named(name);
+  return n && n->ActiveInHierarchy() ? n : nullptr;
+}
+
+}  // namespace sim
