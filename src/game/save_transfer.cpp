@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/save_schema.h"
+#include "platform/save_backup.h"
 #include "platform/sha256.h"
 
 namespace game {
@@ -28,11 +29,7 @@ std::string CanonicalKeys(const json& keys) { return keys.dump(); }
 }  // namespace
 
 std::string ExportFileName(std::time_t localTime) {
-  std::tm local{};
-  localtime_r(&localTime, &local);
-  char buf[64];
-  std::strftime(buf, sizeof buf, "ricochet-export-%Y%m%d-%H%M%S.json", &local);
-  return buf;
+  return "ricochet-export-" + platform::LocalStamp(localTime) + ".json";
 }
 
 std::string ExportSave(platform::KeyValueStore& store, std::string& error, std::vector<std::string>* warnings) {

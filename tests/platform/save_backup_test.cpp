@@ -13,33 +13,17 @@
 #include "platform/save_backup.h"
 #include "platform/sha256.h"
 #include "platform/sqlite_store.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+using test::ReadBytes;
+using test::TempDir;
 
 namespace fs = std::filesystem;
 using platform::KeyValueStore;
 using platform::SqliteStore;
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/ricochet-backup-XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 

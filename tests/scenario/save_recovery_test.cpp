@@ -11,16 +11,14 @@
 #include "platform/sha256.h"
 #include "platform/sqlite_store.h"
 #include "scenario/driver.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test::Driver;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadText(const fs::path& path) { return test::ReadBytes(path.string()); }
 
 size_t Backups(const Driver& d) { return platform::ListBackups(d.save).size(); }
 
