@@ -6,6 +6,7 @@
 
 #include "app/run_modes.h"
 #include "app/runtime.h"
+#include "game/fight_control.h"
 #include "platform/engine.h"
 #include "platform/node.h"
 #include "platform/scene.h"
@@ -79,6 +80,12 @@ int ListNodes(const Options& given) {
     Print((std::string("view ") + view + ":").c_str(), names);
   }
   scene.Destroy(scratch);
+  // The save import's question opens in place when "Import save" finds a file to import.
+  rt.Controller()->ShowSaveImportConfirm("ricochet-import.json");
+  if (platform::Node* question = scene.Find("SaveImportConfirm")) {
+    Print("save import question:", ButtonNames(*question));
+    scene.Destroy(*question);
+  }
   return 0;
 }
 

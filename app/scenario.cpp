@@ -138,6 +138,17 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
         input.ReleaseNode(n->Id());
       }
       RunFrames(rt, 1);
+    } else if (cmd == "wheel") {
+      if (!rt.Started()) return fail("wheel needs a started game");
+      double steps = 0;
+      if (w.size() != 3 || !ParseNumber(w[2], steps) || !std::isfinite(steps) || std::fabs(steps) > 1000)
+        return fail("usage: wheel NAME STEPS (positive scrolls towards the list's start)");
+      platform::Node* n = rt.GetEngine().GetScene().Find(w[1], true);
+      if (n && !n->ActiveInHierarchy()) n = nullptr;
+      if (!n) return fail("no active node named '" + w[1] + "'");
+      // Over the node's middle, as a mouse wheel there would be.
+      rt.GetEngine().GetInput().Wheel(n->WorldPosition(), static_cast<float>(steps));
+      RunFrames(rt, 1);
     } else if (cmd == "clock") {
       if (w.size() != 2 || w[1].size() < 2 || (w[1][0] != '+' && w[1][0] != '=')) return fail("usage: clock +S | clock =T");
       double v = 0;

@@ -26,6 +26,10 @@ TEST(BadScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
       {"start\nquit now\n", 2, "quit takes no arguments"},
       {"start now\n", 1, "start takes no arguments"},
       {"start\nwait-network please\n", 2, "wait-network takes no arguments"},
+      {"wheel settingTab 1\n", 1, "wheel needs a started game"},
+      {"start\nwheel settingTab nan\n", 2, "usage: wheel NAME STEPS"},
+      {"start\nwheel settingTab\n", 2, "usage: wheel NAME STEPS"},
+      {"start\nwheel noSuchList 1\n", 2, "no active node named 'noSuchList'"},
       {"set-text\n", 1, "usage: set-text KEY VALUE"},
       {"set-int K\n", 1, "usage: set-int KEY VALUE"},
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -251,4 +252,25 @@ TEST(Scenario, CoinsStillFlyingWhenTheScriptEndsAreCreditedOnce) {
   ASSERT_EQ(again.status, 0) << again.output;
   EXPECT_EQ(std::stoll(d.Load("restart.json")["store"]["coinNumLong"].get<std::string>()),
             end["controller"]["coinNum"].get<int64_t>() + flying);
+}
+
+// A script scrolls a list with the wheel as a player would: the settings list moves towards its
+// end and stops there, and wheeling back brings its first row home.
+TEST(Scenario, TheWheelScrollsTheSettingsListWithinItsEnds) {
+  Driver d;
+  auto r = d.Run(
+      "start\nclick settingTabButton\ndump {dir}/top.json\nwheel settingTab -1\ndump {dir}/step.json\n"
+      "wheel settingTab -50\ndump {dir}/end.json\nwheel settingTab -5\ndump {dir}/past.json\n"
+      "wheel settingTab 50\ndump {dir}/back.json\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto listY = [&](const char* file) {
+    const nlohmann::json dump = d.Load(file);
+    const nlohmann::json* list = Driver::Node(dump, "SettingList");
+    return list ? (*list)["pos"][1].get<double>() : std::nan("");
+  };
+  const double top = listY("top.json"), step = listY("step.json"), end = listY("end.json");
+  EXPECT_GT(step, top);  // the content moves up to show what is below
+  EXPECT_GT(end, step);
+  EXPECT_DOUBLE_EQ(listY("past.json"), end);
+  EXPECT_DOUBLE_EQ(listY("back.json"), top);
 }
