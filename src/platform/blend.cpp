@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define RICOCHET_BLEND_AVX2 1
+#endif
 
 namespace platform {
 
@@ -53,10 +57,59 @@ inline __m128i Over2(__m128i d, __m128i s) {
 }
 #endif
 
+#if defined(RICOCHET_BLEND_AVX2)
+__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i v) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) inline __m256i Over4(__m256i d, __m256i s) {
+  const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  return _mm256_add_epi16(s, Div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha))));
+}
+
+// The same as BlendRow's vector loop, eight pixels a step, for processors that have AVX2. Returns
+// how many pixels it did; the caller finishes the row.
+__attribute__((target("avx2"))) int BlendRowAvx2(uint32_t* dst, const uint32_t* src, int n, Modulation mod,
+                                                  const Factors& f) {
+  const bool plain = mod.Identity();
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi32(255);
+  const __m256i factors = _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{f.a} << 48 | uint64_t{f.r} << 32 |
+                                                                  uint64_t{f.g} << 16 | uint64_t{f.b}));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+    const __m256i alpha = _mm256_srli_epi32(s, 24);
+    if (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero))) == 0xFFFFFFFFu) continue;
+    __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+    if (plain) {
+      if (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, full))) == 0xFFFFFFFFu) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s);
+        continue;
+      }
+    } else {
+      sLo = Div255x16(_mm256_mullo_epi16(sLo, factors));
+      sHi = Div255x16(_mm256_mullo_epi16(sHi, factors));
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+    const __m256i lo = Over4(_mm256_unpacklo_epi8(d, zero), sLo);
+    const __m256i hi = Over4(_mm256_unpackhi_epi8(d, zero), sHi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_packus_epi16(lo, hi));
+  }
+  return x;
+}
+
+// Asked once, before main; the processor table must be filled in first at that point.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
 void BlendRow(uint32_t* dst, const uint32_t* src, int n, Modulation mod) {
   int x = 0;
   const bool plain = mod.Identity();
   const Factors f(mod);
+#if defined(RICOCHET_BLEND_AVX2)
+  if (kHasAvx2 && n >= 8) x = BlendRowAvx2(dst, src, n, mod, f);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi32(255);

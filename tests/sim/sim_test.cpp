@@ -72,7 +72,9 @@ TEST(Sim, CsvHasOneNumericRowPerMinuteAndTheStageFallsOnlyAtARebirth) {
     for (const std::string& l : levels) EXPECT_TRUE(IsNumber(l)) << lines[i];
     EXPECT_EQ(std::stol(f[0]), static_cast<long>(i));
     const long stage = std::stol(f[1]), rebirths = std::stol(f[9]);
-    if (rebirths == lastRebirths) EXPECT_GE(stage, lastStage) << "the stage fell without a rebirth: " << lines[i];
+    if (rebirths == lastRebirths) {
+      EXPECT_GE(stage, lastStage) << "the stage fell without a rebirth: " << lines[i];
+    }
     EXPECT_GE(rebirths, lastRebirths);
     lastStage = stage;
     lastRebirths = rebirths;
