@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,18 @@ inline double ParseDouble(std::string_view text, double fallback) {
 inline int64_t LoadLong(KeyValueStore& store, std::string_view oldKey, std::string_view longKey) {
   const int32_t old = store.GetInt(oldKey, 0);
   return ParseInt64(store.GetString(longKey, std::to_string(old)), old);
+}
+
+// A count kept as an int: never below 0, whatever a damaged save holds.
+inline int32_t LoadCount(KeyValueStore& store, std::string_view key) {
+  const int32_t v = store.GetInt(key, 0);
+  return v > 0 ? v : 0;
+}
+
+// A running total kept as text: finite and never below 0.
+inline double LoadTotal(KeyValueStore& store, std::string_view key) {
+  const double v = ParseDouble(store.GetString(key, "0"), 0);
+  return std::isfinite(v) && v > 0 ? v : 0.0;
 }
 
 }  // namespace platform

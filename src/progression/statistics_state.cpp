@@ -107,18 +107,17 @@ int32_t LocalDay(int32_t unixSeconds) {
 
 void StatisticsState::Load(platform::KeyValueStore& s) {
   // Counters never below 0, totals finite, whatever a damaged save says.
-  auto count = [&s](const char* key) { return std::max(s.GetInt(key, 0), 0); };
+  using platform::LoadCount;
   auto big = [&s](const char* key) { return std::max<int64_t>(platform::ParseInt64(s.GetString(key, "0"), 0), 0); };
-  statTimePlayedWritten = count("statTimePlayed");
+  statTimePlayedWritten = LoadCount(s, "statTimePlayed");
   statTimePlayed = statTimePlayedWritten;
-  statHighestStage = count("statHighestStage");
-  statBossesBeaten = count("statBossesBeaten");
-  statMonstersKilled = count("statMonstersKilled");
-  statAdvertsWatched = count("statAdvertsWatched");
-  statRebirths = count("statRebirths");
-  statOfflineTimePaid = count("statOfflineTimePaid");
-  const double coins = platform::ParseDouble(s.GetString("statCoinsEarned", "0"), 0);
-  statCoinsEarned = std::isfinite(coins) && coins > 0 ? coins : 0.0;
+  statHighestStage = LoadCount(s, "statHighestStage");
+  statBossesBeaten = LoadCount(s, "statBossesBeaten");
+  statMonstersKilled = LoadCount(s, "statMonstersKilled");
+  statAdvertsWatched = LoadCount(s, "statAdvertsWatched");
+  statRebirths = LoadCount(s, "statRebirths");
+  statOfflineTimePaid = LoadCount(s, "statOfflineTimePaid");
+  statCoinsEarned = platform::LoadTotal(s, "statCoinsEarned");
   statDiamondsEarned = big("statDiamondsEarned");
   statDiamondsSpent = big("statDiamondsSpent");
   statStageHistory = progression::ParseStageHistory(s.GetString("statStageHistory", ""));

@@ -21,21 +21,17 @@ AnalyticsState::AnalyticsState() {
 }
 
 void AnalyticsState::Load(platform::KeyValueStore& s) {
-  // Milestone counts never below 0, spent totals finite and not below 0.
-  auto count = [&s](const char* key) { return std::max(s.GetInt(key, 0), 0); };
-  auto total = [&s](const char* key) {
-    const double v = platform::ParseDouble(s.GetString(key, "0"), 0);
-    return std::isfinite(v) && v > 0 ? v : 0.0;
-  };
-  unlockStageMax = count("unlockStageMax");
-  unlockStageRecord = count("unlockStageRecord");
-  unlockWeaponRecord = count("unlockWeaponRecord");
-  unlockHeroNumMax = count("unlockHeroNumMax");
-  unlockHeroNumRecord = count("unlockHeroNumRecord");
-  adsGetDiamondMax = count("adsGetDiamondMax");
-  adsGetDiamondRecord = count("adsGetDiamondRecord");
-  costDiamondMax = total("costDiamondMax");
-  costDiamondRecord = total("costDiamondRecord");
+  using platform::LoadCount;
+  using platform::LoadTotal;
+  unlockStageMax = LoadCount(s, "unlockStageMax");
+  unlockStageRecord = LoadCount(s, "unlockStageRecord");
+  unlockWeaponRecord = LoadCount(s, "unlockWeaponRecord");
+  unlockHeroNumMax = LoadCount(s, "unlockHeroNumMax");
+  unlockHeroNumRecord = LoadCount(s, "unlockHeroNumRecord");
+  adsGetDiamondMax = LoadCount(s, "adsGetDiamondMax");
+  adsGetDiamondRecord = LoadCount(s, "adsGetDiamondRecord");
+  costDiamondMax = LoadTotal(s, "costDiamondMax");
+  costDiamondRecord = LoadTotal(s, "costDiamondRecord");
 }
 
 void AnalyticsState::Dump(nlohmann::json& out) const {

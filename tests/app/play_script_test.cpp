@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,8 +19,7 @@
 
 #include "platform/http.h"
 #include "platform/settings.h"
-
-extern char** environ;
+#include "support/spawn.h"
 
 namespace {
 
@@ -112,43 +109,15 @@ class PlayScript : public ::testing::Test {
   }
 
   pid_t Spawn(const Args& args, const fs::path& build = RICOCHET_BINARY_DIR) {
-    Args env;
-    for (char** e = environ; *e; ++e) {
-      const std::string kv(*e);
-      bool ours = false;
-      for (const char* name : {"HOME=", "XDG_DATA_HOME=", "TMPDIR=", "RICOCHET_BUILD_DIR=", "FAKE_DIR="})
-        ours = ours || kv.rfind(name, 0) == 0;
-      if (!ours) env.push_back(kv);
-    }
-    env.push_back("HOME=" + (root / "home").string());
-    env.push_back("XDG_DATA_HOME=" + (root / "data").string());
-    env.push_back("TMPDIR=" + (root / "tmp").string());
-    env.push_back("RICOCHET_BUILD_DIR=" + build.string());
-    env.push_back("FAKE_DIR=" + root.string());
+    Args env = test::EnvironmentWith({"HOME=", "XDG_DATA_HOME=", "TMPDIR=", "RICOCHET_BUILD_DIR=", "FAKE_DIR="},
+                                     {"HOME=" + (root / "home").string(), "XDG_DATA_HOME=" + (root / "data").string(),
+                                      "TMPDIR=" + (root / "tmp").string(), "RICOCHET_BUILD_DIR=" + build.string(),
+                                      "FAKE_DIR=" + root.string()});
     Args argv{"/bin/bash", std::string(RICOCHET_SOURCE_DIR) + "/scripts/play.sh"};
     argv.insert(argv.end(), args.begin(), args.end());
-    auto pointers = [](Args& v) {
-      std::vector<char*> p;
-      for (auto& s : v) p.push_back(s.data());
-      p.push_back(nullptr);
-      return p;
-    };
-    std::vector<char*> argp = pointers(argv), envp = pointers(env);
-    const std::string out = (root / "output.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return test::SpawnLogged(std::move(argv), std::move(env), (root / "output.txt").string());
   }
-  static int Wait(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  static int Wait(pid_t pid) { return test::WaitExit(pid); }
   int RunFake(const Args& args) {
     std::ofstream(root / "go");
     return Wait(Spawn(args, root / "fake"));

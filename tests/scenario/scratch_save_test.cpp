@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "support/spawn.h"
 
 namespace {
 
@@ -45,39 +43,15 @@ class ScratchSave : public ::testing::Test {
 
   // Starts build/ricochet with `args`; its stdout and stderr go to root/output.txt.
   pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string kv(*e);
-      if (kv.rfind("HOME=", 0) != 0 && kv.rfind("XDG_DATA_HOME=", 0) != 0 && kv.rfind("TMPDIR=", 0) != 0)
-        env.push_back(kv);
-    }
-    env.push_back("HOME=" + (root / "home").string());
-    env.push_back("XDG_DATA_HOME=" + (root / "data").string());
-    env.push_back("TMPDIR=" + (root / "tmp").string());
+    std::vector<std::string> env = test::EnvironmentWith(
+        {"HOME=", "XDG_DATA_HOME=", "TMPDIR="}, {"HOME=" + (root / "home").string(),
+                                                "XDG_DATA_HOME=" + (root / "data").string(),
+                                                "TMPDIR=" + (root / "tmp").string()});
     std::vector<std::string> argv{std::string(RICOCHET_BINARY_DIR) + "/ricochet"};
     argv.insert(argv.end(), args.begin(), args.end());
-    auto pointers = [](std::vector<std::string>& v) {
-      std::vector<char*> p;
-      for (auto& s : v) p.push_back(s.data());
-      p.push_back(nullptr);
-      return p;
-    };
-    std::vector<char*> argp = pointers(argv), envp = pointers(env);
-    const std::string out = (root / "output.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return test::SpawnLogged(std::move(argv), std::move(env), (root / "output.txt").string());
   }
-  static int Wait(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  static int Wait(pid_t pid) { return test::WaitExit(pid); }
   std::string Output() { return ReadFile(root / "output.txt"); }
   // The folder the game announced for its scratch save, or "" if it said nothing.
   std::string Announced() {
