@@ -4,9 +4,9 @@
 
 #include "app/runtime.h"
 #include "game/fight_control.h"
-#include "platform/node.h"
-#include "platform/readable_float.h"
-#include "platform/store.h"
+#include "platform/scene/node.h"
+#include "platform/base/readable_float.h"
+#include "platform/store/store.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 
 #include "app/options.h"
 #include "app/run_modes.h"
-#include "platform/display.h"
+#include "platform/window/display.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

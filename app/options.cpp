@@ -9,7 +9,7 @@ namespace app {
 std::string Usage() {
   return "usage: ricochet [--headless] [--save PATH] [--settings FILE] [--seed N] [--clock T]\n"
          "                [--lang CODE] [--script FILE] [--restore-latest-backup]\n"
-         "                [--list-nodes]\n"
+         "                [--list-nodes] [--network-lockstep]\n"
          "       ricochet [--save PATH] --export FILE | --import FILE\n"
          "  --headless       run without a window (fixed 1/60 s frames)\n"
          "  --save PATH      the save file (default: the user's data folder; headless and\n"
@@ -23,6 +23,9 @@ std::string Usage() {
          "  --restore-latest-backup\n"
          "                   when the save is damaged, put its newest good backup in its place\n"
          "                   (the damaged file is kept beside it) and play on\n"
+         "  --network-lockstep\n"
+         "                   headless: wait for each network answer and deliver it in the next\n"
+         "                   frame, so a replayed script meets the network exactly as before\n"
          "  --export FILE    write the whole save to FILE as a JSON document, then stop\n"
          "  --import FILE    check the JSON document FILE and make it the whole save (a backup\n"
          "                   of the save is made first), then stop\n";
@@ -86,6 +89,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!value(out.importPath)) return false;
     } else if (a == "--restore-latest-backup") {
       out.restoreLatestBackup = true;
+    } else if (a == "--network-lockstep") {
+      out.networkLockstep = true;
+      out.headless = true;
     } else if (a == "--list-nodes") {
       out.listNodes = true;
       out.headless = true;

@@ -20,6 +20,7 @@ struct Options {
   std::string exportPath;     // write the save as a JSON document there, then stop
   std::string importPath;     // replace the save with that JSON document, then stop
   bool restoreLatestBackup = false;  // headless: a damaged save is replaced by its newest good backup
+  bool networkLockstep = false;  // headless: each answer arrives in the frame after its request
 };
 
 // Returns false with a message (usage or the bad flag) in `error`.

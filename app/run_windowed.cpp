@@ -5,10 +5,10 @@
 
 #include "app/run_modes.h"
 #include "app/runtime.h"
-#include "platform/error_dialog.h"
-#include "platform/sdl_music.h"
-#include "platform/sdl_renderer.h"
-#include "platform/window.h"
+#include "platform/window/error_dialog.h"
+#include "platform/audio/sdl_music.h"
+#include "platform/render/sdl_renderer.h"
+#include "platform/window/window.h"
 #include "screen/ad_overlay.h"
 
 namespace app {

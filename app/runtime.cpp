@@ -12,14 +12,14 @@
 #include "app/sdk_set.h"
 #include "game/fight_control.h"
 #include "game/game_setup.h"
-#include "platform/data_dir.h"
-#include "platform/error_dialog.h"
-#include "platform/http.h"
-#include "platform/node.h"
-#include "platform/renderer.h"
-#include "platform/save_backup.h"
-#include "platform/sdl_renderer.h"
-#include "platform/sqlite_store.h"
+#include "platform/store/data_dir.h"
+#include "platform/window/error_dialog.h"
+#include "platform/net/http.h"
+#include "platform/scene/node.h"
+#include "platform/render/renderer.h"
+#include "platform/store/save_backup.h"
+#include "platform/render/sdl_renderer.h"
+#include "platform/store/sqlite_store.h"
 
 namespace app {
 
@@ -102,6 +102,7 @@ bool Runtime::Open(std::string& error) {
   store_ = std::move(sqlite);
 
   http_ = std::make_unique<platform::HttpClient>(settings_.requestTimeoutSeconds, settings_.caBundle);
+  http_->SetLockstep(options_.networkLockstep);
   engine_ = std::make_unique<platform::Engine>();
   platform::Engine& e = *engine_;
   e.store = store_.get();

@@ -7,9 +7,9 @@
 
 #include "app/options.h"
 #include "game/save_transfer.h"
-#include "platform/engine.h"
-#include "platform/settings.h"
-#include "platform/sqlite_store.h"
+#include "platform/scene/engine.h"
+#include "platform/device/settings.h"
+#include "platform/store/sqlite_store.h"
 
 class FightControl;
 namespace platform {

@@ -7,11 +7,11 @@
 #include "app/run_modes.h"
 #include "app/runtime.h"
 #include "game/save_transfer.h"
-#include "platform/data_dir.h"
-#include "platform/device.h"
-#include "platform/error_dialog.h"
-#include "platform/save_backup.h"
-#include "platform/sqlite_store.h"
+#include "platform/store/data_dir.h"
+#include "platform/device/device.h"
+#include "platform/window/error_dialog.h"
+#include "platform/store/save_backup.h"
+#include "platform/store/sqlite_store.h"
 #include "ui/language.h"
 
 namespace app {

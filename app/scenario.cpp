@@ -13,10 +13,10 @@
 
 #include "app/dump.h"
 #include "app/runtime.h"
-#include "platform/engine.h"
-#include "platform/http.h"
-#include "platform/node.h"
-#include "platform/store.h"
+#include "platform/scene/engine.h"
+#include "platform/net/http.h"
+#include "platform/scene/node.h"
+#include "platform/store/store.h"
 
 namespace app {
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 #include "platform/sdk/analytics_sdk.h"
 #include "platform/sdk/attribution_sdk.h"
 #include "platform/sdk/event_log.h"
 #include "platform/sdk/local_ad_sdk.h"
 #include "platform/sdk/social_sdk.h"
-#include "platform/settings.h"
+#include "platform/device/settings.h"
 
 namespace app {
 

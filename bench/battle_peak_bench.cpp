@@ -9,8 +9,8 @@
 
 #include "app/runtime.h"
 #include "game/fight_control.h"
-#include "platform/node.h"
-#include "platform/store.h"
+#include "platform/scene/node.h"
+#include "platform/store/store.h"
 
 namespace {
 

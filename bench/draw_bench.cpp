@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.h"
-#include "platform/scene.h"
-#include "platform/sdl_renderer.h"
+#include "platform/render/picture.h"
+#include "platform/scene/scene.h"
+#include "platform/render/sdl_renderer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace {
 

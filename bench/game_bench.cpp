@@ -8,9 +8,9 @@
 
 #include "app/runtime.h"
 #include "game/fight_control.h"
-#include "platform/picture.h"
-#include "platform/sdl_renderer.h"
-#include "platform/store.h"
+#include "platform/render/picture.h"
+#include "platform/render/sdl_renderer.h"
+#include "platform/store/store.h"
 #include "support.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/runtime.h"
-#include "platform/http.h"
-#include "platform/store.h"
+#include "platform/net/http.h"
+#include "platform/store/store.h"
 #include "support.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/scene/engine.h"
+#include "platform/base/random.h"
+#include "platform/scene/scene.h"
+#include "platform/store/store.h"
 #include "support.h"
 #include "weapons/property_generator.h"
 #include "weapons/weapon_property_view.h"

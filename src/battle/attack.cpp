@@ -3,8 +3,8 @@
 #include "battle/monster.h"
 #include "battle/skill_effects.h"
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/node.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
 #include "screen/looks.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/dump_field.h"
-#include "platform/store.h"
+#include "platform/base/dump_field.h"
+#include "platform/store/store.h"
 
 void BattleState::Load(platform::KeyValueStore& s) {
   // A stage below 1 would give monsters without hit points and a wave that never ends.

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/routine.h"
+#include "platform/scene/routine.h"
 
 namespace platform {
 class KeyValueStore;

@@ -7,7 +7,7 @@
 #include "battle/hurt_show.h"
 #include "battle/monster.h"
 #include "battle/skill_effects.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "screen/looks.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/fight_control.h"
-#include "platform/node.h"
-#include "platform/node_helpers.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
 #include "ui/fixed_format.h"
 #include "ui/language.h"
 

@@ -5,10 +5,10 @@
 
 #include "battle/drop.h"
 #include "game/fight_control.h"
-#include "platform/node_helpers.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/store/store.h"
 #include "screen/looks.h"
 
 namespace {

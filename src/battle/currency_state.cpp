@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/dump_field.h"
-#include "platform/store_values.h"
+#include "platform/base/dump_field.h"
+#include "platform/store/store_values.h"
 
 void CurrencyState::Load(platform::KeyValueStore& s) {
   // Every counter lies within 0 .. its top, whatever a tampered save says.

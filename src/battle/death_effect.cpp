@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
 
 void DeathEffect::Update(float frameTime) {
   const float t = showTime > 0 ? std::clamp(nowTime / showTime, 0.0f, 1.0f) : 1.0f;

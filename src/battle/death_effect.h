@@ -2,7 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/behaviour.h"
+#include "platform/scene/behaviour.h"
 
 // The puff left where a monster died: it swells and fades, then removes itself. It only shows;
 // a one-hit kill would otherwise vanish before anything marks the spot.

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/random.h"
-#include "platform/scene.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/base/random.h"
+#include "platform/scene/scene.h"
 #include "screen/looks.h"
 
 namespace {

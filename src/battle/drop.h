@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/behaviour.h"
+#include "platform/scene/behaviour.h"
 #include "battle/currency_state.h"
-#include "platform/vec2.h"
+#include "platform/base/vec2.h"
 
 class FightControl;
 

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/node.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
 
 namespace {
 

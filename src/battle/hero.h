@@ -2,8 +2,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/behaviour.h"
-#include "platform/vec2.h"
+#include "platform/scene/behaviour.h"
+#include "platform/base/vec2.h"
 
 class FightControl;
 

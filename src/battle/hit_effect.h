@@ -2,7 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/behaviour.h"
+#include "platform/scene/behaviour.h"
 
 // The flash of a hit: grows from nothing and vanishes after a moment.
 class HitEffect final : public platform::Behaviour {

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/node_helpers.h"
-#include "platform/engine.h"
-#include "platform/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
 #include "ui/notation.h"
 
 void HurtShow::Init(FightControl& control, double hurtShown) {

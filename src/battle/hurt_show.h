@@ -2,7 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/behaviour.h"
+#include "platform/scene/behaviour.h"
 
 class FightControl;
 

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/animator.h"
-#include "platform/node.h"
-#include "platform/random.h"
-#include "platform/scene.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/node.h"
+#include "platform/base/random.h"
+#include "platform/scene/scene.h"
 #include "screen/looks.h"
 
 void Monster::Init(FightControl& fc, const std::string& monsterSprite, bool boss, double hp, int64_t coins) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/fight_control.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
 
 namespace {
 

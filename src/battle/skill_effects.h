@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/behaviour.h"
+#include "platform/scene/behaviour.h"
 
 namespace platform {
 class Node;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 #include "rewards/ad_callback_listener.h"
 #include "ui/language.h"
 

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/behaviour.h"
-#include "platform/routine.h"
-#include "platform/vec2.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/routine.h"
+#include "platform/base/vec2.h"
 #include "battle/battle_state.h"
 #include "battle/currency_state.h"
 #include "progression/golden_weapon_state.h"

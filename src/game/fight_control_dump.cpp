@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/dump_field.h"
+#include "platform/base/dump_field.h"
 
 // Every state field under its own name (the scenario dump's "controller").
 void FightControl::DumpFields(nlohmann::json& out) const {

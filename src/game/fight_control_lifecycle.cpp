@@ -2,11 +2,11 @@
 #include <string>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/node_helpers.h"
-#include "platform/settings.h"
-#include "platform/store.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/device/settings.h"
+#include "platform/store/store.h"
 #include "services/sdk_startup.h"
 #include "ui/language.h"
 

@@ -1,7 +1,7 @@
 #include <utility>
 
 #include "game/fight_control.h"
-#include "platform/node.h"
+#include "platform/scene/node.h"
 
 namespace {
 using NodeRef = platform::Node* FightControl::*;

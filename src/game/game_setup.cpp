@@ -6,7 +6,7 @@
 #include "battle/battle_templates.h"
 #include "game/fight_control.h"
 #include "game/save_transfer.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 #include "screen/looks.h"
 #include "ui/msg_show.h"
 #include "progression/progression_templates.h"

@@ -1,5 +1,5 @@
 #include "game/fight_control.h"
-#include "platform/store.h"
+#include "platform/store/store.h"
 
 namespace {
 // The first-start rule only applies to devices whose clock says the game was installed before this

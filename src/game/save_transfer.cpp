@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/save_schema.h"
-#include "platform/save_backup.h"
-#include "platform/sha256.h"
+#include "platform/store/save_backup.h"
+#include "platform/base/sha256.h"
 
 namespace game {
 

@@ -9,11 +9,11 @@
 
 #include "game/fight_control.h"
 #include "game/save_transfer.h"
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
+#include "platform/store/store.h"
 #include "screen/save_transfer_looks.h"
 #include "ui/language.h"
 

@@ -6,12 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/http_await.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/store.h"
+#include "platform/scene/engine.h"
+#include "platform/net/http_await.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
+#include "platform/device/settings.h"
+#include "platform/store/store.h"
 #include "progression/network_time.h"
 #include "progression/offline_reward.h"
 #include "progression/progression_templates.h"

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/node.h"
-#include "platform/node_helpers.h"
-#include "platform/readable_float.h"
-#include "platform/scene.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/base/readable_float.h"
+#include "platform/scene/scene.h"
 #include "progression/progression_templates.h"
 
 void HoldingOn::Update(float frameTime) {

@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/http_result.h"
-#include "platform/settings.h"
+#include "platform/scene/engine.h"
+#include "platform/net/http_result.h"
+#include "platform/device/settings.h"
 #include "ui/language.h"
 
 namespace progression {

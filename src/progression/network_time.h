@@ -10,8 +10,8 @@ struct HttpResult;
 struct Settings;
 }  // namespace platform
 
-#include "platform/http_await.h"
-#include "platform/routine.h"
+#include "platform/net/http_await.h"
+#include "platform/scene/routine.h"
 
 class FightControl;
 namespace platform {

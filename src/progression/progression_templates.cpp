@@ -1,8 +1,8 @@
 #include "progression/progression_templates.h"
 
-#include "platform/node.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
 #include "progression/golden_weapon.h"
 #include "progression/holding_on.h"
 #include "progression/offline_reward.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/dump_field.h"
-#include "platform/store_values.h"
+#include "platform/base/dump_field.h"
+#include "platform/store/store_values.h"
 
 void RebirthState::Load(platform::KeyValueStore& s) {
   // Skill levels 0 .. 200000000, the same cap the skills are bought up to; rebirths never below 0.

@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
+#include "platform/store/store.h"
 #include "progression/statistics_state.h"
 #include "ui/language.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/behaviour.h"
+#include "platform/scene/behaviour.h"
 #include "screen/statistics_looks.h"
 
 namespace platform {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/dump_field.h"
-#include "platform/store_values.h"
+#include "platform/base/dump_field.h"
+#include "platform/store/store_values.h"
 
 namespace progression {
 

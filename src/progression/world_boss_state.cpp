@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/dump_field.h"
-#include "platform/store_values.h"
+#include "platform/base/dump_field.h"
+#include "platform/store/store_values.h"
 
 void WorldBossState::Load(platform::KeyValueStore& s) {
   worldBossLastDay = s.GetInt("worldBossLastDay", 0);

@@ -1,8 +1,8 @@
 #include <functional>
 
-#include "platform/node.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
 #include "progression/progression_templates.h"
 #include "progression/world_boss.h"
 #include "screen/world_boss_looks.h"

@@ -1,9 +1,9 @@
 #include <string>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
 #include "platform/sdk/ad_sdk.h"
 #include "progression/offline_reward.h"
 #include "rewards/ad_callback_listener.h"

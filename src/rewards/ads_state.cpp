@@ -1,7 +1,7 @@
 #include "rewards/ads_state.h"
 
-#include "platform/dump_field.h"
-#include "platform/redact.h"
+#include "platform/base/dump_field.h"
+#include "platform/base/redact.h"
 
 void AdsState::Dump(nlohmann::json& out) const {
   DUMP_FIELD(out, adsGameID);

@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/node_helpers.h"
-#include "platform/readable_float.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/base/readable_float.h"
+#include "platform/scene/scene.h"
+#include "platform/store/store.h"
 #include "rewards/reward_templates.h"
 #include "ui/language.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/dump_field.h"
-#include "platform/store_values.h"
+#include "platform/base/dump_field.h"
+#include "platform/store/store_values.h"
 
 void BuffState::Load(platform::KeyValueStore& s) {
   // A running buff has 1 to 900 seconds left: a damaged negative time is idle, a larger one 900.

@@ -1,8 +1,8 @@
 #include "rewards/reward_templates.h"
 
-#include "platform/node.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
 #include "rewards/buff.h"
 #include "rewards/thanks.h"
 #include "screen/art/art.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/dump_field.h"
-#include "platform/store_values.h"
+#include "platform/base/dump_field.h"
+#include "platform/store/store_values.h"
 
 void ShopState::Load(platform::KeyValueStore& s) {
   // Hero upgrades 0 .. 5 (more would overflow the hero count), counters never below 0, the claim

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "game/fight_control.h"
-#include "platform/node_helpers.h"
-#include "platform/store.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/store/store.h"
 #include "ui/language.h"
 
 // The free claim comes back 59 seconds after the last one; the button counts down meanwhile.

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
 #include "ui/language.h"
 
 Thanks::Thanks() = default;

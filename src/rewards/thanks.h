@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/behaviour.h"
+#include "platform/scene/behaviour.h"
 
 namespace platform {
 class Node;

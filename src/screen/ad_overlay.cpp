@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "screen/art/art.h"
 #include "screen/palette.h"
 #include "screen/screen_kit.h"

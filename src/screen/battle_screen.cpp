@@ -1,4 +1,4 @@
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "screen/art/art.h"
 #include "screen/battle_screen_parts.h"
 #include "screen/looks.h"

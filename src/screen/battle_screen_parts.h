@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/node.h"
+#include "platform/scene/node.h"
 
 // The battle screen is built in three bands, top to bottom; each adds its nodes under `screen`.
 namespace screen::parts {

@@ -1,4 +1,4 @@
-#include "platform/node.h"
+#include "platform/scene/node.h"
 #include "screen/art/art.h"
 #include "screen/looks.h"
 

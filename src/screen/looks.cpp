@@ -1,8 +1,8 @@
 #include "screen/looks.h"
 
-#include "platform/animator.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
 #include "screen/art/art.h"
 #include "screen/palette.h"
 

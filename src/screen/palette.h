@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/node.h"
+#include "platform/scene/node.h"
 
 // One palette for the whole game, so characters, effects and menus read as one set.
 namespace palette {

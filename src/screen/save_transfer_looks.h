@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/vec2.h"
+#include "platform/base/vec2.h"
 
 namespace platform {
 class Node;

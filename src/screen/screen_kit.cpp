@@ -1,6 +1,6 @@
 #include "screen/screen_kit.h"
 
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace screen::kit {
 

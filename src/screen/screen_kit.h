@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/node.h"
+#include "platform/scene/node.h"
 
 // Node makers for the battle screen layout: positions are local to the parent, y up.
 namespace screen::kit {

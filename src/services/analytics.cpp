@@ -3,9 +3,9 @@
 #include <system_error>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 #include "platform/sdk/analytics_sdk.h"
-#include "platform/store.h"
+#include "platform/store/store.h"
 
 namespace {
 

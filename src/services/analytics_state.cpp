@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/dump_field.h"
-#include "platform/store_values.h"
+#include "platform/base/dump_field.h"
+#include "platform/store/store_values.h"
 
 AnalyticsState::AnalyticsState() {
   // Stage milestones: 1, 5, 10, 15, 20, then every 10 from 30 to 350.

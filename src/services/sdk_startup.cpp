@@ -5,12 +5,12 @@
 #include <string>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 #include "platform/sdk/ad_sdk.h"
 #include "platform/sdk/analytics_sdk.h"
 #include "platform/sdk/attribution_sdk.h"
 #include "platform/sdk/social_sdk.h"
-#include "platform/settings.h"
+#include "platform/device/settings.h"
 
 namespace services {
 

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/node_helpers.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
 
 void MsgShow::Init(const std::string& text) {
   msgText = GetNode().Find("MsgText");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
+#include "platform/scene/behaviour.h"
 
 namespace platform {
 class Node;

@@ -1,7 +1,7 @@
 #include "ui/settings_state.h"
 
-#include "platform/dump_field.h"
-#include "platform/store_values.h"
+#include "platform/base/dump_field.h"
+#include "platform/store/store_values.h"
 #include "ui/notation.h"
 
 void SettingsState::Load(platform::KeyValueStore& s) {

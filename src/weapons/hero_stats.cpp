@@ -4,9 +4,9 @@
 #include <string>
 
 #include "game/fight_control.h"
-#include "platform/dump_field.h"
-#include "platform/node_helpers.h"
-#include "platform/store.h"
+#include "platform/base/dump_field.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/store/store.h"
 #include "ui/language.h"
 #include "weapons/property_effects.h"
 

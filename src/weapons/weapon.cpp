@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
 #include "ui/language.h"
 #include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_property_view.h"

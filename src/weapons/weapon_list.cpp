@@ -3,10 +3,10 @@
 #include <string>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/store/store.h"
 #include "weapons/weapon.h"
 #include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_templates.h"

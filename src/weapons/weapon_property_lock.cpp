@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/node_helpers.h"
+#include "platform/scene/node_helpers.h"
 #include "weapons/weapon_property_view.h"
 
 void WeaponPropertyLock::Init(WeaponPropertyView& view, int32_t lineId, int32_t locked) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/behaviour.h"
+#include "platform/scene/behaviour.h"
 
 namespace platform {
 class Node;

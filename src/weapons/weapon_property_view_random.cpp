@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
-#include "platform/node.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
+#include "platform/store/store.h"
 #include "ui/language.h"
 #include "weapons/property_generator.h"
 #include "weapons/property_lines.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/dump_field.h"
-#include "platform/store.h"
+#include "platform/base/dump_field.h"
+#include "platform/store/store.h"
 
 void WeaponSlots::Load(platform::KeyValueStore& s) {
   // 1 .. 9 slots open; levels never below 0; a property string holds at most ten groups (a huge

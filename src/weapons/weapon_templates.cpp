@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/node.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
 #include "screen/art/art.h"
 #include "screen/weapon_looks.h"
 #include "weapons/weapon.h"

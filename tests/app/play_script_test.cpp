@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/http.h"
-#include "platform/settings.h"
+#include "platform/net/http.h"
+#include "platform/device/settings.h"
 #include "support/spawn.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/runtime.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 #include "platform/sdk/ad_sdk.h"
 
 namespace {

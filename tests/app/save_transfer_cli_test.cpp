@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sha256.h"
-#include "platform/sqlite_store.h"
+#include "platform/base/sha256.h"
+#include "platform/store/sqlite_store.h"
 #include "scenario/driver.h"
 #include "support/temp_dir.h"
 

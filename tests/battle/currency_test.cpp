@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "battle_fixture.h"
-#include "platform/store.h"
+#include "platform/store/store.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle_fixture.h"
-#include "platform/store.h"
+#include "platform/store/store.h"
 #include "weapons/property_effects.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "battle/wave_formulas.h"
 #include "battle_fixture.h"
-#include "platform/store.h"
+#include "platform/store/store.h"
 
 namespace {
 

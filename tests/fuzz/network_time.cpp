@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_bytes.h"
-#include "platform/http_result.h"
+#include "platform/net/http_result.h"
 #include "progression/network_time.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "fuzz_bytes.h"
-#include "platform/rich_text.h"
+#include "platform/render/rich_text.h"
 
 namespace {
 

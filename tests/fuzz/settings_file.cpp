@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_bytes.h"
-#include "platform/settings.h"
+#include "platform/device/settings.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/memory_store.h"
+#include "platform/scene/engine.h"
+#include "platform/store/memory_store.h"
 #include "platform/sdk/analytics_sdk.h"
 
 namespace {

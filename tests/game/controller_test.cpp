@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "support/test_game.h"
 #include "ui/msg_show.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/node.h"
+#include "platform/scene/node.h"
 #include "support/test_game.h"
 
 namespace {

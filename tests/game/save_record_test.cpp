@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/fight_control.h"
-#include "platform/engine.h"
-#include "platform/memory_store.h"
-#include "platform/settings.h"
+#include "platform/scene/engine.h"
+#include "platform/store/memory_store.h"
+#include "platform/device/settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/save_schema.h"
-#include "platform/node.h"
+#include "platform/scene/node.h"
 #include "rewards/buff.h"
 #include "weapons/weapon_fixture.h"
 #include "weapons/weapon_property_lock.h"

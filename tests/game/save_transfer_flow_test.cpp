@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/save_transfer.h"
-#include "platform/memory_store.h"
+#include "platform/store/memory_store.h"
 #include "support/test_game.h"
 
 namespace {

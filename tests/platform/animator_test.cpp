@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/animator.h"
-#include "platform/engine.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/engine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/blend.h"
+#include "platform/render/blend.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/http.h"
+#include "platform/net/http.h"
 #include "support/time_server.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
-#include "platform/window.h"
+#include "platform/scene/scene.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "platform/picture.h"
-#include "platform/scene.h"
-#include "platform/sdl_renderer.h"
-#include "platform/text_cache.h"
+#include "platform/render/picture.h"
+#include "platform/scene/scene.h"
+#include "platform/render/sdl_renderer.h"
+#include "platform/render/text_cache.h"
 
 namespace {
 

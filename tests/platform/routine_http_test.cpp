@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/http.h"
-#include "platform/http_await.h"
+#include "platform/net/http.h"
+#include "platform/net/http_await.h"
 #include "support/time_server.h"
 
 namespace {

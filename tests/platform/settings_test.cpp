@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/settings.h"
+#include "platform/device/settings.h"
 
 namespace {
 

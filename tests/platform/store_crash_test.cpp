@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/sqlite_store.h"
+#include "platform/store/sqlite_store.h"
 
 namespace {
 

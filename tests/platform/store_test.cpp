@@ -17,8 +17,8 @@
 #include <thread>
 #include <chrono>
 
-#include "platform/memory_store.h"
-#include "platform/sqlite_store.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 #include "support/temp_dir.h"
 
 namespace {

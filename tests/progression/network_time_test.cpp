@@ -4,7 +4,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/http.h"
+#include "platform/net/http.h"
 #include "progression/holding_on.h"
 #include "progression/network_time.h"
 #include "support/test_game.h"

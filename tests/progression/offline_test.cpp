@@ -4,7 +4,7 @@
 #include <optional>
 #include <variant>
 
-#include "platform/http.h"
+#include "platform/net/http.h"
 #include "battle/currency_state.h"
 #include "progression/offline_reward.h"
 #include "support/test_game.h"

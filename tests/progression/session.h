@@ -6,7 +6,7 @@
 #include <thread>
 #include <variant>
 
-#include "platform/http.h"
+#include "platform/net/http.h"
 #include "progression/offline_reward.h"
 #include "support/test_game.h"
 

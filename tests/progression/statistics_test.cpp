@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_store.h"
+#include "platform/store/memory_store.h"
 #include "progression/offline_reward.h"
 #include "progression/rebirth.h"
 #include "progression/statistics.h"

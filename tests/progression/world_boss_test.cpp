@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_store.h"
+#include "platform/store/memory_store.h"
 #include "progression/golden_weapon.h"
 #include "progression/world_boss.h"
 #include "session.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
 #include "scenario/driver.h"
 #include "screen/looks.h"
 #include "support/test_game.h"

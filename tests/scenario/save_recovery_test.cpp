@@ -6,10 +6,10 @@
 #include <string>
 
 #include "game/save_transfer.h"
-#include "platform/memory_store.h"
-#include "platform/save_backup.h"
-#include "platform/sha256.h"
-#include "platform/sqlite_store.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/save_backup.h"
+#include "platform/base/sha256.h"
+#include "platform/store/sqlite_store.h"
 #include "scenario/driver.h"
 #include "support/temp_dir.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/scene/engine.h"
+#include "platform/input/input.h"
 #include "platform/sdk/local_ad_sdk.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "progression/golden_weapon.h"
 #include "progression/progression_templates.h"
 #include "progression/world_boss.h"
-#include "platform/font.h"
-#include "platform/node.h"
-#include "platform/rich_text.h"
+#include "platform/render/font.h"
+#include "platform/scene/node.h"
+#include "platform/render/rich_text.h"
 #include "support/test_game.h"
 #include "rewards/buff.h"
 #include "weapons/weapon.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/fight_control.h"
-#include "platform/animator.h"
-#include "platform/picture.h"
-#include "platform/scene.h"
+#include "platform/scene/animator.h"
+#include "platform/render/picture.h"
+#include "platform/scene/scene.h"
 #include "screen/art/art.h"
 #include "screen/looks.h"
 

@@ -16,10 +16,10 @@
 #include "app/sdk_set.h"
 #include "game/fight_control.h"
 #include "game/game_setup.h"
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/memory_store.h"
-#include "platform/settings.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/store/memory_store.h"
+#include "platform/device/settings.h"
 
 namespace test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/scene.h"
+#include "platform/input/input.h"
+#include "platform/scene/scene.h"
 #include "support/test_game.h"
 
 namespace {

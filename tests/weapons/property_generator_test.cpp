@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "platform/random.h"
+#include "platform/base/random.h"
 #include "ui/language.h"
 #include "weapons/property_generator.h"
 #include "weapons/property_lines.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/node.h"
+#include "platform/scene/node.h"
 #include "support/test_game.h"
 #include "weapons/weapon.h"
 #include "weapons/weapon_property_view.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/node.h"
+#include "platform/scene/node.h"
 #include "weapon_fixture.h"
 #include "weapons/weapon_property_lock.h"
 

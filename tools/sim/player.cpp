@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game/fight_control.h"
-#include "platform/node.h"
-#include "platform/node_helpers.h"
-#include "platform/scene.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/scene/scene.h"
 #include "progression/golden_weapon.h"
 #include "progression/offline_reward.h"
 #include "progression/rebirth.h"

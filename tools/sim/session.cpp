@@ -10,8 +10,8 @@
 
 #include "game/fight_control.h"
 #include "game/game_setup.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
 
 namespace sim {
 

@@ -9,10 +9,10 @@
 
 #include "app/sdk_set.h"
 #include "battle/battle_state.h"
-#include "platform/engine.h"
-#include "platform/http.h"
-#include "platform/memory_store.h"
-#include "platform/settings.h"
+#include "platform/scene/engine.h"
+#include "platform/net/http.h"
+#include "platform/store/memory_store.h"
+#include "platform/device/settings.h"
 #include "tools/sim/sim.h"
 #include "tools/sim/time_service.h"
 

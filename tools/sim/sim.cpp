@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "game/fight_control.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "progression/offline_reward.h"
 #include "tools/sim/player.h"
 #include "tools/sim/session.h"

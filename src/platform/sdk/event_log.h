@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/redact.h"
+#include "platform/base/redact.h"
 
 #include <cstdio>
 #include <functional>

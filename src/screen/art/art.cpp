@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/picture.h"
+#include "platform/render/picture.h"
 #include "screen/art/art_groups.h"
 
 namespace art {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/picture.h"
+#include "platform/render/picture.h"
 
 // Small vector-drawing kit over PixelCanvas. Shapes are signed distance fields (negative inside),
 // which gives clean anti-aliased edges, outlines (grow the shape) and soft glows (feather the edge)

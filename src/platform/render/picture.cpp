@@ -1,0 +1,222 @@
+#include "platform/render/picture.h"
+
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+// Every shape is drawn from a signed distance (negative inside, in pixels) sampled at pixel
+// centres: coverage = clamp(0.5 - d) gives a one-pixel anti-aliased edge with no supersampling.
+namespace {
+
+float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+Color Lerp(Color a, Color b, float t) {
+  t = Clamp01(t);
+  auto mix = [t](uint8_t x, uint8_t y) {
+    return static_cast<uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+  };
+  return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+}
+
+float RoundedRectDistance(float px, float py, float x, float y, float w, float h, float radius) {
+  float r = std::clamp(radius, 0.0f, 0.5f * std::min(w, h));
+  float cx = x + 0.5f * w, cy = y + 0.5f * h;
+  float qx = std::fabs(px - cx) - (0.5f * w - r);
+  float qy = std::fabs(py - cy) - (0.5f * h - r);
+  float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+  return outside + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+float EllipseDistance(float px, float py, Vec2 c, float rx, float ry) {
+  float dx = px - c.x, dy = py - c.y;
+  if (rx <= 0 || ry <= 0) return 1e9f;
+  if (std::fabs(rx - ry) < 1e-4f) return std::hypot(dx, dy) - rx;
+  // First-order distance estimate: the implicit value divided by its gradient length.
+  float k0 = std::hypot(dx / rx, dy / ry);
+  float k1 = std::hypot(dx / (rx * rx), dy / (ry * ry));
+  if (k1 <= 1e-9f) return -std::min(rx, ry);
+  return k0 * (k0 - 1.0f) / k1;
+}
+
+float SegmentDistance(float px, float py, Vec2 a, Vec2 b) {
+  float abx = b.x - a.x, aby = b.y - a.y;
+  float len2 = abx * abx + aby * aby;
+  float t = len2 > 0 ? Clamp01(((px - a.x) * abx + (py - a.y) * aby) / len2) : 0.0f;
+  return std::hypot(px - (a.x + t * abx), py - (a.y + t * aby));
+}
+
+struct Bounds {
+  int x0, y0, x1, y1;  // inclusive-exclusive pixel range
+};
+
+Bounds Clip(float minX, float minY, float maxX, float maxY, int w, int h) {
+  return {std::max(0, static_cast<int>(std::floor(minX)) - 1), std::max(0, static_cast<int>(std::floor(minY)) - 1),
+          std::min(w, static_cast<int>(std::ceil(maxX)) + 1), std::min(h, static_cast<int>(std::ceil(maxY)) + 1)};
+}
+
+}  // namespace
+
+PixelCanvas::PixelCanvas(int width, int height)
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(static_cast<size_t>(width_) * height_, 0) {}
+
+void PixelCanvas::Clear(Color c) {
+  uint32_t v = (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  std::fill(pixels_.begin(), pixels_.end(), v);
+}
+
+void PixelCanvas::Blend(int x, int y, Color c, float coverage) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  float sa = (c.a / 255.0f) * Clamp01(coverage);
+  if (sa <= 0.0f) return;
+  uint32_t& px = pixels_[static_cast<size_t>(y) * width_ + x];
+  float da = ((px >> 24) & 0xFF) / 255.0f;
+  float outA = sa + da * (1.0f - sa);
+  if (outA <= 0.0f) return;
+  // Straight-alpha "over": the destination colour counts only as much as it is opaque.
+  auto channel = [&](uint8_t src, int shift) {
+    float d = static_cast<float>((px >> shift) & 0xFF);
+    float v = (src * sa + d * da * (1.0f - sa)) / outA;
+    return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+  };
+  uint32_t r = channel(c.r, 16), g = channel(c.g, 8), b = channel(c.b, 0);
+  uint32_t a = static_cast<uint32_t>(std::clamp(std::lround(outA * 255.0f), 0L, 255L));
+  px = (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+void PixelCanvas::FillCircle(Vec2 centre, float radius, Color c) { FillEllipse(centre, radius, radius, c); }
+
+void PixelCanvas::FillEllipse(Vec2 centre, float rx, float ry, Color c) {
+  Bounds b = Clip(centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry, width_, height_);
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x)
+      Blend(x, y, c, 0.5f - EllipseDistance(x + 0.5f, y + 0.5f, centre, rx, ry));
+}
+
+void PixelCanvas::StrokeCircle(Vec2 centre, float radius, float width, Color c) {
+  float outer = radius + 0.5f * width;
+  Bounds b = Clip(centre.x - outer, centre.y - outer, centre.x + outer, centre.y + outer, width_, height_);
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) {
+      float d = std::fabs(std::hypot(x + 0.5f - centre.x, y + 0.5f - centre.y) - radius) - 0.5f * width;
+      Blend(x, y, c, 0.5f - d);
+    }
+}
+
+void PixelCanvas::FillRoundedRect(float x, float y, float w, float h, float radius, Color c) {
+  Bounds b = Clip(x, y, x + w, y + h, width_, height_);
+  for (int py = b.y0; py < b.y1; ++py)
+    for (int px = b.x0; px < b.x1; ++px)
+      Blend(px, py, c, 0.5f - RoundedRectDistance(px + 0.5f, py + 0.5f, x, y, w, h, radius));
+}
+
+void PixelCanvas::StrokeRoundedRect(float x, float y, float w, float h, float radius, float width, Color c) {
+  float hw = 0.5f * width;
+  Bounds b = Clip(x - hw, y - hw, x + w + hw, y + h + hw, width_, height_);
+  for (int py = b.y0; py < b.y1; ++py)
+    for (int px = b.x0; px < b.x1; ++px) {
+      float d = std::fabs(RoundedRectDistance(px + 0.5f, py + 0.5f, x, y, w, h, radius)) - hw;
+      Blend(px, py, c, 0.5f - d);
+    }
+}
+
+void PixelCanvas::FillPolygon(const std::vector<Vec2>& points, Color c) {
+  if (points.size() < 3) return;
+  float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+  for (Vec2 p : points) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  Bounds b = Clip(minX, minY, maxX, maxY, width_, height_);
+  size_t n = points.size();
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) {
+      float px = x + 0.5f, py = y + 0.5f;
+      float dist = 1e9f;
+      bool inside = false;  // even-odd rule, so star outlines given point by point fill as expected
+      for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        Vec2 a = points[j], e = points[i];
+        dist = std::min(dist, SegmentDistance(px, py, a, e));
+        if ((e.y > py) != (a.y > py) && px < (a.x - e.x) * (py - e.y) / (a.y - e.y) + e.x) inside = !inside;
+      }
+      Blend(x, y, c, 0.5f - (inside ? -dist : dist));
+    }
+}
+
+void PixelCanvas::StrokeLine(Vec2 a, Vec2 b, float width, Color c) {
+  float hw = 0.5f * width;
+  Bounds bb = Clip(std::min(a.x, b.x) - hw, std::min(a.y, b.y) - hw, std::max(a.x, b.x) + hw,
+                   std::max(a.y, b.y) + hw, width_, height_);
+  for (int y = bb.y0; y < bb.y1; ++y)
+    for (int x = bb.x0; x < bb.x1; ++x) Blend(x, y, c, 0.5f - (SegmentDistance(x + 0.5f, y + 0.5f, a, b) - hw));
+}
+
+void PixelCanvas::FillRoundedRectGradient(float x, float y, float w, float h, float radius, Color top,
+                                          Color bottom) {
+  Bounds b = Clip(x, y, x + w, y + h, width_, height_);
+  for (int py = b.y0; py < b.y1; ++py) {
+    Color c = Lerp(top, bottom, h > 0 ? (py + 0.5f - y) / h : 0.0f);
+    for (int px = b.x0; px < b.x1; ++px)
+      Blend(px, py, c, 0.5f - RoundedRectDistance(px + 0.5f, py + 0.5f, x, y, w, h, radius));
+  }
+}
+
+void PixelCanvas::FillCircleRadial(Vec2 centre, float radius, Color inner, Color outer) {
+  Bounds b = Clip(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, width_, height_);
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) {
+      float r = std::hypot(x + 0.5f - centre.x, y + 0.5f - centre.y);
+      Blend(x, y, Lerp(inner, outer, radius > 0 ? r / radius : 1.0f), 0.5f - (r - radius));
+    }
+}
+
+void PixelCanvas::Glow(Vec2 centre, float radius, Color c) {
+  if (radius <= 0) return;
+  Bounds b = Clip(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, width_, height_);
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) {
+      float t = 1.0f - std::hypot(x + 0.5f - centre.x, y + 0.5f - centre.y) / radius;
+      if (t <= 0) continue;
+      // Smoothstep-squared falloff: bright core, no visible rim where it reaches zero.
+      float s = t * t * (3.0f - 2.0f * t);
+      Blend(x, y, c, s * s);
+    }
+}
+
+PictureLibrary& PictureLibrary::Instance() {
+  static PictureLibrary library;
+  return library;
+}
+
+void PictureLibrary::Register(std::string name, int width, int height, Painter painter) {
+  entries_[std::move(name)] = Entry{width, height, std::move(painter), nullptr};
+}
+
+bool PictureLibrary::Has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+
+const PixelCanvas* PictureLibrary::Get(std::string_view name) {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return nullptr;
+  Entry& e = it->second;
+  if (!e.painted) {
+    e.painted = std::make_unique<PixelCanvas>(e.width, e.height);
+    if (e.painter) e.painter(*e.painted);
+  }
+  return e.painted.get();
+}
+
+void PictureLibrary::Forget() {
+  for (auto& [name, e] : entries_) e.painted.reset();
+}
+
+std::vector<std::string> PictureLibrary::Names() const {
+  std::vector<std::string> names;
+  names.reserve(entries_.size());
+  for (auto& [name, entry] : entries_) names.push_back(name);
+  return names;
+}
+
+}  // namespace platform

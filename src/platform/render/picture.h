@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/node.h"
+#include "platform/base/vec2.h"
+
+namespace platform {
+
+// An RGBA pixel buffer that the art code draws into at start-up (premultiplied alpha is not
+// used: colours are straight RGBA). Coordinates: pixels, origin top-left, y down.
+class PixelCanvas {
+ public:
+  PixelCanvas(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const std::vector<uint32_t>& Pixels() const { return pixels_; }  // 0xAARRGGBB
+
+  void Clear(Color c);
+  // Alpha-blends c over the pixel (coverage 0..1 scales c.a) — every primitive below uses it.
+  void Blend(int x, int y, Color c, float coverage = 1.0f);
+  // Anti-aliased primitives.
+  void FillCircle(Vec2 centre, float radius, Color c);
+  void FillEllipse(Vec2 centre, float rx, float ry, Color c);
+  void StrokeCircle(Vec2 centre, float radius, float width, Color c);
+  void FillRoundedRect(float x, float y, float w, float h, float radius, Color c);
+  void StrokeRoundedRect(float x, float y, float w, float h, float radius, float width, Color c);
+  void FillPolygon(const std::vector<Vec2>& points, Color c);
+  void StrokeLine(Vec2 a, Vec2 b, float width, Color c);
+  // Gradients inside a shape: vertical linear (top colour to bottom colour) and radial.
+  void FillRoundedRectGradient(float x, float y, float w, float h, float radius, Color top, Color bottom);
+  void FillCircleRadial(Vec2 centre, float radius, Color inner, Color outer);
+  // Soft glow: radial falloff from c at the centre to transparent at radius.
+  void Glow(Vec2 centre, float radius, Color c);
+
+ private:
+  int width_, height_;
+  std::vector<uint32_t> pixels_;
+};
+
+// Named pictures drawn by code. The renderer turns each into a texture the first time it is drawn.
+class PictureLibrary {
+ public:
+  using Painter = std::function<void(PixelCanvas&)>;
+  static PictureLibrary& Instance();
+
+  void Register(std::string name, int width, int height, Painter painter);
+  bool Has(std::string_view name) const;
+  // Paints (once, then cached) and returns the picture, or nullptr if unknown.
+  const PixelCanvas* Get(std::string_view name);
+  // Drops every painted picture (they are painted again when next asked for); for measurements.
+  void Forget();
+  std::vector<std::string> Names() const;
+
+ private:
+  struct Entry {
+    int width, height;
+    Painter painter;
+    std::unique_ptr<PixelCanvas> painted;
+  };
+  std::map<std::string, Entry, std::less<>> entries_;
+};
+
+}  // namespace platform

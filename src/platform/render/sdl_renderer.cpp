@@ -1,0 +1,685 @@
+#include "platform/render/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string_view>
+
+#include "platform/render/font.h"
+#include "platform/render/picture.h"
+#include "platform/render/rich_text.h"
+#include "platform/scene/scene.h"
+#include "platform/window/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float kHalfW = kCanvasWidth * 0.5f;
+constexpr float kHalfH = kCanvasHeight * 0.5f;
+constexpr float kPi = 3.14159265358979323846f;
+
+// One font library for every renderer: fonts are not tied to a renderer, and opening the CJK
+// collection at each size is the slow part.
+std::shared_ptr<FontLibrary> SharedFonts() {
+  static std::weak_ptr<FontLibrary> shared;
+  auto fonts = shared.lock();
+  if (!fonts) {
+    fonts = std::make_shared<FontLibrary>();
+    shared = fonts;
+  }
+  return fonts;
+}
+
+void SetError(std::string* error, const char* what) {
+  if (error) *error = std::string(what) + ": " + SDL_GetError();
+}
+
+uint8_t Channel(uint8_t base, float factor) {
+  float v = base * factor;
+  return static_cast<uint8_t>(v >= 255.0f ? 255 : v <= 0.0f ? 0 : static_cast<int>(v + 0.5f));
+}
+
+SDL_Texture* TextureFromCanvas(SDL_Renderer* r, const PixelCanvas& canvas) {
+  if (canvas.Width() <= 0 || canvas.Height() <= 0) return nullptr;
+  SDL_Texture* t =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, canvas.Width(), canvas.Height());
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, canvas.Pixels().data(), canvas.Width() * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+// Bars are drawn as three slices of a pill so the round ends keep their shape at any length.
+constexpr int kPillW = 64, kPillH = 32;
+
+PixelCanvas PillCanvas(bool front) {
+  PixelCanvas c(kPillW, kPillH);
+  if (front) {
+    c.FillRoundedRectGradient(0, 0, kPillW, kPillH, kPillH * 0.5f, {255, 255, 255, 255}, {168, 168, 168, 255});
+    c.FillRoundedRect(6, 3, kPillW - 12, 7, 3.5f, {255, 255, 255, 110});
+  } else {
+    c.FillRoundedRect(0, 0, kPillW, kPillH, kPillH * 0.5f, {255, 255, 255, 255});
+  }
+  return c;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shared_ptr<FontLibrary> fonts)
+    : renderer_(renderer), surface_(surface), fonts_(std::move(fonts)) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    name_ = info.name ? info.name : "unknown";
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+  screenshotter_.reset();
+  texts_.Clear();
+  ClearScaled();
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
+  for (auto& [name, t] : pictures_)
+    if (t) SDL_DestroyTexture(t);
+  if (barBack_) SDL_DestroyTexture(barBack_);
+  if (barFront_) SDL_DestroyTexture(barFront_);
+  SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+namespace {
+
+// The OpenGL renderer's rasteriser; empty when the renderer is not OpenGL or cannot tell.
+std::string GlRendererName(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return {};
+  std::string_view driver = info.name;
+  if (driver.substr(0, 6) != "opengl") return {};
+  // The renderer made its context current when it was created.
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = glGetString ? glGetString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Mesa's rasterisers on the CPU: SDL's own software renderer draws the same picture for about
+// half the CPU, since it skips the GL pipeline's per-pixel shading and the copy back to X.
+bool IsSoftwareGl(std::string_view glRenderer) {
+  for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (glRenderer.find(cpu) != std::string_view::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  std::string gl = r ? GlRendererName(r) : std::string();
+  // A driver named in SDL_RENDER_DRIVER is the player's choice, kept even when it is slower.
+  const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (r && (!wanted || !*wanted) && IsSoftwareGl(gl)) {
+    SDL_DestroyRenderer(r);
+    r = nullptr;
+    gl.clear();
+    // Otherwise SDL presents the software frame through that same CPU-rasterised OpenGL (its
+    // "texture framebuffer" on X11), which costs as much as drawing with it. An explicit
+    // setting of the hint by the player wins (SDL_SetHint does not replace an environment value).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    SetError(error, "cannot create a renderer for the window");
+    return nullptr;
+  }
+  // Letterboxing is done by hand (viewport and scale each frame, see FitToOutput) rather than
+  // with SDL_RenderSetLogicalSize: that also rewrites every mouse and touch event in place,
+  // and the window maps pointer positions itself with WindowToCanvas.
+  std::unique_ptr<SdlRenderer> made(new SdlRenderer(r, nullptr, SharedFonts()));
+  if (!gl.empty()) made->name_ += " (" + gl + ")";
+  return made;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(std::string* error) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    SetError(error, "cannot create the offscreen canvas");
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  if (!r) {
+    SetError(error, "cannot create the software renderer");
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, surface, SharedFonts()));
+}
+
+void SdlRenderer::Draw(Scene& scene) {
+  Render(scene);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderer::FitToOutput() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  Letterbox box = ComputeLetterbox(static_cast<float>(w), static_cast<float>(h));
+  // The viewport is given in scaled units, so the scale goes first.
+  SDL_RenderSetScale(renderer_, box.scale, box.scale);
+  SDL_Rect viewport{static_cast<int>(std::lround(box.offsetX / box.scale)),
+                    static_cast<int>(std::lround(box.offsetY / box.scale)), kCanvasWidth, kCanvasHeight};
+  SDL_RenderSetViewport(renderer_, &viewport);
+  SDL_Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
+  SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+namespace {
+
+// FNV-1a: the signature only has to change when the cached layers would look different.
+void Mix(uint64_t& h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+}
+template <class T>
+void Mix(uint64_t& h, const T& v) {
+  Mix(h, &v, sizeof v);
+}
+void Mix(uint64_t& h, const std::string& s) {
+  Mix(h, s.size());
+  Mix(h, s.data(), s.size());
+}
+void Mix(uint64_t& h, Color c) { Mix(h, uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | c.a); }
+
+bool DrawsItself(const Node& n) {
+  return (n.sprite && n.sprite->visible && !n.sprite->picture.empty()) || n.bar ||
+         (n.text && !n.text->content.empty());
+}
+
+bool IsInside(const Node* n, const Node& ancestor) {
+  for (; n; n = n->Parent())
+    if (n == &ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+bool SdlRenderer::StaticPrefix(const Node& node, uint64_t& hash, const Node*& end, bool& draws) const {
+  if (!node.IsAlive() || !node.active) return true;
+  const bool drawsItself = DrawsItself(node);
+  if (drawsItself && !node.staticLayer) {
+    end = &node;
+    return false;
+  }
+  draws = draws || drawsItself;
+  // Local state is enough: every ancestor of a prefix node is in the prefix and hashed too.
+  Mix(hash, node.Id());
+  Mix(hash, node.position);
+  Mix(hash, node.rotation);
+  Mix(hash, node.scale);
+  Mix(hash, node.size);
+  Mix(hash, node.clipChildren);
+  Mix(hash, node.button && node.button->pressed);
+  if (node.sprite) {
+    Mix(hash, node.sprite->picture);
+    Mix(hash, node.sprite->tint);
+    Mix(hash, node.sprite->visible);
+  }
+  if (node.bar) {
+    Mix(hash, node.bar->fill);
+    Mix(hash, node.bar->back);
+    Mix(hash, node.bar->front);
+  }
+  if (node.text) {
+    Mix(hash, node.text->content);
+    Mix(hash, node.text->fontSize);
+    Mix(hash, node.text->color);
+    Mix(hash, node.text->align);
+    Mix(hash, node.text->wrap);
+    Mix(hash, node.text->outline);
+  }
+  for (auto& child : node.Children())
+    if (!StaticPrefix(*child, hash, end, draws)) return false;
+  Mix(hash, uint8_t{0xFE});  // end of children: moving a node up a level changes the hash
+  return true;
+}
+
+bool SdlRenderer::PrepareBackdrop(Scene& scene) {
+  if (!software_ || !cacheStaticLayers || backdropBroken_) return false;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  uint64_t hash = 14695981039346656037ull;
+  Mix(hash, w);
+  Mix(hash, h);
+  Mix(hash, RasterScale());
+  Mix(hash, clearColor);
+  const Node* end = nullptr;
+  bool draws = false;
+  StaticPrefix(scene.Root(), hash, end, draws);
+  if (!draws) return false;
+  Mix(hash, end ? end->Id() : 0);
+  prefixEnd_ = end;
+  if (CanvasInMemory()) {
+    // The canvas is blended in place: the back layers are drawn into it the same way and kept as
+    // a copy of its pixels, so a cached frame and a plain one are the same to the bit.
+    if (!backdropPixels_.empty() && hash == backdropHash_) return true;
+    ClearCanvas();
+    buildingBackdrop_ = true;
+    stopped_ = false;
+    DrawNode(scene.Root(), Transform{}, Tint{});
+    buildingBackdrop_ = false;
+    stopped_ = false;
+    SDL_RenderFlush(renderer_);
+    const auto* pixels = static_cast<const uint32_t*>(surface_->pixels);
+    backdropPixels_.assign(pixels, pixels + static_cast<size_t>(surface_->w) * surface_->h);
+    backdropHash_ = hash;
+    return true;
+  }
+  if (backdrop_ && hash == backdropHash_) return true;
+
+  int tw = 0, th = 0;
+  if (backdrop_ && (SDL_QueryTexture(backdrop_, nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h)) {
+    SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
+  }
+  if (!backdrop_) backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (backdrop_) SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+  if (!backdrop_ || SDL_SetRenderTarget(renderer_, backdrop_) != 0) {
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
+    backdropBroken_ = true;
+    return false;
+  }
+  // The target has its own view: the same letterbox as the output, so the copy lands 1:1.
+  if (!surface_) FitToOutput();
+  SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  SDL_RenderClear(renderer_);
+  buildingBackdrop_ = true;
+  drawingToTexture_ = true;
+  stopped_ = false;
+  DrawNode(scene.Root(), Transform{}, Tint{});
+  buildingBackdrop_ = false;
+  drawingToTexture_ = false;
+  stopped_ = false;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  backdropHash_ = hash;
+  return true;
+}
+
+void SdlRenderer::LeavePrefix() {
+  if (buildingBackdrop_)
+    stopped_ = true;
+  else
+    skipOwn_ = false;
+}
+
+bool SdlRenderer::CanvasInMemory() const {
+  return surface_ && surface_->pitch == surface_->w * 4 && !SDL_MUSTLOCK(surface_) &&
+         surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+void SdlRenderer::ClearCanvas() {
+  // SDL's fill streams past the cache, so every blend after it reads the canvas from memory;
+  // plain stores leave it cached (the queue is empty here: the last frame ended with a flush).
+  const uint32_t packed = SDL_MapRGBA(surface_->format, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  auto* pixels = static_cast<uint32_t*>(surface_->pixels);
+  std::fill(pixels, pixels + static_cast<size_t>(surface_->w) * surface_->h, packed);
+}
+
+void SdlRenderer::Render(Scene& scene) {
+  prefixEnd_ = nullptr;
+  const bool cached = PrepareBackdrop(scene);
+  if (cached && CanvasInMemory()) {
+    std::copy(backdropPixels_.begin(), backdropPixels_.end(), static_cast<uint32_t*>(surface_->pixels));
+  } else if (cached) {
+    // It holds the cleared output too, letterbox bands included.
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
+  }
+  if (!surface_) FitToOutput();
+  if (!cached && CanvasInMemory()) {
+    ClearCanvas();
+  } else if (!cached) {
+    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(renderer_);
+  }
+  skipOwn_ = cached;
+  stopped_ = false;
+  DrawNode(scene.Root(), Transform{}, Tint{});
+  skipOwn_ = false;
+  prefixEnd_ = nullptr;
+  SDL_RenderFlush(renderer_);
+}
+
+bool SdlRenderer::SaveScreenshot(Scene& scene, const std::string& path, std::string& error) {
+  if (!surface_) {
+    if (!screenshotter_) {
+      std::string why;
+      screenshotter_ = CreateOffscreen(&why);
+      if (!screenshotter_) {
+        error = why;
+        return false;
+      }
+      screenshotter_->clearColor = clearColor;
+    }
+    return screenshotter_->SaveScreenshot(scene, path, error);
+  }
+  Render(scene);
+  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+float SdlRenderer::RasterScale() const {
+  if (surface_) return 1.0f;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return 1.0f;
+  // Texts are rasterised at the window's real resolution (in quarter steps, so a resize does not
+  // make every text new), never below the canvas resolution.
+  float s = std::fmin(w / static_cast<float>(kCanvasWidth), h / static_cast<float>(kCanvasHeight));
+  s = std::round(s * 4.0f) / 4.0f;
+  return s < 1.0f ? 1.0f : s > 3.0f ? 3.0f : s;
+}
+
+void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inherited) {
+  if (stopped_ || !node.IsAlive() || !node.active) return;
+  if (&node == prefixEnd_) {
+    LeavePrefix();
+    if (stopped_) return;
+  }
+  Transform world = parentWorld * node.LocalTransform();
+  Tint tint = inherited;
+  if (node.button && node.button->pressed) {
+    world = world * Transform::From({0, 0}, 0, {0.95f, 0.95f});
+    tint.r *= 0.78f;
+    tint.g *= 0.78f;
+    tint.b *= 0.78f;
+  }
+  if (!skipOwn_) {
+    if (node.sprite && node.sprite->visible && !node.sprite->picture.empty()) DrawSprite(node, world, tint);
+    if (node.bar) DrawBar(node, world, tint);
+    if (node.text && !node.text->content.empty()) DrawText(node, world, tint);
+  }
+  if (!node.clipChildren) {
+    for (auto& child : node.Children()) DrawNode(*child, world, tint);
+    return;
+  }
+  // The node's rectangle in canvas pixels (y down), cut down to the clip already in force.
+  const Vec2 lo = world.Apply({-0.5f * node.size.x, -0.5f * node.size.y});
+  const Vec2 hi = world.Apply({0.5f * node.size.x, 0.5f * node.size.y});
+  SDL_Rect outer;
+  SDL_RenderGetClipRect(renderer_, &outer);
+  if (outer.w <= 0 || outer.h <= 0) outer = {0, 0, kCanvasWidth, kCanvasHeight};
+  const int x0 = static_cast<int>(std::floor(kHalfW + std::fmin(lo.x, hi.x)));
+  const int x1 = static_cast<int>(std::ceil(kHalfW + std::fmax(lo.x, hi.x)));
+  const int y0 = static_cast<int>(std::floor(kHalfH - std::fmax(lo.y, hi.y)));
+  const int y1 = static_cast<int>(std::ceil(kHalfH - std::fmin(lo.y, hi.y)));
+  SDL_Rect mine{x0, y0, x1 - x0, y1 - y0}, inner;
+  if (!SDL_IntersectRect(&outer, &mine, &inner)) {
+    // The prefix may end in the part cut away; what follows must still be drawn once.
+    if (prefixEnd_ && IsInside(prefixEnd_, node)) LeavePrefix();
+    return;
+  }
+  SDL_RenderSetClipRect(renderer_, &inner);
+  for (auto& child : node.Children()) DrawNode(*child, world, tint);
+  SDL_RenderSetClipRect(renderer_, &outer);
+}
+
+void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size,
+                            const Transform& world, Color color, const PremulImage* premul) {
+  if ((!texture && !premul) || color.a == 0) return;
+  float sx = std::hypot(world.a, world.b);
+  if (sx < 1e-6f) return;
+  float sy = (world.a * world.d - world.b * world.c) / sx;  // signed: negative means mirrored
+  float w = size.x * sx, h = size.y * std::fabs(sy);
+  if (w <= 0.0f || h <= 0.0f) return;
+  Vec2 c = world.Apply(centre);
+  float cx = kHalfW + c.x, cy = kHalfH - c.y;
+  float reach = 0.5f * std::hypot(w, h);
+  if (cx + reach < 0 || cy + reach < 0 || cx - reach > kCanvasWidth || cy - reach > kCanvasHeight) return;
+  SDL_FRect dst{cx - 0.5f * w, cy - 0.5f * h, w, h};
+  // Canvas y points up, SDL's down: a counter-clockwise angle becomes SDL's clockwise negative.
+  double angle = -std::atan2(world.b, world.a) * 180.0 / kPi;
+  SDL_RendererFlip flip = sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  const bool upright = std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE;
+  if (upright) {
+    // Snapped edges: slices of one shape (bar ends and middle) then meet with no seam.
+    float x0 = std::round(dst.x), y0 = std::round(dst.y);
+    dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+  }
+  FrameTarget target;
+  if (premul && !srcRect && DirectTarget(target)) {
+    // SDL's software blitter works a pixel at a time, and its rotator turns a copy of the whole
+    // piece before blending it: blending premultiplied pixels in place costs a fraction of either.
+    const Modulation mod{color.r, color.g, color.b, color.a};
+    if (!upright) {
+      BlendImageTurned(target, *premul, cx, cy, w, h, angle, flip == SDL_FLIP_VERTICAL, mod);
+      return;
+    }
+    if (static_cast<int>(dst.w) == premul->width && static_cast<int>(dst.h) == premul->height) {
+      BlendImage(target, *premul, static_cast<int>(dst.x), static_cast<int>(dst.y), mod);
+      return;
+    }
+  }
+  if (!texture) return;
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  const SDL_Rect* src = static_cast<const SDL_Rect*>(srcRect);
+  if (upright) {
+    SDL_RenderCopyF(renderer_, texture, src, &dst);
+  } else if (software_) {
+    // The software rotator is four times slower with filtering (7.5 ms against 1.9 ms for 20
+    // effects); the offscreen frame keeps within budget with nearest sampling for turned pieces.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_RenderCopyExF(renderer_, texture, src, &dst, angle, nullptr, flip);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  } else {
+    SDL_RenderCopyExF(renderer_, texture, src, &dst, angle, nullptr, flip);
+  }
+}
+
+SDL_Texture* SdlRenderer::PictureTexture(const std::string& name) {
+  if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
+  const PixelCanvas* canvas = PictureLibrary::Instance().Get(name);
+  if (!canvas) {
+    // Not cached: the art may register it later. Say so once, it is a layout mistake.
+    static std::set<std::string, std::less<>> warned;
+    if (warned.insert(name).second) std::fprintf(stderr, "ricochet: no picture named \"%s\"\n", name.c_str());
+    return nullptr;
+  }
+  SDL_Texture* t = TextureFromCanvas(renderer_, *canvas);
+  pictures_.emplace(name, t);
+  return t;
+}
+
+namespace {
+
+// The picture stretched to w x h with the bilinear filter the software renderer applies to a
+// scaled copy, done once. nullptr when SDL cannot make the surfaces.
+SDL_Surface* StretchedPicture(const PixelCanvas& canvas, int w, int h) {
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(canvas.Pixels().data()),
+                                                         canvas.Width(), canvas.Height(), 32, canvas.Width() * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  const bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+  if (from) SDL_FreeSurface(from);
+  if (!ok && to) {
+    SDL_FreeSurface(to);
+    to = nullptr;
+  }
+  return to;
+}
+
+}  // namespace
+
+SDL_Texture* SdlRenderer::ScaledPictureTexture(const std::string& name, int w, int h) {
+  ScaledKey key{name, w, h};
+  if (auto it = scaled_.find(key); it != scaled_.end()) return it->second;
+  const PixelCanvas* canvas = PictureLibrary::Instance().Get(name);
+  if (!canvas || canvas->Width() <= 0 || canvas->Height() <= 0) return nullptr;
+  // Sizes that keep changing (a piece growing in) would fill the cache; start it again instead.
+  if (scaled_.size() >= kMaxScaled) ClearScaled();
+  SDL_Texture* t = nullptr;
+  if (SDL_Surface* to = StretchedPicture(*canvas, w, h)) {
+    t = SDL_CreateTextureFromSurface(renderer_, to);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(to);
+  }
+  scaled_.emplace(std::move(key), t);
+  return t;
+}
+
+const PremulImage* SdlRenderer::PremulPicture(const std::string& name, int w, int h) {
+  ScaledKey key{name, w, h};
+  if (auto it = premul_.find(key); it != premul_.end()) return it->second.pixels.empty() ? nullptr : &it->second;
+  const PixelCanvas* canvas = PictureLibrary::Instance().Get(name);
+  if (!canvas || canvas->Width() <= 0 || canvas->Height() <= 0) return nullptr;
+  if (premul_.size() >= kMaxScaled) premul_.clear();
+  PremulImage image;
+  if (w == 0 || (w == canvas->Width() && h == canvas->Height())) {
+    image = PremulImage::FromStraight(canvas->Pixels().data(), canvas->Width(), canvas->Height(), canvas->Width());
+  } else if (SDL_Surface* to = StretchedPicture(*canvas, w, h)) {
+    image = PremulImage::FromStraight(static_cast<const uint32_t*>(to->pixels), w, h, to->pitch / 4);
+    SDL_FreeSurface(to);
+  }
+  auto [it, inserted] = premul_.emplace(std::move(key), std::move(image));
+  return it->second.pixels.empty() ? nullptr : &it->second;
+}
+
+bool SdlRenderer::DirectTarget(FrameTarget& t) {
+  if (drawingToTexture_ || !CanvasInMemory()) return false;
+  SDL_RenderFlush(renderer_);  // what SDL has queued lands first, as in draw order
+  t.pixels = static_cast<uint32_t*>(surface_->pixels);
+  t.pitch = surface_->pitch / 4;
+  SDL_Rect clip{0, 0, 0, 0};
+  SDL_RenderGetClipRect(renderer_, &clip);
+  if (clip.w <= 0 || clip.h <= 0) clip = {0, 0, surface_->w, surface_->h};
+  t.clipX0 = std::max(0, clip.x);
+  t.clipY0 = std::max(0, clip.y);
+  t.clipX1 = std::min(surface_->w, clip.x + clip.w);
+  t.clipY1 = std::min(surface_->h, clip.y + clip.h);
+  return true;
+}
+
+void SdlRenderer::ClearScaled() {
+  for (auto& [key, t] : scaled_)
+    if (t) SDL_DestroyTexture(t);
+  scaled_.clear();
+  premul_.clear();
+}
+
+void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint) {
+  const Color& c = node.sprite->tint;
+  const Color color{Channel(c.r, tint.r), Channel(c.g, tint.g), Channel(c.b, tint.b), Channel(c.a, tint.a)};
+  // The software renderer stretches a scaled copy through temporary surfaces on every draw, the
+  // bulk of a battle frame; an upright sprite is drawn from a copy made at its pixel size instead.
+  if (software_ && std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f && world.a > 0 && world.d > 0) {
+    Vec2 lo = world.Apply({-0.5f * node.size.x, -0.5f * node.size.y});
+    Vec2 hi = world.Apply({0.5f * node.size.x, 0.5f * node.size.y});
+    // The snapped destination DrawPiece will use, in output pixels as the renderer scales it.
+    float x0 = std::round(kHalfW + lo.x), x1 = std::round(kHalfW + hi.x);
+    float y0 = std::round(kHalfH - hi.y), y1 = std::round(kHalfH - lo.y);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    int w = static_cast<int>((x1 - x0) * scaleX), h = static_cast<int>((y1 - y0) * scaleY);
+    SDL_Texture* base = PictureTexture(node.sprite->picture);
+    if (CanvasInMemory() && !drawingToTexture_ && w > 0 && h > 0 && w <= 2048 && h <= 2048) {
+      DrawPiece(base, nullptr, {0, 0}, node.size, world, color, PremulPicture(node.sprite->picture, w, h));
+      return;
+    }
+    int tw = 0, th = 0;
+    if (base && SDL_QueryTexture(base, nullptr, nullptr, &tw, &th) == 0 && w > 0 && h > 0 && (w != tw || h != th) &&
+        w <= 2048 && h <= 2048) {
+      if (SDL_Texture* scaled = ScaledPictureTexture(node.sprite->picture, w, h)) {
+        DrawPiece(scaled, nullptr, {0, 0}, node.size, world, color);
+        return;
+      }
+    }
+  }
+  const PremulImage* premul = CanvasInMemory() && !drawingToTexture_ ? PremulPicture(node.sprite->picture, 0, 0) : nullptr;
+  DrawPiece(PictureTexture(node.sprite->picture), nullptr, {0, 0}, node.size, world, color, premul);
+}
+
+SDL_Texture* SdlRenderer::BarTexture(bool front) {
+  SDL_Texture*& slot = front ? barFront_ : barBack_;
+  if (!slot) slot = TextureFromCanvas(renderer_, PillCanvas(front));
+  return slot;
+}
+
+void SdlRenderer::DrawBar(const Node& node, const Transform& world, Tint tint) {
+  const FillBar& bar = *node.bar;
+  auto pill = [&](SDL_Texture* t, float left, float width, float height, Color col) {
+    if (width <= 0.0f || height <= 0.0f) return;
+    Color c{Channel(col.r, tint.r), Channel(col.g, tint.g), Channel(col.b, tint.b), Channel(col.a, tint.a)};
+    float cap = std::fmin(0.5f * height, 0.5f * width);
+    static const SDL_Rect kLeft{0, 0, kPillH / 2, kPillH};
+    static const SDL_Rect kMid{kPillH / 2, 0, kPillW - kPillH, kPillH};
+    static const SDL_Rect kRight{kPillW - kPillH / 2, 0, kPillH / 2, kPillH};
+    DrawPiece(t, &kLeft, {left + 0.5f * cap, 0}, {cap, height}, world, c);
+    if (width > 2 * cap) DrawPiece(t, &kMid, {left + 0.5f * width, 0}, {width - 2 * cap, height}, world, c);
+    DrawPiece(t, &kRight, {left + width - 0.5f * cap, 0}, {cap, height}, world, c);
+  };
+  float w = node.size.x, h = node.size.y;
+  pill(BarTexture(false), -0.5f * w, w, h, bar.back);
+  float fill = std::isfinite(bar.fill) ? std::fmin(std::fmax(bar.fill, 0.0f), 1.0f) : 0.0f;
+  float inset = std::fmin(2.0f, 0.12f * h);
+  pill(BarTexture(true), -0.5f * w + inset, (w - 2 * inset) * fill, h - 2 * inset, bar.front);
+}
+
+const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
+  TextKey key{text.content, text.fontSize, text.color, static_cast<int>(std::lround(wrapWidth)),
+              text.align, text.outline, RasterScale()};
+  if (const CachedText* hit = texts_.Find(key)) return hit;
+  CachedText value;
+  if (fonts_->Available()) {
+    float rs = key.rasterScale;
+    TtfMeasure measure(*fonts_, rs);
+    TextLayout layout = LayoutRichText(ParseRichText(text.content, text.color, text.fontSize), key.width * rs,
+                                       key.width > 0, text.align, measure);
+    int padding = 0;
+    if (SDL_Surface* block = RenderTextBlock(*fonts_, layout, rs, text.outline, padding)) {
+      value.texture = SDL_CreateTextureFromSurface(renderer_, block);
+      if (value.texture) {
+        SDL_SetTextureBlendMode(value.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(value.texture, SDL_ScaleModeLinear);
+        value.pixelWidth = block->w;
+        value.pixelHeight = block->h;
+        value.width = block->w / rs;
+        value.height = block->h / rs;
+        if (CanvasInMemory() && block->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(block))
+          value.premul = PremulImage::FromStraight(static_cast<const uint32_t*>(block->pixels), block->w, block->h,
+                                                   block->pitch / 4);
+      }
+      SDL_FreeSurface(block);
+    }
+  }
+  return texts_.Insert(std::move(key), value);
+}
+
+void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) {
+  const Text& text = *node.text;
+  const CachedText* cached = TextTexture(text, text.wrap ? node.size.x : 0.0f);
+  if (!cached || !cached->texture) return;
+  float x = 0;
+  if (node.size.x > 0) {
+    if (text.align == TextAlign::Left) x = -0.5f * node.size.x + 0.5f * cached->width;
+    if (text.align == TextAlign::Right) x = 0.5f * node.size.x - 0.5f * cached->width;
+  }
+  DrawPiece(cached->texture, nullptr, {x, 0}, {cached->width, cached->height}, world,
+            {Channel(255, tint.r), Channel(255, tint.g), Channel(255, tint.b), Channel(255, tint.a)},
+            cached->premul.pixels.empty() ? nullptr : &cached->premul);
+}
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/blend.h"
+#include "platform/scene/node.h"
+#include "platform/render/renderer.h"
+#include "platform/render/text_cache.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace platform {
+
+class FontLibrary;
+struct Transform;
+
+// Draws the scene graph with SDL2: into a window (letterboxed logical canvas) or into an
+// offscreen software surface of exactly the canvas size (headless screenshots, tests, benchmarks).
+class SdlRenderer final : public Renderer {
+ public:
+  // Accelerated with vsync when the driver offers it; SDL's software renderer when there is none
+  // or the only one is OpenGL rasterised on the CPU, unless SDL_RENDER_DRIVER names a driver.
+  // nullptr on failure.
+  static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr);
+  // Needs no video driver.
+  static std::unique_ptr<SdlRenderer> CreateOffscreen(std::string* error = nullptr);
+  ~SdlRenderer() override;
+
+  void Draw(Scene& scene) override;
+  // Offscreen: draws and writes the surface. Windowed: draws through a private offscreen
+  // renderer, so the PNG is always 750 x 1334 whatever the window size.
+  bool SaveScreenshot(Scene& scene, const std::string& path, std::string& error) override;
+
+  // Draws without presenting (offscreen: the surface holds the frame afterwards).
+  void Render(Scene& scene);
+  SDL_Renderer* Raw() const { return renderer_; }
+  SDL_Surface* Surface() const { return surface_; }  // offscreen only
+  bool HasVsync() const { return vsync_; }
+  // SDL's driver name, with the OpenGL rasteriser when known: "software", "opengl (AMD ...)".
+  const std::string& Name() const { return name_; }
+  TextCache& Texts() { return texts_; }
+
+  Color clearColor{18, 14, 28, 255};
+  // Software renderers only: the static layers at the back are drawn once into a texture and
+  // copied each frame. Off draws every node every frame (the same picture).
+  bool cacheStaticLayers = true;
+
+ private:
+  SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shared_ptr<FontLibrary> fonts);
+  struct Tint {
+    float r = 1, g = 1, b = 1, a = 1;
+  };
+  void DrawNode(Node& node, const Transform& parentWorld, Tint inherited);
+  // Walks the static prefix of the draw order below `node`, hashing what it draws; false once it
+  // meets `end`, the first node that draws and is not static.
+  bool StaticPrefix(const Node& node, uint64_t& hash, const Node*& end, bool& draws) const;
+  // Brings the cached back layers up to date; false when there are none or no target texture.
+  bool PrepareBackdrop(Scene& scene);
+  void LeavePrefix();
+  void DrawSprite(const Node& node, const Transform& world, Tint tint);
+  void DrawBar(const Node& node, const Transform& world, Tint tint);
+  void DrawText(const Node& node, const Transform& world, Tint tint);
+  // Draws src (or the whole texture) as a rectangle of `size` centred at `centre`, both in the
+  // node's local units, through the node's world transform. `premul`, the texture's pixels, lets a
+  // software frame be blended in place instead of through SDL's per-pixel blitter.
+  void DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size, const Transform& world,
+                 Color color, const PremulImage* premul = nullptr);
+  // The frame in memory when drawing may go straight into it: the offscreen canvas (never SDL's
+  // target texture of a window's back layers). SDL's queued drawing is flushed first.
+  bool DirectTarget(FrameTarget& target);
+  // The offscreen canvas as plain 0xAARRGGBB rows, which drawing may write directly.
+  bool CanvasInMemory() const;
+  void ClearCanvas();
+  // A picture's premultiplied pixels at w x h (0 x 0: its own size), for DirectTarget drawing.
+  const PremulImage* PremulPicture(const std::string& name, int w, int h);
+  SDL_Texture* PictureTexture(const std::string& name);
+  // The picture stretched once to w x h output pixels (software renderer only).
+  SDL_Texture* ScaledPictureTexture(const std::string& name, int w, int h);
+  void ClearScaled();
+  SDL_Texture* BarTexture(bool front);
+  const CachedText* TextTexture(const Text& text, float wrapWidth);
+  float RasterScale() const;
+  void FitToOutput();
+
+  SDL_Renderer* renderer_;
+  SDL_Surface* surface_;  // offscreen target, owned
+  bool vsync_ = false;
+  bool software_ = false;
+  std::string name_;
+  std::shared_ptr<FontLibrary> fonts_;
+  std::map<std::string, SDL_Texture*, std::less<>> pictures_;
+  struct ScaledKey {
+    std::string picture;
+    int w, h;
+    auto operator<=>(const ScaledKey&) const = default;
+  };
+  static constexpr size_t kMaxScaled = 512;
+  std::map<ScaledKey, SDL_Texture*> scaled_;
+  std::map<ScaledKey, PremulImage> premul_;
+  SDL_Texture* barBack_ = nullptr;
+  SDL_Texture* barFront_ = nullptr;
+  TextCache texts_;
+  std::unique_ptr<SdlRenderer> screenshotter_;
+
+  SDL_Texture* backdrop_ = nullptr;
+  uint64_t backdropHash_ = 0;
+  bool backdropBroken_ = false;  // the renderer refused a target texture: draw plainly
+  // Draw-order state: nodes before prefixEnd_ are drawn only into the cache (buildingBackdrop_)
+  // or only from it (skipOwn_).
+  const Node* prefixEnd_ = nullptr;
+  bool buildingBackdrop_ = false;
+  bool drawingToTexture_ = false;  // building backdrop_ as SDL's render target
+  std::vector<uint32_t> backdropPixels_;  // the back layers when the canvas is in memory
+  bool skipOwn_ = false;
+  bool stopped_ = false;
+};
+
+}  // namespace platform

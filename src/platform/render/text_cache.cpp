@@ -1,0 +1,69 @@
+#include "platform/render/text_cache.h"
+
+#include <SDL.h>
+
+#include <functional>
+
+namespace platform {
+
+size_t TextKeyHash::operator()(const TextKey& k) const {
+  size_t h = std::hash<std::string>{}(k.content);
+  auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+  mix(std::hash<float>{}(k.fontSize));
+  mix((size_t{k.color.r} << 24) | (size_t{k.color.g} << 16) | (size_t{k.color.b} << 8) | k.color.a);
+  mix(static_cast<size_t>(k.width));
+  mix(static_cast<size_t>(k.align) * 2 + (k.outline ? 1 : 0));
+  mix(std::hash<float>{}(k.rasterScale));
+  return h;
+}
+
+TextCache::TextCache(size_t maxEntries, size_t maxPixels)
+    : maxEntries_(maxEntries < 1 ? 1 : maxEntries), maxPixels_(maxPixels) {}
+
+TextCache::~TextCache() { Clear(); }
+
+const CachedText* TextCache::Find(const TextKey& key) {
+  auto it = map_.find(key);
+  if (it == map_.end()) {
+    ++misses_;
+    return nullptr;
+  }
+  ++hits_;
+  order_.splice(order_.begin(), order_, it->second);
+  return &it->second->value;
+}
+
+const CachedText* TextCache::Insert(TextKey key, CachedText value) {
+  if (auto it = map_.find(key); it != map_.end()) {
+    pixels_ -= static_cast<size_t>(it->second->value.pixelWidth) * it->second->value.pixelHeight;
+    if (it->second->value.texture) SDL_DestroyTexture(it->second->value.texture);
+    order_.erase(it->second);
+    map_.erase(it);
+  }
+  size_t px = static_cast<size_t>(value.pixelWidth) * value.pixelHeight;
+  // The newest entry always stays, even when it alone is over the pixel cap.
+  while (!order_.empty() && (map_.size() + 1 > maxEntries_ || pixels_ + px > maxPixels_)) EvictOldest();
+  order_.push_front(Item{key, value});
+  map_.emplace(std::move(key), order_.begin());
+  pixels_ += px;
+  return &order_.front().value;
+}
+
+void TextCache::EvictOldest() {
+  Item& old = order_.back();
+  pixels_ -= static_cast<size_t>(old.value.pixelWidth) * old.value.pixelHeight;
+  if (old.value.texture) SDL_DestroyTexture(old.value.texture);
+  map_.erase(old.key);
+  order_.pop_back();
+  ++evictions_;
+}
+
+void TextCache::Clear() {
+  for (Item& item : order_)
+    if (item.value.texture) SDL_DestroyTexture(item.value.texture);
+  order_.clear();
+  map_.clear();
+  pixels_ = 0;
+}
+
+}  // namespace platform

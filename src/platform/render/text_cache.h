@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/blend.h"
+#include "platform/scene/node.h"
+
+struct SDL_Texture;
+
+namespace platform {
+
+// Everything that changes the rasterised look of a text block.
+struct TextKey {
+  std::string content;
+  float fontSize = 0;
+  Color color;
+  int width = 0;  // wrap width in canvas units, 0 when not wrapping
+  TextAlign align = TextAlign::Center;
+  bool outline = false;
+  float rasterScale = 1;  // texture pixels per canvas unit
+  bool operator==(const TextKey&) const = default;
+};
+
+struct TextKeyHash {
+  size_t operator()(const TextKey& k) const;
+};
+
+struct CachedText {
+  SDL_Texture* texture = nullptr;  // null for a text with nothing visible
+  int pixelWidth = 0, pixelHeight = 0;
+  float width = 0, height = 0;  // canvas units
+  PremulImage premul;  // the same pixels for drawing straight onto a software frame (else empty)
+};
+
+// Least-recently-used store of rasterised texts, bounded both by entry count and by texture
+// pixels, so damage numbers that change every frame recycle memory instead of growing it.
+// Owns the textures (destroyed on eviction).
+class TextCache {
+ public:
+  explicit TextCache(size_t maxEntries = 512, size_t maxPixels = size_t{8} << 20);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // Counts a hit or a miss; a hit becomes the most recently used.
+  const CachedText* Find(const TextKey& key);
+  // Takes ownership of value.texture; evicts the least recently used entries over the caps.
+  // The returned pointer is valid until the next Insert or Clear.
+  const CachedText* Insert(TextKey key, CachedText value);
+  void Clear();
+
+  size_t Entries() const { return map_.size(); }
+  size_t Pixels() const { return pixels_; }
+  uint64_t Hits() const { return hits_; }
+  uint64_t Misses() const { return misses_; }
+  uint64_t Evictions() const { return evictions_; }
+  size_t MaxEntries() const { return maxEntries_; }
+  size_t MaxPixels() const { return maxPixels_; }
+
+ private:
+  struct Item {
+    TextKey key;
+    CachedText value;
+  };
+  using List = std::list<Item>;
+  void EvictOldest();
+
+  size_t maxEntries_, maxPixels_;
+  List order_;  // front = most recently used
+  std::unordered_map<TextKey, List::iterator, TextKeyHash> map_;
+  size_t pixels_ = 0;
+  uint64_t hits_ = 0, misses_ = 0, evictions_ = 0;
+};
+
+}  // namespace platform

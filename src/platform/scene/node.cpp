@@ -1,0 +1,81 @@
+#include "platform/scene/node.h"
+
+#include "platform/scene/scene.h"
+
+namespace platform {
+
+Scene& Behaviour::GetScene() const { return node_->GetScene(); }
+Engine& Behaviour::GetEngine() const { return node_->GetScene().GetEngine(); }
+
+Node::Node(Scene& scene, uint64_t id, std::string nodeName)
+    : name(std::move(nodeName)), scene_(&scene), id_(id) {}
+
+Node::~Node() = default;
+
+bool Node::ActiveInHierarchy() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (!n->active || n->dead_) return false;
+  return true;
+}
+
+std::string Node::Path() const {
+  if (!parent_) return name;
+  std::string parentPath = parent_->Path();
+  return parentPath.empty() ? name : parentPath + "/" + name;
+}
+
+Transform Node::WorldTransform() const {
+  Transform t = LocalTransform();
+  for (const Node* p = parent_; p; p = p->parent_) t = p->LocalTransform() * t;
+  return t;
+}
+
+bool Node::PathEndsWith(std::string_view tail) const {
+  const Node* n = this;
+  while (true) {
+    size_t slash = tail.rfind('/');
+    std::string_view last = slash == std::string_view::npos ? tail : tail.substr(slash + 1);
+    if (!n || n->name != last) return false;
+    if (slash == std::string_view::npos) return true;
+    tail = tail.substr(0, slash);
+    n = n->parent_;
+  }
+}
+
+Node* Node::Find(std::string_view nameOrTail, bool activeOnly) {
+  for (auto& c : children_) {
+    if (c->dead_) continue;
+    if (activeOnly && !c->active) continue;
+    if (c->PathEndsWith(nameOrTail)) return c.get();
+    if (Node* found = c->Find(nameOrTail, activeOnly)) return found;
+  }
+  return nullptr;
+}
+
+Node* Node::Child(std::string_view childName) const {
+  for (auto& c : children_)
+    if (!c->dead_ && c->name == childName) return c.get();
+  return nullptr;
+}
+
+std::vector<Node*> Node::FindAllWithTag(std::string_view wantedTag) {
+  std::vector<Node*> out;
+  std::function<void(Node&)> walk = [&](Node& n) {
+    for (auto& c : n.children_) {
+      if (c->dead_) continue;
+      if (c->tag == wantedTag) out.push_back(c.get());
+      walk(*c);
+    }
+  };
+  walk(*this);
+  return out;
+}
+
+void Node::AttachBehaviour(std::unique_ptr<Behaviour> b) {
+  b->node_ = this;
+  Behaviour* raw = b.get();
+  behaviours_.push_back(std::move(b));
+  scene_->OnBehaviourAttached(raw);
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/node.h"
+
+namespace platform {
+
+class Engine;
+
+// Builds a node subtree (with its behaviours) into the given root node.
+using TemplateBuilder = std::function<void(Node& root)>;
+
+class Scene {
+ public:
+  explicit Scene(Engine* engine = nullptr);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Node& Root() { return *root_; }
+  Engine& GetEngine() const { return *engine_; }
+  bool HasEngine() const { return engine_ != nullptr; }
+
+  Node& CreateNode(Node& parent, std::string name);
+  // Named area lookup: the first live node with that name (or path tail).
+  Node* Find(std::string_view nameOrTail, bool activeOnly = false) { return root_->Find(nameOrTail, activeOnly); }
+  Node* FindById(uint64_t id) const;
+
+  void RegisterTemplate(std::string name, TemplateBuilder builder);
+  bool HasTemplate(std::string_view name) const;
+  // Creates an object from a template in `area` at `position` (area coordinates).
+  Node& Instantiate(std::string_view templateName, Node& area, Vec2 position);
+
+  // Marks the node and its subtree dead at once; memory is freed by Sweep at the end of the frame.
+  void Destroy(Node& node);
+
+  // Start (first frame) then Update of the objects that were live when the phase began.
+  void RunBehaviours(float frameTime);
+  void Sweep();
+
+  // Called for every node that dies (physics and routines release what they hold).
+  void AddDestroyListener(std::function<void(Node&)> listener);
+  // Called for every new node, before its template has filled it in.
+  void AddCreateListener(std::function<void(Node&)> listener);
+
+  size_t LiveBehaviourCount() const { return behaviours_.size(); }
+
+ private:
+  friend class Node;
+  void OnBehaviourAttached(Behaviour* b);
+  void MarkDead(Node& node);
+  void Unmap(Node& node);
+
+  Engine* engine_;
+  uint64_t nextId_ = 1;
+  std::unique_ptr<Node> root_;
+  std::unordered_map<uint64_t, Node*> nodesById_;
+  std::map<std::string, TemplateBuilder, std::less<>> templates_;
+  std::vector<Behaviour*> behaviours_;  // creation order
+  std::vector<std::function<void(Node&)>> destroyListeners_;
+  std::vector<std::function<void(Node&)>> createListeners_;
+  std::vector<Node*> deadRoots_;  // removed this frame, freed by Sweep
+};
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+#include "platform/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/scene/engine.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sdl_renderer.h"
+
+namespace platform {
+
+Letterbox ComputeLetterbox(float windowWidth, float windowHeight) {
+  Letterbox box;
+  if (windowWidth <= 0 || windowHeight <= 0) return box;
+  box.scale = std::min(windowWidth / kCanvasWidth, windowHeight / kCanvasHeight);
+  box.offsetX = 0.5f * (windowWidth - kCanvasWidth * box.scale);
+  box.offsetY = 0.5f * (windowHeight - kCanvasHeight * box.scale);
+  return box;
+}
+
+Vec2 WindowToCanvas(Vec2 p, float windowWidth, float windowHeight) {
+  Letterbox box = ComputeLetterbox(windowWidth, windowHeight);
+  float x = (p.x - box.offsetX) / box.scale;
+  float y = (p.y - box.offsetY) / box.scale;
+  return {x - 0.5f * kCanvasWidth, 0.5f * kCanvasHeight - y};
+}
+
+std::unique_ptr<Window> Window::Open(Engine& engine, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start the video system: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Touch and mouse are handled separately; synthetic copies of one as the other would double
+  // every tap.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+  // A phone-shaped window that fits the display with room for the desktop's panels.
+  int height = 800;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+    height = std::min(height, static_cast<int>(usable.h * 0.9));
+  height = std::max(height, 320);
+  int width = static_cast<int>(std::lround(height * static_cast<double>(kCanvasWidth) / kCanvasHeight));
+
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow("Ricochet Squad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_, 240, 427);
+  std::string why;
+  w->renderer_ = SdlRenderer::CreateForWindow(w->window_, &why);
+  if (!w->renderer_) {
+    error = why;
+    return nullptr;
+  }
+  w->engine_ = &engine;
+  engine.renderer = w->renderer_.get();
+  Device& device = engine.GetDevice();
+  auto apply = [](bool inhibited) { inhibited ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+  device.onScreenSleepChanged = apply;
+  apply(device.ScreenSleepInhibited());
+  return w;
+}
+
+Window::~Window() {
+  if (engine_) {
+    if (engine_->renderer == renderer_.get()) engine_->renderer = nullptr;
+    engine_->GetDevice().onScreenSleepChanged = nullptr;
+  }
+  renderer_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vec2 Window::ToCanvas(Vec2 windowPoint) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return WindowToCanvas(windowPoint, static_cast<float>(w), static_cast<float>(h));
+}
+
+void Window::HandlePointer(Engine& engine, Pointer kind, Vec2 windowPoint) {
+  const Vec2 canvas = ToCanvas(windowPoint);
+  switch (kind) {
+    case Pointer::Down: engine.GetInput().PointerDown(canvas); break;
+    case Pointer::Up: engine.GetInput().PointerUp(canvas); break;
+    case Pointer::Move: engine.GetInput().PointerMove(canvas); break;
+  }
+}
+
+bool Window::PumpEvents(Engine& engine) {
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        // On the desktop a minimised window is the nearest thing to an app sent to the background.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetApplicationPaused(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetApplicationPaused(false);
+        break;
+      case SDL_APP_TERMINATING:  // the phone is closing the app: leave as for a closed window
+        open = false;
+        break;
+      case SDL_APP_DIDENTERBACKGROUND:
+        engine.SetApplicationPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        engine.SetApplicationPaused(false);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down == mouseDown_) break;  // keep down/up paired if a release was lost off-window
+        mouseDown_ = down;
+        HandlePointer(engine, down ? Pointer::Down : Pointer::Up,
+                      {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        HandlePointer(engine, Pointer::Move, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        // Either wheel axis scrolls the horizontal lists; flipped wheels report the other sign.
+        float steps = e.wheel.preciseY != 0 ? e.wheel.preciseY : -e.wheel.preciseX;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+        engine.GetInput().Wheel(ToCanvas({static_cast<float>(x), static_cast<float>(y)}), steps);
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP: {
+        bool down = e.type == SDL_FINGERDOWN;
+        int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+        if (down ? finger_ >= 0 : finger_ != id) break;
+        finger_ = down ? id : -1;
+        // Finger positions are fractions of the window.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        HandlePointer(engine, down ? Pointer::Down : Pointer::Up, {e.tfinger.x * w, e.tfinger.y * h});
+        break;
+      }
+      case SDL_FINGERMOTION: {
+        if (finger_ != static_cast<int64_t>(e.tfinger.fingerId)) break;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        HandlePointer(engine, Pointer::Move, {e.tfinger.x * w, e.tfinger.y * h});
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+          std::string error;
+          std::string path = SaveNumberedScreenshot(engine, error);
+          if (path.empty()) std::fprintf(stderr, "ricochet: screenshot failed: %s\n", error.c_str());
+          else std::printf("screenshot saved: %s\n", path.c_str());
+          std::fflush(stdout);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return open;
+}
+
+bool Window::Visible() const {
+  const uint32_t flags = SDL_GetWindowFlags(window_);
+  return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
+double Window::WaitNextFrame(int framesPerSecond) {
+  // Unseen, the game only has to keep its time going; 20 wake-ups a second cost next to nothing.
+  constexpr int kUnseenRate = 20;
+  const int rate = !Visible() ? kUnseenRate : framesPerSecond > 0 ? std::min(framesPerSecond, 1000) : 60;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double target = 1.0 / rate;
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (lastFrame_ == 0) {
+    lastFrame_ = now;
+    return target;
+  }
+  double spent = (now - lastFrame_) / freq;
+  // Vsync may have used up the frame already; otherwise sleep the rest (whole milliseconds,
+  // never a spin).
+  if (spent < target - 0.001) {
+    SDL_Delay(static_cast<uint32_t>((target - spent) * 1000.0));
+    now = SDL_GetPerformanceCounter();
+  }
+  double elapsed = (now - lastFrame_) / freq;
+  lastFrame_ = now;
+  return elapsed;
+}
+
+std::string Window::SaveNumberedScreenshot(Engine& engine, std::string& error) {
+  std::error_code ec;
+  for (int n = 1; n < 100000; ++n) {
+    std::string path = "ricochet-screenshot-" + std::to_string(n) + ".png";
+    if (std::filesystem::exists(path, ec)) continue;
+    if (!renderer_->SaveScreenshot(engine.GetScene(), path, error)) return {};
+    return (std::filesystem::current_path(ec) / path).string();
+  }
+  error = "too many screenshots in the current folder";
+  return {};
+}
+
+}  // namespace platform
