@@ -339,3 +339,29 @@ TEST_F(HttpClientTest, ManyRequestsAtOnceEachGetTheirOwnAnswer) {
 }
 
 }  // namespace
+
+// Lockstep makes the network part of a replay: one Poll() after a Get() delivers its answer, a
+// cancelled request is not waited for, and a hanging service still ends at the time-out.
+TEST_F(HttpClientTest, LockstepDeliversEveryLiveAnswerInTheNextPoll) {
+  TimeServer slow({"--delay", "0.3", "--fixed", "1766450000"});
+  TimeServer hanging({"--delay", "30"});
+  ASSERT_GT(slow.Port(), 0);
+  ASSERT_GT(hanging.Port(), 0);
+  HttpClient client(1);
+  client.SetLockstep(true);
+  std::optional<HttpResult> kept;
+  int cancelledCalls = 0;
+  client.Get(slow.Url(), [&](HttpResult r) { kept = std::move(r); });
+  client.Cancel(client.Get(hanging.Url(), [&](HttpResult) { ++cancelledCalls; }));
+  client.Poll();
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_TRUE(kept->ok) << kept->error;
+  EXPECT_EQ(client.InFlight(), 0u);
+  EXPECT_EQ(cancelledCalls, 0);
+
+  std::optional<HttpResult> timedOut;
+  client.Get(hanging.Url(), [&](HttpResult r) { timedOut = std::move(r); });
+  client.Poll();
+  ASSERT_TRUE(timedOut.has_value());
+  EXPECT_FALSE(timedOut->ok);
+}
