@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,10 +15,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::Options options;
   std::string error;
-  if (!app::ParseOptions(args, options, error)) {
-    bool help = !args.empty() && (args[0] == "--help" || args[0] == "-h");
-    std::fputs(error.c_str(), help ? stdout : stderr);
-    return help ? 0 : 2;
+  if (const std::optional<int> status = app::ParseOptions(args, options, error)) {
+    std::fputs(error.c_str(), *status == 0 ? stdout : stderr);
+    return *status;
   }
   if (options.listNodes) return app::ListNodes(options);
   if (!options.exportPath.empty()) return app::RunExport(options);

@@ -23,8 +23,9 @@ struct Options {
   bool networkLockstep = false;  // headless: each answer arrives in the frame after its request
 };
 
-// Returns false with a message (usage or the bad flag) in `error`.
-bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+// Returns nothing when the game should run; otherwise the exit status, with `message` to print
+// (the usage or version on stdout for 0, the bad flag and the usage on stderr for 2).
+std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& out, std::string& message);
 std::string Usage();
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/store/store.h"
+#include "ricochet_version.h"
 
 namespace platform {
 class Node;
@@ -21,7 +22,7 @@ class Node;
 // format.md shows how to compute it with a script). The other members are not hashed.
 namespace game {
 
-inline constexpr const char* kGameVersion = "1.0.0";
+inline constexpr const char* kGameVersion = ricochet::kVersion;
 inline constexpr const char* kExportFormat = "ricochet-squad-save";
 inline constexpr int kExportFormatVersion = 1;
 // The names the settings tab uses, in the folder of the save.

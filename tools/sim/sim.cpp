@@ -1,5 +1,6 @@
 #include "tools/sim/sim.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "game/fight_control.h"
+#include "ricochet_version.h"
 #include "platform/scene/scene.h"
 #include "progression/offline_reward.h"
 #include "tools/sim/player.h"
@@ -50,6 +52,7 @@ std::string Usage() {
   std::string names;
   for (const Strategy& s : Strategies()) names += (names.empty() ? "" : ", ") + s.name;
   return "usage: ricochet-sim --hours H --strategy NAME --seed N --out DIR [--clock T] [--no-network] [--no-plot]\n"
+         "                    [--version] [--help]\n"
          "  --hours H      simulated hours (fractional allowed), away periods included\n"
          "  --strategy S   one of: " + names + "\n"
          "  --seed N       seed of the game's random source\n"
@@ -61,61 +64,53 @@ std::string Usage() {
 
 std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string& error) {
   Options o;
-  bool hours = false, strategy = false, seed = false, out = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    if (flag == "--no-network") {
-      o.network = false;
-      continue;
-    }
-    if (flag == "--no-plot") {
-      o.plot = false;
-      continue;
-    }
-    if (flag != "--hours" && flag != "--strategy" && flag != "--seed" && flag != "--out" && flag != "--clock") {
-      error = "unknown flag '" + flag + "'";
-      return std::nullopt;
-    }
-    if (i + 1 >= argc) {
-      error = flag + " needs a value";
-      return std::nullopt;
-    }
-    const char* value = argv[++i];
-    if (flag == "--hours") {
-      if (!ParseDouble(value, o.hours) || !(o.hours > 0) || o.hours > kMaxHours) {
-        error = "--hours needs a number of hours above 0 (at most a year)";
-        return std::nullopt;
-      }
-      hours = true;
-    } else if (flag == "--strategy") {
-      if (!FindStrategy(value)) {
-        error = "unknown strategy '" + std::string(value) + "'";
-        return std::nullopt;
-      }
-      o.strategy = value;
-      strategy = true;
-    } else if (flag == "--seed") {
-      if (!ParseUnsigned(value, o.seed)) {
-        error = "--seed needs a whole number >= 0";
-        return std::nullopt;
-      }
-      seed = true;
-    } else if (flag == "--out") {
-      o.outDir = value;
-      if (o.outDir.empty()) {
-        error = "--out needs a folder";
-        return std::nullopt;
-      }
-      out = true;
-    } else {
-      if (!ParseDouble(value, o.clock) || o.clock < 0) {
-        error = "--clock needs Unix seconds >= 0";
-        return std::nullopt;
-      }
-    }
+  CLI::App cli("The balance simulator", "ricochet-sim");
+  cli.set_help_flag();  // Main answers --help and --version before parsing
+  // Values are taken as text and checked here, with the simulator's own words for each fault.
+  std::optional<std::string> hours, strategy, seed, out, clock;
+  cli.add_option("--hours", hours);
+  cli.add_option("--strategy", strategy);
+  cli.add_option("--seed", seed);
+  cli.add_option("--out", out);
+  cli.add_option("--clock", clock);
+  bool noNetwork = false, noPlot = false;
+  cli.add_flag("--no-network", noNetwork);
+  cli.add_flag("--no-plot", noPlot);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ExtrasError& e) {
+    error = "unknown flag: " + std::string(e.what());
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    error = e.what();
+    return std::nullopt;
   }
+  o.network = !noNetwork;
+  o.plot = !noPlot;
   if (!hours || !strategy || !seed || !out) {
     error = "--hours, --strategy, --seed and --out are all needed";
+    return std::nullopt;
+  }
+  if (!ParseDouble(hours->c_str(), o.hours) || !(o.hours > 0) || o.hours > kMaxHours) {
+    error = "--hours needs a number of hours above 0 (at most a year)";
+    return std::nullopt;
+  }
+  if (!FindStrategy(*strategy)) {
+    error = "unknown strategy '" + *strategy + "'";
+    return std::nullopt;
+  }
+  o.strategy = *strategy;
+  if (!ParseUnsigned(seed->c_str(), o.seed)) {
+    error = "--seed needs a whole number >= 0";
+    return std::nullopt;
+  }
+  o.outDir = *out;
+  if (o.outDir.empty()) {
+    error = "--out needs a folder";
+    return std::nullopt;
+  }
+  if (clock && (!ParseDouble(clock->c_str(), o.clock) || o.clock < 0)) {
+    error = "--clock needs Unix seconds >= 0";
     return std::nullopt;
   }
   // The game keeps times as 32-bit Unix seconds: the whole run must stay inside them.
@@ -377,11 +372,17 @@ bool WriteOutputs(const Options& options, const Strategy& strategy, const Result
 }
 
 int Main(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
       std::fputs(Usage().c_str(), stdout);
       return 0;
     }
+    if (a == "--version") {
+      std::printf("ricochet-sim %s\n", ricochet::kVersion);
+      return 0;
+    }
+  }
   std::string error;
   const std::optional<Options> options = ParseArgs(argc, argv, error);
   if (!options) {

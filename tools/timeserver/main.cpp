@@ -1,6 +1,7 @@
 // A stand-in for the network time service the game asks at start: answers
 // GET /cgi-bin/gts/time5a.pr?a=1 with "t=SSSSSSSSSS;" (Unix seconds at offsets 2..11).
 
+#include <CLI/CLI.hpp>
 #include <httplib.h>
 #include <signal.h>
 
@@ -17,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <atomic>
+
+#include "ricochet_version.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ void Usage(FILE* to) {
   std::fprintf(to,
                "usage: ricochet-timeserver [--port N] [--host ADDR] [--https --cert FILE --key FILE]\n"
                "                           [--fixed T] [--offset S] [--status N] [--body TEXT]\n"
-               "                           [--delay S] [--help]\n"
+               "                           [--delay S] [--version] [--help]\n"
                "  --port 0 picks a free port; the first line of output is \"listening on PORT\".\n"
                "  --offset S shifts the answer by S seconds (at most 100 years either way);\n"
                "  --delay S waits S seconds (0 to 3600) before each answer.\n");
@@ -59,50 +62,58 @@ bool ParseDouble(const char* text, double& out) {
 constexpr long long kMaxOffset = 100LL * 366 * 24 * 3600;
 constexpr double kMaxDelay = 3600;
 
-bool ParseArgs(int argc, char** argv, Options& o, bool& help) {
-  for (int i = 1; i < argc; ++i) {
-    std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") {
-      help = true;
-      return true;
-    }
-    if (flag == "--https") {
-      o.https = true;
-      continue;
-    }
-    if (i + 1 >= argc) return false;
-    const char* value = argv[++i];
-    long long n = 0;
-    double d = 0;
-    if (flag == "--port") {
-      if (!ParseLong(value, n) || n < 0 || n > 65535) return false;
-      o.port = static_cast<int>(n);
-    } else if (flag == "--host") {
-      o.host = value;
-    } else if (flag == "--cert") {
-      o.cert = value;
-    } else if (flag == "--key") {
-      o.key = value;
-    } else if (flag == "--fixed") {
-      if (!ParseLong(value, n) || n < 0 || n > 9999999999LL) return false;
-      o.fixed = n;
-    } else if (flag == "--offset") {
-      if (!ParseLong(value, n) || n < -kMaxOffset || n > kMaxOffset) return false;
-      o.offset = n;
-    } else if (flag == "--status") {
-      if (!ParseLong(value, n) || n < 100 || n > 599) return false;
-      o.status = static_cast<int>(n);
-    } else if (flag == "--body") {
-      o.body = value;
-    } else if (flag == "--delay") {
-      if (!ParseDouble(value, d) || !(d >= 0 && d <= kMaxDelay)) return false;
-      o.delay = d;
-    } else {
-      return false;
-    }
+enum class Parsed { kRun, kHelp, kVersion, kBad };
+
+Parsed ParseArgs(int argc, char** argv, Options& o) {
+  CLI::App cli("A stand-in network time service", "ricochet-timeserver");
+  cli.set_help_flag("-h,--help");
+  cli.set_version_flag("--version", std::string("ricochet-timeserver ") + ricochet::kVersion);
+  // Values are taken as text and checked here, so that every bad value gets the same answer.
+  std::optional<std::string> port, fixed, offset, status, delay;
+  cli.add_option("--port", port);
+  cli.add_option("--host", o.host);
+  cli.add_flag("--https", o.https);
+  cli.add_option("--cert", o.cert);
+  cli.add_option("--key", o.key);
+  cli.add_option("--fixed", fixed);
+  cli.add_option("--offset", offset);
+  cli.add_option("--status", status);
+  cli.add_option("--body", o.body);
+  cli.add_option("--delay", delay);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    return Parsed::kHelp;
+  } catch (const CLI::CallForVersion&) {
+    return Parsed::kVersion;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "ricochet-timeserver: %s\n", e.what());
+    return Parsed::kBad;
   }
-  if (o.https && (o.cert.empty() || o.key.empty())) return false;
-  return true;
+  long long n = 0;
+  double d = 0;
+  if (port) {
+    if (!ParseLong(port->c_str(), n) || n < 0 || n > 65535) return Parsed::kBad;
+    o.port = static_cast<int>(n);
+  }
+  if (fixed) {
+    if (!ParseLong(fixed->c_str(), n) || n < 0 || n > 9999999999LL) return Parsed::kBad;
+    o.fixed = n;
+  }
+  if (offset) {
+    if (!ParseLong(offset->c_str(), n) || n < -kMaxOffset || n > kMaxOffset) return Parsed::kBad;
+    o.offset = n;
+  }
+  if (status) {
+    if (!ParseLong(status->c_str(), n) || n < 100 || n > 599) return Parsed::kBad;
+    o.status = static_cast<int>(n);
+  }
+  if (delay) {
+    if (!ParseDouble(delay->c_str(), d) || !(d >= 0 && d <= kMaxDelay)) return Parsed::kBad;
+    o.delay = d;
+  }
+  if (o.https && (o.cert.empty() || o.key.empty())) return Parsed::kBad;
+  return Parsed::kRun;
 }
 
 // Lets a delayed answer be cut short when the server is asked to stop.
@@ -127,14 +138,18 @@ std::string TimeBody(const Options& o) {
 
 int main(int argc, char** argv) {
   Options options;
-  bool help = false;
-  if (!ParseArgs(argc, argv, options, help)) {
-    Usage(stderr);
-    return 2;
-  }
-  if (help) {
-    Usage(stdout);
-    return 0;
+  switch (ParseArgs(argc, argv, options)) {
+    case Parsed::kRun:
+      break;
+    case Parsed::kHelp:
+      Usage(stdout);
+      return 0;
+    case Parsed::kVersion:
+      std::printf("ricochet-timeserver %s\n", ricochet::kVersion);
+      return 0;
+    case Parsed::kBad:
+      Usage(stderr);
+      return 2;
   }
 
   // Signals are taken by one thread with sigwait so the server can be stopped from normal code.
