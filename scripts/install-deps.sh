@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   libfontconfig-dev fonts-noto-cjk
   xvfb xauth openssl
+  desktop-file-utils appstream man-db file gnuplot-nox
 )
 # The libFuzzer build (cmake -DRICOCHET_FUZZ=ON) needs clang and its runtime libraries, where
 # Debian keeps libFuzzer; only installed when asked for.

@@ -5,9 +5,15 @@
 // Each picture is painted at the size noted here (about twice the size it is shown at, so it
 // stays crisp); UI pieces are drawn at the size they are laid out at, because stretching a
 // rounded panel would bend its corners.
+namespace platform {
+class PixelCanvas;
+}
+
 namespace art {
 
 void RegisterArt();
+// The launcher icon, painted to fill `canvas` (square, any size).
+void PaintAppIcon(platform::PixelCanvas& canvas);
 
 // Characters.
 inline constexpr const char* kHeroPicture = "hero_knight";  // red armour
