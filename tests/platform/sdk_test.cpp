@@ -66,15 +66,15 @@ TEST_F(SdkLogTest, LogsEveryCallInOrderAsOneJsonObjectPerLine) {
 
   const auto lines = ReadLog();
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], json::parse(R"({"sdk":"analytics","call":"start","t":1700000000,
+  EXPECT_EQ(lines[0], json::parse(R"({"sdk":"analytics","call":"start","t":1700000000,"v":1,
       "args":{"appKey":"<24 chars, ends 4567>","channel":"Android"}})"));
-  EXPECT_EQ(lines[1], json::parse(R"({"sdk":"analytics","call":"event","t":1700000002,
+  EXPECT_EQ(lines[1], json::parse(R"({"sdk":"analytics","call":"event","t":1700000002,"v":1,
       "args":{"name":"unlock_lv1_number"}})"));
   EXPECT_EQ(lines[2]["call"], "setDevKey");
   // Keys are never written in the clear.
   EXPECT_EQ(lines[2]["args"]["devKey"], "<22 chars, ends StUv>");
   EXPECT_EQ(lines[3]["args"]["appId"], "com.example.ricochet");
-  EXPECT_EQ(lines[4], json::parse(R"({"sdk":"attribution","call":"init","t":1700000002,
+  EXPECT_EQ(lines[4], json::parse(R"({"sdk":"attribution","call":"init","t":1700000002,"v":1,
       "args":{"devKey":"<22 chars, ends StUv>","callbackReceiverName":"FightControl"}})"));
   // Keys in the order a reader expects, not sorted.
   std::ifstream in(path_);
@@ -97,6 +97,26 @@ TEST_F(SdkLogTest, LogAppendsAcrossLaunchesAndSurvivesAnUnwritablePath) {
   LocalAnalyticsSdk analytics(broken);
   analytics.Event("not_recorded");  // must not crash
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+// Past its size limit the log moves to PATH.1 (replacing the older one) and starts again, losing
+// no line: the two files together hold the newest records in order.
+TEST_F(SdkLogTest, ALongLogIsRotatedKeepingThePreviousFile) {
+  auto log = std::make_shared<EventLog>(path_, [this] { return now_; }, 400);
+  LocalAnalyticsSdk analytics(log);
+  for (int i = 0; i < 20; ++i) analytics.Event("event_" + std::to_string(i));
+  EXPECT_LE(fs::file_size(path_), 400u);
+  ASSERT_TRUE(fs::exists(path_ + ".1"));
+  EXPECT_LE(fs::file_size(path_ + ".1"), 400u);
+  std::vector<std::string> names;
+  for (const std::string& file : {path_ + ".1", path_}) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) names.push_back(json::parse(line)["args"]["name"]);
+  }
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), "event_19");
+  for (size_t i = 1; i < names.size(); ++i)
+    EXPECT_EQ(names[i], "event_" + std::to_string(20 - names.size() + i)) << "records missing or out of order";
 }
 
 TEST_F(SdkLogTest, SocialInitCompletesOnTheNextPoll) {
