@@ -1,13 +1,11 @@
-#include <utility>
-
 #include "game/fight_control.h"
+#include "platform/scene/binding.h"
 #include "platform/scene/node.h"
 
 namespace {
-using NodeRef = platform::Node* FightControl::*;
 
 // Every view reference with the node name the layout gives it.
-const std::pair<const char*, NodeRef> kViews[] = {
+const platform::NodeField<FightControl> kViews[] = {
     {"coinNumText", &FightControl::coinNumText},
     {"diamondNumText", &FightControl::diamondNumText},
     {"blueDiamondNumText", &FightControl::blueDiamondNumText},
@@ -77,15 +75,10 @@ const std::pair<const char*, NodeRef> kViews[] = {
 
 std::vector<std::string> FightControl::ViewNames() {
   std::vector<std::string> names;
-  for (auto& [name, ref] : kViews) names.emplace_back(name);
+  for (const auto& view : kViews) names.emplace_back(view.name);
   return names;
 }
 
 std::vector<std::string> FightControl::BindViews(platform::Node& screenRoot) {
-  std::vector<std::string> missing;
-  for (auto& [name, ref] : kViews) {
-    this->*ref = screenRoot.Find(name);
-    if (!(this->*ref)) missing.emplace_back(name);
-  }
-  return missing;
+  return platform::BindByName(screenRoot, *this, kViews);
 }

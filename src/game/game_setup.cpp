@@ -6,6 +6,7 @@
 #include "battle/battle_templates.h"
 #include "game/fight_control.h"
 #include "game/save_transfer.h"
+#include "platform/scene/binding.h"
 #include "platform/scene/engine.h"
 #include "screen/looks.h"
 #include "ui/msg_show.h"
@@ -18,7 +19,7 @@ namespace game {
 
 namespace {
 void OnClick(platform::Node& root, const char* name, std::function<void()> handler) {
-  platform::Node* n = root.Find(name);
+  platform::Node* n = platform::FindNeeded(root, name);
   if (!n) {
     std::fprintf(stderr, "layout: button '%s' is missing\n", name);
     return;

@@ -9,6 +9,7 @@
 
 #include "game/fight_control.h"
 #include "game/save_transfer.h"
+#include "platform/scene/binding.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/node_helpers.h"
@@ -93,12 +94,13 @@ void FightControl::ShowSaveImportConfirm(const std::string& importPath) {
   platform::Node& root = GetScene().CreateNode(*area, kConfirmName);
   screen::LookSaveImportConfirm(root);
   root.AddBehaviour<SaveImportConfirm>().importPath = importPath;
-  platform::SetText(root.Find("saveImportTitleText"), l->GetLanguageText("SaveImportConfirmTitle"));
-  platform::SetText(root.Find("saveImportDesText"), l->GetLanguageText("SaveImportConfirmDes", importPath));
-  platform::SetText(root.Find("saveImportConfirmBtnText"), l->GetLanguageText("SaveImportConfirmBtn"));
-  platform::SetText(root.Find("saveImportCancelBtnText"), l->GetLanguageText("SaveImportCancelBtn"));
-  platform::OnClick(root.Find("importSaveConfirmButton"), [this] { ClickImportSaveConfirm(); });
-  platform::OnClick(root.Find("importSaveCancelButton"), [this] { CloseSaveImportConfirm(); });
+  platform::NodeBinder b(root);
+  platform::SetText(b.Find("saveImportTitleText"), l->GetLanguageText("SaveImportConfirmTitle"));
+  platform::SetText(b.Find("saveImportDesText"), l->GetLanguageText("SaveImportConfirmDes", importPath));
+  platform::SetText(b.Find("saveImportConfirmBtnText"), l->GetLanguageText("SaveImportConfirmBtn"));
+  platform::SetText(b.Find("saveImportCancelBtnText"), l->GetLanguageText("SaveImportCancelBtn"));
+  b.OnClick("importSaveConfirmButton", [this] { ClickImportSaveConfirm(); });
+  b.OnClick("importSaveCancelButton", [this] { CloseSaveImportConfirm(); });
 }
 
 void FightControl::CloseSaveImportConfirm() {
@@ -152,7 +154,7 @@ class SaveTransferLabels final : public platform::Behaviour {
   const char* TypeName() const override { return "SaveTransferLabels"; }
   void Start() override {
     const Language l(GetEngine().GetDevice().SystemLanguage());
-    platform::Node& row = GetNode();
+    platform::NodeBinder row(GetNode());
     platform::SetText(row.Find("menuSettingSaveTransferText"), l.GetLanguageText("MenuSettingSaveTransfer"));
     platform::SetText(row.Find("menuSettingExportSaveText"), l.GetLanguageText("MenuSettingExportSave"));
     platform::SetText(row.Find("menuSettingImportSaveText"), l.GetLanguageText("MenuSettingImportSave"));
@@ -160,7 +162,8 @@ class SaveTransferLabels final : public platform::Behaviour {
 };
 
 void AttachSaveTransferLabels(platform::Node& screenRoot) {
-  if (platform::Node* row = screenRoot.Find("SaveTransferRow")) row->AddBehaviour<SaveTransferLabels>();
+  if (platform::Node* row = platform::FindNeeded(screenRoot, "SaveTransferRow"))
+    row->AddBehaviour<SaveTransferLabels>();
 }
 
 }  // namespace game

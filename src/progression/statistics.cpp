@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
+#include "platform/scene/binding.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/node_helpers.h"
@@ -136,19 +137,21 @@ namespace {
 void BindStatistics(platform::Node& root) {
   screen::LookStatistics(root);
   StatisticsView& v = root.AddBehaviour<StatisticsView>();
-  v.statisticsTitleText = root.Find("statisticsTitleText");
+  platform::NodeBinder b(root);
+  b.Fields(v, {{"statisticsTitleText", &StatisticsView::statisticsTitleText},
+               {"chartTitleText", &StatisticsView::chartTitleText},
+               {"chartBestText", &StatisticsView::chartBestText},
+               {"chartFirstDayText", &StatisticsView::chartFirstDayText},
+               {"chartLastDayText", &StatisticsView::chartLastDayText}});
   for (int i = 0; i < screen::kStatisticsRows; ++i) {
-    platform::Node* row = root.Find("StatRow" + std::to_string(i));
-    v.nameTexts[static_cast<size_t>(i)] = row ? row->Find("nameText") : nullptr;
-    v.valueTexts[static_cast<size_t>(i)] = row ? row->Find("valueText") : nullptr;
+    const std::string row = "StatRow" + std::to_string(i);
+    v.nameTexts[static_cast<size_t>(i)] = b.Find(row + "/nameText");
+    v.valueTexts[static_cast<size_t>(i)] = b.Find(row + "/valueText");
   }
-  v.chartTitleText = root.Find("chartTitleText");
-  v.chartBestText = root.Find("chartBestText");
-  v.chartFirstDayText = root.Find("chartFirstDayText");
-  v.chartLastDayText = root.Find("chartLastDayText");
-  for (int i = 0; i < screen::kStatisticsBars; ++i) v.bars[static_cast<size_t>(i)] = root.Find("StageChart/Bar" + std::to_string(i));
+  for (int i = 0; i < screen::kStatisticsBars; ++i)
+    v.bars[static_cast<size_t>(i)] = b.Find("StageChart/Bar" + std::to_string(i));
   StatisticsView* p = &v;
-  platform::OnClick(root.Find("closeButton"), [p] { p->ClickCloseBtn(); });
+  b.OnClick("closeButton", [p] { p->ClickCloseBtn(); });
 }
 
 // The rows, top to bottom, by their text key.

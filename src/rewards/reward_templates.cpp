@@ -1,5 +1,6 @@
 #include "rewards/reward_templates.h"
 
+#include "platform/scene/binding.h"
 #include "platform/scene/node.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/scene/scene.h"
@@ -15,20 +16,18 @@ namespace {
 void BindThanks(platform::Node& root) {
   screen::LookThanks(root);
   Thanks& t = root.AddBehaviour<Thanks>();
-  t.titleText = root.Find("titleText");
-  t.desText = root.Find("desText");
-  t.btnText = root.Find("btnText");
+  platform::NodeBinder b(root);
+  b.Fields(t, {{"titleText", &Thanks::titleText}, {"desText", &Thanks::desText}, {"btnText", &Thanks::btnText}});
   Thanks* p = &t;
-  platform::OnClick(root.Find("getButton"), [p] { p->ClickGetBtn(); });
+  b.OnClick("getButton", [p] { p->ClickGetBtn(); });
 }
 
 void BindBuff(platform::Node& root) {
   screen::LookBuff(root);
   Buff& b = root.AddBehaviour<Buff>();
   for (size_t i = 0; i < 3; ++i) b.buffIconSprite[i] = art::kBuffIcons[i];
-  b.iconObj = root.Find("iconObj");
-  b.timeText = root.Find("timeText");
-  b.unlockText = root.Find("unlockText");
+  platform::BindByName(root, b,
+                       {{"iconObj", &Buff::iconObj}, {"timeText", &Buff::timeText}, {"unlockText", &Buff::unlockText}});
   b.buffDesTemplate = templates::kBuffDes;
   Buff* p = &b;
   platform::OnClick(&root, [p] { p->ClickBuffBtn(); });
@@ -37,13 +36,14 @@ void BindBuff(platform::Node& root) {
 void BindBuffDes(platform::Node& root) {
   screen::LookBuffDes(root);
   BuffDes& d = root.AddBehaviour<BuffDes>();
-  d.titleText = root.Find("titleText");
-  d.desText = root.Find("desText");
-  d.btnText = root.Find("btnText");
-  d.iconObj = root.Find("iconObj");
+  platform::NodeBinder b(root);
+  b.Fields(d, {{"titleText", &BuffDes::titleText},
+               {"desText", &BuffDes::desText},
+               {"btnText", &BuffDes::btnText},
+               {"iconObj", &BuffDes::iconObj}});
   BuffDes* p = &d;
-  platform::OnClick(root.Find("adsButton"), [p] { p->ClickAdsBtn(); });
-  platform::OnClick(root.Find("closeButton"), [p] { p->ClickCloseBtn(); });
+  b.OnClick("adsButton", [p] { p->ClickAdsBtn(); });
+  b.OnClick("closeButton", [p] { p->ClickCloseBtn(); });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "battle/hurt_show.h"
 #include "game/fight_control.h"
+#include "platform/scene/binding.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
@@ -10,11 +11,12 @@
 #include "ui/notation.h"
 
 namespace {
-// The battery, notation and statistics rows are looked up by name rather than bound as views:
-// they are late additions that nothing but these settings reads.
+// The battery, notation and statistics rows are looked up by name when used rather than bound as
+// views: they are late additions that nothing but these settings reads. The lookup is checked all
+// the same.
 platform::Node* ScreenNode(platform::Node& controllerNode, const char* name) {
   platform::Node* root = controllerNode.Parent();
-  return root ? root->Find(name) : nullptr;
+  return root ? platform::FindNeeded(*root, name) : nullptr;
 }
 }  // namespace
 

@@ -3,12 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
+#include "platform/scene/binding.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
 
 void MsgShow::Init(const std::string& text) {
-  msgText = GetNode().Find("MsgText");
+  msgText = platform::FindNeeded(GetNode(), "MsgText");
   platform::SetText(msgText ? msgText : &GetNode(), text);
 }
 

@@ -37,6 +37,19 @@ void Scene::RegisterTemplate(std::string name, TemplateBuilder builder) {
 
 bool Scene::HasTemplate(std::string_view name) const { return templates_.find(name) != templates_.end(); }
 
+std::vector<std::string> Scene::TemplateNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : templates_) names.push_back(entry.first);
+  return names;
+}
+
+void Scene::NoteMissingNode(std::string_view rootName, std::string_view name) {
+  std::string entry = std::string(rootName) + ": " + std::string(name);
+  // A broken look is met again each time its view opens: one entry is enough.
+  if (std::find(missingNodes_.begin(), missingNodes_.end(), entry) == missingNodes_.end())
+    missingNodes_.push_back(std::move(entry));
+}
+
 Node& Scene::Instantiate(std::string_view templateName, Node& area, Vec2 position) {
   auto it = templates_.find(templateName);
   Node& node = CreateNode(area, std::string(templateName));

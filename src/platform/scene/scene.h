@@ -36,6 +36,7 @@ class Scene {
 
   void RegisterTemplate(std::string name, TemplateBuilder builder);
   bool HasTemplate(std::string_view name) const;
+  std::vector<std::string> TemplateNames() const;
   // Creates an object from a template in `area` at `position` (area coordinates).
   Node& Instantiate(std::string_view templateName, Node& area, Vec2 position);
 
@@ -53,6 +54,11 @@ class Scene {
 
   size_t LiveBehaviourCount() const { return behaviours_.size(); }
 
+  // Nodes a view asked for by name and its look did not have (binding.h), once each, as
+  // "root: name". Nothing reads this while playing; the bindings test refuses any entry.
+  void NoteMissingNode(std::string_view rootName, std::string_view name);
+  const std::vector<std::string>& MissingNodes() const { return missingNodes_; }
+
  private:
   friend class Node;
   void OnBehaviourAttached(Behaviour* b);
@@ -68,6 +74,7 @@ class Scene {
   std::vector<std::function<void(Node&)>> destroyListeners_;
   std::vector<std::function<void(Node&)>> createListeners_;
   std::vector<Node*> deadRoots_;  // removed this frame, freed by Sweep
+  std::vector<std::string> missingNodes_;
 };
 
 }  // namespace platform
