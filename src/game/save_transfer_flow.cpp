@@ -148,22 +148,31 @@ void FightControl::ShowSaveImportResult(const game::ImportFault* fault) {
 
 namespace game {
 
-// Fills the settings row's labels on the first frame, when the player's language is known.
+// Fills the settings row's labels when it first shows, when the player's language is known. The
+// labels are bound when the row is attached, so that a look without one is noticed at once.
 class SaveTransferLabels final : public platform::Behaviour {
  public:
   const char* TypeName() const override { return "SaveTransferLabels"; }
   void Start() override {
     const Language l(GetEngine().GetDevice().SystemLanguage());
-    platform::NodeBinder row(GetNode());
-    platform::SetText(row.Find("menuSettingSaveTransferText"), l.GetLanguageText("MenuSettingSaveTransfer"));
-    platform::SetText(row.Find("menuSettingExportSaveText"), l.GetLanguageText("MenuSettingExportSave"));
-    platform::SetText(row.Find("menuSettingImportSaveText"), l.GetLanguageText("MenuSettingImportSave"));
+    platform::SetText(titleText, l.GetLanguageText("MenuSettingSaveTransfer"));
+    platform::SetText(exportText, l.GetLanguageText("MenuSettingExportSave"));
+    platform::SetText(importText, l.GetLanguageText("MenuSettingImportSave"));
   }
+
+  platform::Node* titleText = nullptr;
+  platform::Node* exportText = nullptr;
+  platform::Node* importText = nullptr;
 };
 
 void AttachSaveTransferLabels(platform::Node& screenRoot) {
-  if (platform::Node* row = platform::FindNeeded(screenRoot, "SaveTransferRow"))
-    row->AddBehaviour<SaveTransferLabels>();
+  platform::Node* row = platform::FindNeeded(screenRoot, "SaveTransferRow");
+  if (!row) return;
+  SaveTransferLabels& labels = row->AddBehaviour<SaveTransferLabels>();
+  platform::BindByName(*row, labels,
+                       {{"menuSettingSaveTransferText", &SaveTransferLabels::titleText},
+                        {"menuSettingExportSaveText", &SaveTransferLabels::exportText},
+                        {"menuSettingImportSaveText", &SaveTransferLabels::importText}});
 }
 
 }  // namespace game

@@ -78,9 +78,9 @@ TEST_F(BinderTest, EachMissIsNotedOncePerRoot) {
 // blank on screen.
 TEST(ViewBindings, EveryViewFindsEveryNodeItNeeds) {
   test::TestGame g;
-  ASSERT_NE(g.fc, nullptr) << "the hub refused its layout";
-  g.Frames(2);  // the weapon list, the buffs and the settings rows are filled on the first frames
   platform::Scene& scene = g.engine.GetScene();
+  ASSERT_NE(g.fc, nullptr) << "the hub refused its layout: " << ::testing::PrintToString(scene.MissingNodes());
+  g.Frames(2);  // the weapon list, the buffs and the settings rows are filled on the first frames
 
   // Every template, views and battle pieces alike, as its look and binding make it.
   Node& scratch = scene.CreateNode(scene.Root(), "BindingsCheck");
