@@ -76,7 +76,7 @@ void BindRebirth(platform::Node& root) {
                {"rebirthTipsTitleText", &Rebirth::rebirthTipsTitleText},
                {"rebirthTipsDesText", &Rebirth::rebirthTipsDesText},
                {"rebirthTipsBtnText", &Rebirth::rebirthTipsBtnText},
-               {"weaponAboutMaxLvText", &Rebirth::rebirthUpgradeAboutWeaponBtnMaxText}});
+               {"rebirthUpgradeAboutWeaponBtnMaxText", &Rebirth::rebirthUpgradeAboutWeaponBtnMaxText}});
   Rebirth* p = &r;
   const std::pair<const char*, void (Rebirth::*)()> buttons[] = {
       {"closeButton", &Rebirth::ClickClosebtn},

@@ -56,7 +56,7 @@ class Rebirth final : public platform::Behaviour {
   platform::Node* rebirthTipsTitleText = nullptr;
   platform::Node* rebirthTipsDesText = nullptr;
   platform::Node* rebirthTipsBtnText = nullptr;
-  platform::Node* rebirthUpgradeAboutWeaponBtnMaxText = nullptr;  // the max label itself
+  platform::Node* rebirthUpgradeAboutWeaponBtnMaxText = nullptr;  // the words inside weaponAboutMaxLvText
 
   Rebirth();
   ~Rebirth() override;

@@ -128,8 +128,11 @@ void LookRebirth(Node& root) {
   kit::Label(reward, "rewardNumText", {20, 0}, {220, 48}, 30, palette::kTextGold);
 
   Node& weapon = SkillRow(panel, "weapon", 122);
+  // Shown in place of the price at the top level; the words are a fixed label of their own.
   Node& max = kit::Label(weapon, "weaponAboutMaxLvText", {0, 4}, {170, 56}, 18, palette::kWhite, TextAlign::Center, false);
   max.active = false;
+  kit::Label(max, "rebirthUpgradeAboutWeaponBtnMaxText", {0, 0}, {170, 56}, 18, palette::kWhite, TextAlign::Center,
+             false);
   SkillRow(panel, "coin", -2);
   SkillRow(panel, "stage", -126);
   SkillRow(panel, "worldBoss", -250);

@@ -126,6 +126,8 @@ TEST(RebirthView, SkillsCostMoreEachLevelAndTheWeaponSkillStopsAt120) {
             "Weapon attributes can randomly have higher quality\n<color=#FFED54>8S：0%→1%\n Final Damage: +3100%→+3100%</color>");
   EXPECT_TRUE(g.SelfActive("weaponAboutMaxLvText"));
   EXPECT_FALSE(g.SelfActive("weaponAboutBtnIconAndNumObj"));
+  EXPECT_TRUE(g.Active("rebirthUpgradeAboutWeaponBtnMaxText"));
+  EXPECT_EQ(g.Text("rebirthUpgradeAboutWeaponBtnMaxText"), "Max Level Reached");
   g.TakeMessages();
   v->ClickAddSkillLevelAboutWeapon();
   g.Frames(1);
