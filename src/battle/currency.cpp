@@ -41,7 +41,7 @@ std::string DecimalText(double v) {
 }  // namespace
 
 void FightControl::DropShow(ResourceType resourceType, int64_t dropNum, int32_t objNum, platform::Vec2 pos, float r,
-                            platform::Node* area) {
+                            platform::Node* area, bool fromPending) {
   if (!area) area = dropArea;
   if (!area || objNum <= 0) return;
   // A share below 1 becomes 1, so a small amount gives that many drops of 1.
@@ -52,9 +52,51 @@ void FightControl::DropShow(ResourceType resourceType, int64_t dropNum, int32_t 
   for (int32_t i = 0; i < objNum && remaining != 0; ++i) {
     const int64_t amount = i == objNum - 1 ? remaining : per;
     platform::Node& node = scene.Instantiate(templates::kDrop, *area, pos);
-    if (Drop* drop = node.GetBehaviour<Drop>()) drop->Init(*this, resourceType, amount, r);
+    if (Drop* drop = node.GetBehaviour<Drop>()) {
+      drop->Init(*this, resourceType, amount, r);
+      drop->fromPending = fromPending;
+    }
     remaining -= amount;
   }
+}
+
+void FightControl::AddPendingReward(ResourceType type, int64_t amount) {
+  if (amount <= 0) return;
+  int64_t& pending = PendingOf(type);
+  pending = amount > kCounterMax - pending ? kCounterMax : pending + amount;
+  Store().SetString(PendingKey(type), std::to_string(pending));
+}
+
+void FightControl::ReleaseReward(ResourceType type, int64_t dropNum, int32_t objNum, platform::Vec2 pos, float r,
+                                 platform::Node* area) {
+  AddPendingReward(type, dropNum);
+  DropShow(type, dropNum, objNum, pos, r, area, true);
+}
+
+void FightControl::PayPendingShare(ResourceType type, int64_t amount) {
+  platform::Transaction commit(Store());
+  switch (type) {
+    case ResourceType::Coin: UpdateCoinNum(amount); break;
+    case ResourceType::Diamond: UpdateDiamondNum(amount); break;
+    case ResourceType::BlueDiamond: UpdateBlueDiamondNum(amount); break;
+    case ResourceType::RebirthPoint: UpdateRebirthPointNum(amount); break;
+  }
+  int64_t& pending = PendingOf(type);
+  if (amount <= 0 || pending == 0) return;
+  pending = std::max<int64_t>(pending - amount, 0);
+  Store().SetString(PendingKey(type), std::to_string(pending));
+}
+
+void FightControl::PayPendingRewards() {
+  for (ResourceType t : {ResourceType::Coin, ResourceType::Diamond, ResourceType::BlueDiamond, ResourceType::RebirthPoint})
+    if (const int64_t pending = PendingOf(t); pending > 0) PayPendingShare(t, pending);
+}
+
+void FightControl::ForgetPendingReward(ResourceType type) {
+  int64_t& pending = PendingOf(type);
+  if (pending == 0) return;
+  pending = 0;
+  Store().SetString(PendingKey(type), "0");
 }
 
 void FightControl::UpdateCoinNum(int64_t numAdd) {
@@ -90,6 +132,7 @@ std::vector<Drop*> FightControl::DropsInFlight() {
 }
 
 void FightControl::OnApplicationQuit() {
+  platform::Transaction commit(Store());
   for (Drop* d : DropsInFlight()) d->PayNow();
   FlushStatistics();
 }

@@ -14,6 +14,29 @@ void CurrencyState::Load(platform::KeyValueStore& s) {
   diamondNum = counter("diamondNum", "diamondNumLong");
   blueDiamondNum = counter("blueDiamondNum", "blueDiamondNumLong");
   rebirthPointNum = counter("rebirthPointNum", "rebirthPointNumLong");
+  // A save from before pending rewards has none.
+  for (ResourceType t : {ResourceType::Coin, ResourceType::Diamond, ResourceType::BlueDiamond, ResourceType::RebirthPoint})
+    PendingOf(t) = std::clamp<int64_t>(platform::ParseInt64(s.GetString(PendingKey(t), "0"), 0), 0, kCounterMax);
+}
+
+int64_t& CurrencyState::PendingOf(ResourceType type) {
+  switch (type) {
+    case ResourceType::Diamond: return pendingDiamondNum;
+    case ResourceType::BlueDiamond: return pendingBlueDiamondNum;
+    case ResourceType::RebirthPoint: return pendingRebirthPointNum;
+    case ResourceType::Coin: break;
+  }
+  return pendingCoinNum;
+}
+
+const char* CurrencyState::PendingKey(ResourceType type) {
+  switch (type) {
+    case ResourceType::Diamond: return "pendingDiamondNumLong";
+    case ResourceType::BlueDiamond: return "pendingBlueDiamondNumLong";
+    case ResourceType::RebirthPoint: return "pendingRebirthPointNumLong";
+    case ResourceType::Coin: break;
+  }
+  return "pendingCoinNumLong";
 }
 
 void CurrencyState::Dump(nlohmann::json& out) const {
@@ -21,4 +44,8 @@ void CurrencyState::Dump(nlohmann::json& out) const {
   DUMP_FIELD(out, diamondNum);
   DUMP_FIELD(out, blueDiamondNum);
   DUMP_FIELD(out, rebirthPointNum);
+  DUMP_FIELD(out, pendingCoinNum);
+  DUMP_FIELD(out, pendingDiamondNum);
+  DUMP_FIELD(out, pendingBlueDiamondNum);
+  DUMP_FIELD(out, pendingRebirthPointNum);
 }

@@ -76,6 +76,10 @@ bool Drop::PayNow() {
 
 void Drop::Pay() {
   if (!fightControl) return;
+  if (fromPending) {
+    fightControl->PayPendingShare(resourceType, realDropNum);
+    return;
+  }
   switch (resourceType) {
     case ResourceType::Coin: fightControl->UpdateCoinNum(realDropNum); break;
     case ResourceType::Diamond: fightControl->UpdateDiamondNum(realDropNum); break;
@@ -101,4 +105,5 @@ void Drop::DumpFields(nlohmann::json& out) const {
   out["startPos"] = {startPos.x, startPos.y};
   out["targetPos"] = {targetPos.x, targetPos.y};
   out["isAlive"] = isAlive;
+  out["fromPending"] = fromPending;
 }

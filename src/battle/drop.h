@@ -30,6 +30,7 @@ class Drop final : public platform::Behaviour {
   platform::Vec2 startPos;
   platform::Vec2 targetPos;
   bool isAlive = true;
+  bool fromPending = false;  // a reward stored as pending: arriving moves its share to the counter
 
   Drop();
   void Init(FightControl& fightControl, ResourceType resourceType, int64_t realDropNum, float r);

@@ -205,8 +205,23 @@ class FightControl final : public platform::Behaviour,
   void ShowHurt(platform::Vec2 pos, double hurt);
 
   // ---- Drops and currencies (battle/) ----
+  // `fromPending`: the drops carry a reward already stored as pending, and each moves its share
+  // from pending to the counter when it arrives.
   void DropShow(ResourceType resourceType, int64_t dropNum, int32_t objNum, platform::Vec2 pos, float r,
-                platform::Node* area = nullptr);
+                platform::Node* area = nullptr, bool fromPending = false);
+  // Stores `amount` more as pending; called in the transaction that stores the reward's cost.
+  void AddPendingReward(ResourceType resourceType, int64_t amount);
+  // A reward: stored as pending (inside the caller's transaction with its cost), then released
+  // as drops that pay from it.
+  void ReleaseReward(ResourceType resourceType, int64_t dropNum, int32_t objNum, platform::Vec2 pos, float r,
+                     platform::Node* area = nullptr);
+  // One arriving drop of a pending reward: its share leaves pending and reaches the counter in
+  // one commit.
+  void PayPendingShare(ResourceType resourceType, int64_t amount);
+  // What a reward of an earlier run left pending goes to the counters (at start).
+  void PayPendingRewards();
+  // Pending of `resourceType` is dropped (rebirth removes those drops unpaid).
+  void ForgetPendingReward(ResourceType resourceType);
   void UpdateCoinNum(int64_t numAdd);
   void UpdateDiamondNum(int64_t numAdd);
   void UpdateBlueDiamondNum(int64_t numAdd);
@@ -223,6 +238,9 @@ class FightControl final : public platform::Behaviour,
   const std::string& GetWeaponProperty(int32_t weaponID) const;
   void UpdateWeaponLv(int32_t weaponID, int32_t addLv);
   void UpdateWeaponProperty(int32_t weaponID, const std::string& property);
+  // A property string with fewer lines than its level has (a save from a run killed between the
+  // two writes, or an import) gets the missing lines, as the upgrades would have given them.
+  void CompleteWeaponProperties();
   // Look actions of the three feature slots (golden weapon, world boss, rebirth); their views
   // come with those features.
   void OpenGoldenWeaponView();
@@ -264,6 +282,10 @@ class FightControl final : public platform::Behaviour,
   void GetWebTimeToReward();
   void ShowOffLineView(int64_t coinNum, int64_t diamondNum);
   void GetOffLineReward(int64_t coinNum, int64_t diamondNum);
+  // The tripled claim, paid only while its offer is still open.
+  bool ClaimTripledOffLineReward(int64_t coinNum, int64_t diamondNum);
+  // An advert closed (or failed): the offline offer may be claimed plainly again.
+  void OffLineAdvertEnded();
 
   // ---- Rebirth (progression/) ----
   void UpdateRebirthSkillLvAboutWeapon(int32_t numAdd);
@@ -297,24 +319,28 @@ class FightControl final : public platform::Behaviour,
 
   // ---- Advert flow (rewards/) ----
   void ClickAdsToGetDiamond();
-  void ClickAdsToGetDoubleOffLineReward(int64_t coinNum, int64_t diamondNum);
+  // True when an advert or a thanks letter was put up for it.
+  bool ClickAdsToGetDoubleOffLineReward(int64_t coinNum, int64_t diamondNum);
   void ClickAdsToGetBuff(BuffDes& buffDes, int32_t buffType);
   bool AdsisReady() const;
   void LoadAds();
   void ShowAds(int32_t touchAdsType, int64_t adsOffLineCoinNum, int64_t adsOffLineDiamondNum);
-  void ShowThanks(int32_t type, int64_t coinNum, int64_t diamondNum);
+  bool ShowThanks(int32_t type, int64_t coinNum, int64_t diamondNum);
   void RewardAds();
   void RandFreeAdsNeedTimes();
   bool IsFreeAds() const;
   void UpdateFreeAdsTimes();
   void CleanAds();
   // The request shared by every reward kind, once its own checks have passed.
-  void RequestAdvert(int32_t kind, int64_t coinNum, int64_t diamondNum);
-  // Pays a reward kind (an advert's or a thanks letter's).
-  void PayReward(int32_t kind, int64_t coinNum, int64_t diamondNum);
+  // True when an advert or a thanks letter was put up.
+  bool RequestAdvert(int32_t kind, int64_t coinNum, int64_t diamondNum);
+  // Pays a reward kind (an advert's or a thanks letter's) if its offer is still open; false when
+  // it was not.
+  bool PayReward(int32_t kind, int64_t coinNum, int64_t diamondNum);
 
   // ---- Shop and hero count (rewards/) ----
-  void WatchAdsSuccess();
+  // Pays the shop's claim while it is open; false when it is not.
+  bool WatchAdsSuccess();
   void UpdateShopTitleAndTimesText();
   void UpdateHeroLvUpButtonShow();
   void ClickHeroLvUpButton();
@@ -322,7 +348,8 @@ class FightControl final : public platform::Behaviour,
 
   // ---- Timed buffs (rewards/) ----
   void InitBuff();
-  void OpenBuff(int32_t type);
+  // Starts a buff that is not running; false when it is (a buff is never renewed or extended).
+  bool OpenBuff(int32_t type);
   void CloseBuff(int32_t type);
   float GetBuffcoinMul() const;
 

@@ -45,6 +45,7 @@ void FightControl::Start() {
   InitHeroProperty();
   InitHero();
   InitBuff();
+  PayPendingRewards();
   UpdateCoinNum(0);
   UpdateDiamondNum(0);
   UpdateBlueDiamondNum(0);

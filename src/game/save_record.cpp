@@ -24,6 +24,7 @@ void FightControl::GetCustomData() {
   GoldenWeaponState::Load(s);
   WorldBossState::Load(s);
   RebirthState::Load(s);
+  CompleteWeaponProperties();
   BuffState::Load(s);
   AnalyticsState::Load(s);
   StatisticsState::Load(s);

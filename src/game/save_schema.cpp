@@ -38,6 +38,11 @@ const KeyRule kRules[] = {
     Count("diamondNum"),
     Count("blueDiamondNum"),
     Count("rebirthPointNum"),
+    // Rewards stored with their cost whose drops had not all arrived; paid at the next start.
+    Whole("pendingCoinNumLong", 0, kCounterMax),
+    Whole("pendingDiamondNumLong", 0, kCounterMax),
+    Whole("pendingBlueDiamondNumLong", 0, kCounterMax),
+    Whole("pendingRebirthPointNumLong", 0, kCounterMax),
     // WorldBossState::Load: the bonus level never below 0.
     Whole("worldBossUpgradeLvLong", 0, kInt64Max),
     Count("worldBossUpgradeLv"),

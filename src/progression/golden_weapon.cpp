@@ -117,10 +117,11 @@ void GoldenWeapon::ClickAddCoinBtn() {
     fc.ShowMsg(language->GetLanguageText("GoldenWeaponNoTimesTips"));
     return;
   }
+  platform::Transaction commit(fc.Store());  // the use and its coins
   goldenWeaponTimesUsed += 1;
   fc.Store().SetInt("goldenWeaponTimesUsed", goldenWeaponTimesUsed);
   leftTimes -= 1;
-  fc.DropShow(ResourceType::Coin, addCoinNum, 200, GetNode().position, 300, dropArea);
+  fc.ReleaseReward(ResourceType::Coin, addCoinNum, 200, GetNode().position, 300, dropArea);
   UpdateLeftTimesShow();
 }
 

@@ -106,27 +106,42 @@ void FightControl::GetWebTimeToReward() {
   GetEngine().GetScheduler().Start(progression::GetWebTimeToReward(&GetScene(), GetNode().Id()), GetNode().Id());
 }
 
+bool FightControl::ClaimTripledOffLineReward(int64_t coin, int64_t diamond) {
+  // Paid plainly while the advert played: one offer pays once. (A rebirth that closed the view
+  // claimed nothing, so the advert still pays.)
+  if (offLineOfferClaimed) return false;
+  GetOffLineReward(coin, diamond);
+  return true;
+}
+
+void FightControl::OffLineAdvertEnded() {
+  if (OffLine* o = platform::FindBehaviour<OffLine>(GetScene(), offLineObj)) o->waitingForAdvert = false;
+}
+
 void FightControl::ShowOffLineView(int64_t coin, int64_t diamond) {
   if (!offLineArea) return;
   platform::Node& view = GetScene().Instantiate(progression::templates::kOffLine, *offLineArea, {0, 0});
   offLineObj = view.Id();
+  offLineOfferClaimed = false;
   if (OffLine* o = view.GetBehaviour<OffLine>()) o->Init(*this, coin, diamond);
   ReportCustomEvent(CustomEventType::OffLineShow, "1");
 }
 
 void FightControl::GetOffLineReward(int64_t coin, int64_t diamond) {
+  platform::Transaction commit(Store());  // the time away spent and what it pays
   const int32_t now = DeviceNow();
   if (Store().GetInt("offLineStartTime", 0) < now) {
     offLineStartTime = now;
     Store().SetInt("offLineStartTime", now);
   }
   CountOfflinePaid(coin != 0 || diamond != 0 ? offLinePastTimeSave : 0);  // rebirth closes the view with 0, 0
+  if (coin != 0 || diamond != 0) offLineOfferClaimed = true;
   offLinePastTimeSave = 0;
   Store().SetInt("offLinePastTimeSave", 0);
   canShowOffLineReward = true;
   const platform::Vec2 from = GetNode().position;
-  if (coin != 0) DropShow(ResourceType::Coin, coin, 200, from, 300);
-  if (diamond != 0) DropShow(ResourceType::Diamond, diamond, 50, from, 100);
+  if (coin != 0) ReleaseReward(ResourceType::Coin, coin, 200, from, 300);
+  if (diamond != 0) ReleaseReward(ResourceType::Diamond, diamond, 50, from, 100);
   if (platform::Node* view = GetScene().FindById(offLineObj)) GetScene().Destroy(*view);
   offLineObj = 0;
   ReportCustomEvent(CustomEventType::GetOffLine, "1");
@@ -161,15 +176,16 @@ void OffLine::InitUITextLanguage() {
 
 // A view opened by a routine is drawn before its first frame; a tap that quick waits for it.
 void OffLine::ClickOffLineBtn() {
-  if (Started()) fightControl->GetOffLineReward(coinNum, diamondNum);
+  if (Started() && !waitingForAdvert) fightControl->GetOffLineReward(coinNum, diamondNum);
 }
 
 void OffLine::ClickDoubleOffLineBtn() {
-  if (!Started()) return;
-  fightControl->ClickAdsToGetDoubleOffLineReward(progression::TripleCoins(coinNum), diamondNum * 3);
+  if (!Started() || waitingForAdvert) return;
+  waitingForAdvert = fightControl->ClickAdsToGetDoubleOffLineReward(progression::TripleCoins(coinNum), diamondNum * 3);
 }
 
 void OffLine::DumpFields(nlohmann::json& out) const {
   out["coinNum"] = coinNum;
   out["diamondNum"] = diamondNum;
+  out["waitingForAdvert"] = waitingForAdvert;
 }

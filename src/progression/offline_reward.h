@@ -44,6 +44,9 @@ class OffLine final : public platform::Behaviour {
   void InitUITextLanguage();
   void ClickOffLineBtn();
   void ClickDoubleOffLineBtn();
+  // Set while the triple claim's advert (or letter) is out: the plain claim waits, so that one
+  // offer is never paid both ways.
+  bool waitingForAdvert = false;
 
   void Start() override;
   void DumpFields(nlohmann::json& out) const override;

@@ -18,4 +18,5 @@ void OfflineState::Dump(nlohmann::json& out) const {
   DUMP_FIELD(out, offLinePastTimeSave);
   DUMP_FIELD(out, recordTime);
   DUMP_FIELD(out, canShowOffLineReward);
+  DUMP_FIELD(out, offLineOfferClaimed);
 }

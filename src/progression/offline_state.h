@@ -14,6 +14,7 @@ struct OfflineState {
   float recordTime = 0;  // seconds towards the next bookkeeping tick
   bool canShowOffLineReward = true;
   uint64_t offLineObj = 0;  // node id of the open offline view, 0 when none
+  bool offLineOfferClaimed = false;  // the offer shown last has been paid (plainly or tripled)
 
   void Load(platform::KeyValueStore& store);
   void Dump(nlohmann::json& out) const;

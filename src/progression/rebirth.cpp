@@ -70,6 +70,9 @@ void FightControl::UpdateRebirthSkillLvAboutWorldBoss(int32_t numAdd) {
 }
 
 void FightControl::RebirthToDestroyResource() {
+  // Their rewards go with them, as the counters they would have reached are reset.
+  ForgetPendingReward(ResourceType::Coin);
+  ForgetPendingReward(ResourceType::BlueDiamond);
   for (Drop* d : DropsInFlight()) {
     if (d->resourceType == ResourceType::Coin || d->resourceType == ResourceType::BlueDiamond) {
       d->isAlive = false;  // it never pays
@@ -173,6 +176,8 @@ void Rebirth::ClickRebirthBtn() {
     fc.ShowMsg(language->GetLanguageText("RebirthNotConditionTips"));
     return;
   }
+  // Everything the rebirth takes and the points it gives are one commit.
+  platform::Transaction commit(fc.Store());
   fc.UpdateStage(true, progression::kRebirthStage - fc.nowStage, FightControl::FightState::NormalFight);
   const int32_t blade = fc.GetWeaponLv(weapons::kShadowBlade);
   fc.UpdateWeaponLv(weapons::kShadowBlade, std::min(blade, weapons::kLevelLimit) - blade);
@@ -184,7 +189,7 @@ void Rebirth::ClickRebirthBtn() {
   fc.Store().SetInt("worldBossBuyFightTimes", 0);
   fc.Store().SetInt("worldBossFightTimesUsed", 0);
   fc.ShowMsg(language->GetLanguageText("RebirthSucessTips"));
-  fc.DropShow(ResourceType::RebirthPoint, rewardNum, 300, GetNode().position, 300, dropArea);
+  fc.ReleaseReward(ResourceType::RebirthPoint, rewardNum, 300, GetNode().position, 300, dropArea);
   rebirthTimes = rebirthTimes < INT32_MAX ? rebirthTimes + 1 : rebirthTimes;
   fc.Store().SetInt("rebirthTimes", rebirthTimes);
   fc.CountRebirth();
@@ -201,12 +206,15 @@ bool Rebirth::Pay(int32_t price) {
   return true;
 }
 
+// The points spent and the level bought are one commit.
+
 void Rebirth::ClickAddSkillLevelAboutWeapon() {
   if (!Started()) return;
   if (rebirthSkillLvAboutWeapon >= progression::kWeaponSkillMax) {
     fightControl->ShowMsg(language->GetLanguageText("RebirthUpgradeMaxTips"));
     return;
   }
+  platform::Transaction commit(fightControl->Store());
   if (!Pay(rebirthSkillAboutWeaponCostNum)) return;
   rebirthSkillLvAboutWeapon += 1;
   fightControl->UpdateRebirthSkillLvAboutWeapon(1);
@@ -214,21 +222,27 @@ void Rebirth::ClickAddSkillLevelAboutWeapon() {
 }
 
 void Rebirth::ClickAddSkillLevelAboutCoin() {
-  if (!Started() || !Pay(rebirthSkillAboutCoinCostNum)) return;
+  if (!Started()) return;
+  platform::Transaction commit(fightControl->Store());
+  if (!Pay(rebirthSkillAboutCoinCostNum)) return;
   rebirthSkillLvAboutCoin += 1;
   fightControl->UpdateRebirthSkillLvAboutCoin(1);
   UpdateRebirthSkill();
 }
 
 void Rebirth::ClickAddSkillLevelAboutStage() {
-  if (!Started() || !Pay(rebirthSkillAboutStageCostNum)) return;
+  if (!Started()) return;
+  platform::Transaction commit(fightControl->Store());
+  if (!Pay(rebirthSkillAboutStageCostNum)) return;
   rebirthSkillLvAboutStage += 1;
   fightControl->UpdateRebirthSkillLvAboutStage(1);
   UpdateRebirthSkill();
 }
 
 void Rebirth::ClickAddSkillLevelAboutWorldBoss() {
-  if (!Started() || !Pay(rebirthSkillAboutWorldBossCostNum)) return;
+  if (!Started()) return;
+  platform::Transaction commit(fightControl->Store());
+  if (!Pay(rebirthSkillAboutWorldBossCostNum)) return;
   rebirthSkillLvAboutWorldBoss += 1;
   fightControl->UpdateRebirthSkillLvAboutWorldBoss(1);
   UpdateRebirthSkill();

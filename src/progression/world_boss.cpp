@@ -186,6 +186,9 @@ platform::Routine GetWebTimeToFight(platform::Scene* scene, uint64_t viewId, uin
     fc->ShowMsg(v->language->GetLanguageText("WorldBossFightIntervalTips"));
     co_return;
   }
+  // The fight used and its reward are one commit; the reward waits as pending for "Claim" (or
+  // the next start, when the game closes with the result open).
+  platform::Transaction commit(store);
   store.SetInt("worldBossLastFightTime", t.seconds);
   fc->worldBossLastFightTime = t.seconds;
   v->worldBossFightTimesUsed = Increased(v->worldBossFightTimesUsed);
@@ -201,6 +204,8 @@ platform::Routine GetWebTimeToFight(platform::Scene* scene, uint64_t viewId, uin
   } else {
     v->UpdateFightResultView(false);
   }
+  fc->AddPendingReward(ResourceType::BlueDiamond, v->fightRewardNum);
+  v->rewardWaiting = true;
   v->UpdateBossStateShow();
 }
 
@@ -315,9 +320,11 @@ void WorldBoss::UpdateFightResultView(bool isKill) {
 }
 
 void WorldBoss::ClickGetFightRewardBtn() {
-  if (!Started()) return;
+  // The reward was stored as pending at the fight: it is released once.
+  if (!Started() || !rewardWaiting) return;
+  rewardWaiting = false;
   platform::SetActive(fightResultView, false);
-  fightControl->DropShow(ResourceType::BlueDiamond, fightRewardNum, 300, GetNode().position, 300, dropArea);
+  fightControl->DropShow(ResourceType::BlueDiamond, fightRewardNum, 300, GetNode().position, 300, dropArea, true);
 }
 
 void WorldBoss::ClickBuyTimesBtn() {
@@ -340,6 +347,7 @@ void WorldBoss::ClickBuyBtnInAddTimesView() {
     return;
   }
   fc.ShowMsg(language->GetLanguageText("WorldBossBuyTimesSucessTips"));
+  platform::Transaction commit(fc.Store());  // the fight bought and its diamonds
   worldBossBuyFightTimes = progression::Increased(worldBossBuyFightTimes);
   fc.Store().SetInt("worldBossBuyFightTimes", worldBossBuyFightTimes);
   fc.worldBossBuyFightTimes = worldBossBuyFightTimes;
@@ -371,6 +379,7 @@ void WorldBoss::ClickUpgradeBtn(bool isLongPress) {
     fc.ShowMsg(language->GetLanguageText("CommonTipsNoBlueDiamond"));
     return;
   }
+  platform::Transaction commit(fc.Store());  // the levels bought and their price
   if (!isLongPress) {
     fc.ShowMsg(language->GetLanguageText("WorldBossBuffUpgradeSucessTips"));
     worldBossUpgradeLv = progression::AddLevels(worldBossUpgradeLv, 1);

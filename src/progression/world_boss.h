@@ -93,6 +93,7 @@ class WorldBoss final : public platform::Behaviour {
   int64_t worldBossUpgradeLv = 0, upgradeCostNum = 0, buyTimesCostNum = 0;
   double fightHurt = 0;
   int64_t fightRewardNum = 0;
+  bool rewardWaiting = false;  // a fight's reward is pending and "Claim" has not released it
   int32_t bossDeadTime = 0, bossID = 0;
   platform::Node* dropArea = nullptr;
   bool isPressingUpgradeBtn = false;

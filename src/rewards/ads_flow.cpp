@@ -5,6 +5,7 @@
 #include "platform/scene/node_helpers.h"
 #include "platform/scene/scene.h"
 #include "platform/sdk/ad_sdk.h"
+#include "platform/store/store.h"
 #include "progression/offline_reward.h"
 #include "rewards/ad_callback_listener.h"
 #include "rewards/buff.h"
@@ -34,9 +35,10 @@ void AdCallbackListener::OnLoaded(const std::string&) {}
 void AdCallbackListener::OnLoadFailed(const std::string&, const std::string&) {}
 void AdCallbackListener::OnStarted(const std::string&) { fightControl->GamePause(); }
 void AdCallbackListener::OnEnded(const std::string&) {}
-void AdCallbackListener::OnPlayFailed(const std::string&, const std::string&) {}
+void AdCallbackListener::OnPlayFailed(const std::string&, const std::string&) { fightControl->OffLineAdvertEnded(); }
 void AdCallbackListener::OnClosed(const std::string&, bool) {
   // The reward never comes from the close: only OnRewardEarned pays.
+  fightControl->OffLineAdvertEnded();
   fightControl->GameResume();
   fightControl->LoadAds();
 }
@@ -78,17 +80,16 @@ bool FightControl::IsFreeAds() const { return freeAdsNeedTimes <= 0 && shopDiamo
 
 void FightControl::UpdateFreeAdsTimes() { freeAdsNeedTimes -= 1; }
 
-void FightControl::RequestAdvert(int32_t kind, int64_t coin, int64_t diamond) {
+bool FightControl::RequestAdvert(int32_t kind, int64_t coin, int64_t diamond) {
   if (!AdsisReady()) {
     LoadAds();
     ShowMsg(language->GetLanguageText(GetEngine().GetDevice().NetworkReachable() ? "NoAdsHaveNetworkTips"
                                                                                  : "NoAdsNoNetworkTips"));
-    return;
+    return false;
   }
-  if (IsFreeAds())
-    ShowThanks(kind, coin, diamond);
-  else
-    ShowAds(kind, coin, diamond);
+  if (IsFreeAds()) return ShowThanks(kind, coin, diamond);
+  ShowAds(kind, coin, diamond);
+  return true;
 }
 
 void FightControl::ClickAdsToGetDiamond() {
@@ -99,7 +100,9 @@ void FightControl::ClickAdsToGetDiamond() {
   RequestAdvert(kShopDiamonds, 0, 0);
 }
 
-void FightControl::ClickAdsToGetDoubleOffLineReward(int64_t coin, int64_t diamond) { RequestAdvert(kOffLine, coin, diamond); }
+bool FightControl::ClickAdsToGetDoubleOffLineReward(int64_t coin, int64_t diamond) {
+  return RequestAdvert(kOffLine, coin, diamond);
+}
 
 void FightControl::ClickAdsToGetBuff(BuffDes& offer, int32_t buffType) {
   // Remembered before the readiness test, so a request that finds no advert still replaces it.
@@ -107,35 +110,37 @@ void FightControl::ClickAdsToGetBuff(BuffDes& offer, int32_t buffType) {
   RequestAdvert(buffType + 2, 0, 0);
 }
 
-void FightControl::PayReward(int32_t kind, int64_t coin, int64_t diamond) {
+bool FightControl::PayReward(int32_t kind, int64_t coin, int64_t diamond) {
   switch (kind) {
     case kBuffHeroNum:
     case kBuffHeroSpeed:
-    case kBuffCoin: OpenBuff(kind - 2); break;
-    case kOffLine: GetOffLineReward(coin, diamond); break;
-    case kShopDiamonds: WatchAdsSuccess(); break;
-    default: break;
+    case kBuffCoin: return OpenBuff(kind - 2);
+    case kOffLine: return ClaimTripledOffLineReward(coin, diamond);
+    case kShopDiamonds: return WatchAdsSuccess();
+    default: return false;
   }
 }
 
 void FightControl::RewardAds() {
-  PayReward(touchAdsType, adsOffLineCoinNum, adsOffLineDiamondNum);
+  platform::Transaction commit(Store());  // the reward and the advert's counts
+  const bool paid = PayReward(touchAdsType, adsOffLineCoinNum, adsOffLineDiamondNum);
   CountAdvertWatched();
-  if (touchAdsType == kOffLine) ReportCustomEvent(CustomEventType::AdsGetOffLine, "1");
-  if (touchAdsType == kShopDiamonds) {
+  if (paid && touchAdsType == kOffLine) ReportCustomEvent(CustomEventType::AdsGetOffLine, "1");
+  if (paid && touchAdsType == kShopDiamonds) {
     adsGetDiamondMax += 1;  // stored by the milestone pass
     ReportCustomEvent(CustomEventType::AdsGetDiamond, std::to_string(adsGetDiamondMax));
   }
   UpdateFreeAdsTimes();
 }
 
-void FightControl::ShowThanks(int32_t type, int64_t coin, int64_t diamond) {
+bool FightControl::ShowThanks(int32_t type, int64_t coin, int64_t diamond) {
   if (type != kOffLine && shopDiamondFreeAdsLeftTime <= 0) {
     ShowMsg(language->GetLanguageText("CommonNoAdsTips"));
-    return;
+    return false;
   }
-  if (!thanksArea) return;
+  if (!thanksArea) return false;
   platform::Node& letter = GetScene().Instantiate(rewards::templates::kThanks, *thanksArea, {0, 0});
   if (Thanks* t = letter.GetBehaviour<Thanks>()) t->Init(*this, type, coin, diamond);
   RandFreeAdsNeedTimes();
+  return true;
 }

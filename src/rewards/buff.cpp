@@ -146,7 +146,11 @@ void FightControl::InitBuff() {
   }
 }
 
-void FightControl::OpenBuff(int32_t type) {
+bool FightControl::OpenBuff(int32_t type) {
+  // Two letters (or adverts) asked for in one frame would otherwise start it twice.
+  if (buffArea)
+    for (platform::Node* n : buffArea->FindAllWithTag("Buff"))
+      if (Buff* b = n->GetBehaviour<Buff>(); b && b->type == type && b->leftTime > 0) return false;
   switch (type) {
     case 3: buffcoinMul = 2; break;
     case 2:
@@ -159,17 +163,18 @@ void FightControl::OpenBuff(int32_t type) {
       InitHeroProperty();
       InitHero();
       break;
-    default: return;
+    default: return false;
   }
   if (BuffDes* offer = platform::FindBehaviour<BuffDes>(GetScene(), buffDes); offer && offer->type == type) {
     offer->AdsReward();
-    return;
+    return true;
   }
   // The offer was closed while the advert played: the buff still gets its fifteen minutes,
   // instead of an effect with no countdown that the next start would silently drop.
-  if (!buffArea) return;
+  if (!buffArea) return true;
   for (platform::Node* n : buffArea->FindAllWithTag("Buff"))
     if (Buff* b = n->GetBehaviour<Buff>(); b && b->type == type) b->BuffLeftTimeToMax();
+  return true;
 }
 
 void FightControl::CloseBuff(int32_t type) {

@@ -12,9 +12,12 @@ constexpr int32_t kHeroAddMax = 5;
 int64_t HeroLvUpCost(int32_t heroAddLevel) { return int64_t{40} << std::clamp(heroAddLevel, 0, kHeroAddMax); }
 }  // namespace
 
-void FightControl::WatchAdsSuccess() {
+bool FightControl::WatchAdsSuccess() {
+  // One claim per opening: a second advert or letter asked for in the same frame pays nothing.
+  if (shopCanBuy == 0) return false;
   platform::KeyValueStore& s = Store();
-  DropShow(ResourceType::Diamond, 100 + 20 * static_cast<int64_t>(shopDiamondAddLevel), 50, {0, -600}, 100);
+  platform::Transaction commit(s);  // the claim counted and its diamonds
+  ReleaseReward(ResourceType::Diamond, 100 + 20 * static_cast<int64_t>(shopDiamondAddLevel), 50, {0, -600}, 100);
   shopDiamondAddLevel += 1;
   s.SetInt("shopDiamondAddLevel", shopDiamondAddLevel);
   shopBuyDateTime = DeviceNow();
@@ -29,6 +32,7 @@ void FightControl::WatchAdsSuccess() {
   if (shopDiamondLeftTime <= 0) shopDiamondLeftTime = 5;
   s.SetInt("shopDiamondLeftTime", shopDiamondLeftTime);
   UpdateShopTitleAndTimesText();
+  return true;
 }
 
 void FightControl::UpdateShopTitleAndTimesText() {
@@ -71,6 +75,7 @@ void FightControl::ClickHeroLvUpButton() {
     return;
   }
   ShowMsg(language->GetLanguageText("MenuHeroUpgradeTips"));
+  platform::Transaction commit(Store());  // the diamonds and the hero
   UpdateDiamondNum(-cost);
   heroAddLevel += 1;
   Store().SetInt("heroAddLevel", heroAddLevel);

@@ -6,6 +6,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/scene/scene.h"
+#include "platform/store/store.h"
 #include "ui/language.h"
 
 Thanks::Thanks() = default;
@@ -30,6 +31,7 @@ void Thanks::ClickGetBtn() {
   // A second tap in the same frame must not pay twice.
   if (paid_ || !fightControl) return;
   paid_ = true;
+  platform::Transaction commit(fightControl->Store());
   fightControl->PayReward(type, coinNum, diamondNum);
   GetScene().Destroy(GetNode());
 }

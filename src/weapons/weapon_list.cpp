@@ -7,6 +7,7 @@
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
 #include "platform/store/store.h"
+#include "weapons/property_generator.h"
 #include "weapons/weapon.h"
 #include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_templates.h"
@@ -45,6 +46,20 @@ void FightControl::UpdateWeaponView(bool firstInit) {
     item.name += std::to_string(id);  // "Weapon0" .. "Weapon8": a script can name each slot
     if (Weapon* w = item.GetBehaviour<Weapon>())
       w->Init(*this, id, GetWeaponLv(id), id < weaponNum ? Weapon::WeaponState::Open : Weapon::WeaponState::Close);
+  }
+}
+
+void FightControl::CompleteWeaponProperties() {
+  platform::Transaction commit(Store());
+  for (int32_t id = 0; id < weapons::kWeaponCount; ++id) {
+    std::string& property = weaponProperty.at(static_cast<size_t>(id));
+    const size_t lines = property.size() / 3;
+    const size_t wanted = static_cast<size_t>(weapons::PropertyLineCount(weaponLv.at(static_cast<size_t>(id))));
+    if (lines >= wanted) continue;
+    property.resize(3 * lines);  // a cut group is no line
+    for (size_t k = lines; k < wanted; ++k)
+      property += weapons::CreateAProperty(id, std::clamp(rebirthSkillLvAboutWeapon, 0, 200000000), Rand());
+    Store().SetString("weaponProperty[" + std::to_string(id) + "]", property);
   }
 }
 

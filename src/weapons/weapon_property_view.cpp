@@ -109,6 +109,9 @@ void WeaponPropertyView::ClickUpgradeButton() {
   }
   // Only taps say so; the hold repeat upgrades quietly.
   if (!isPressingUpgradeBtn || !canUpgrade) fc.ShowMsg(language->GetLanguageText("WeaponUpgradeSucessTips"));
+  // The coins, the level and (every fifth level) its new property line are one commit: a string
+  // shorter than the level asks for would make every single reroll change nothing.
+  platform::Transaction commit(fc.Store());
   fc.UpdateCoinNum(-upgradeCostCoin);
   fc.UpdateWeaponLv(weaponID, 1);
   weaponLv = fc.GetWeaponLv(weaponID);

@@ -63,8 +63,15 @@ void WeaponPropertyView::ClickRandomPropertyButton(bool isAll) {
     fc.ShowMsg(language->GetLanguageText("CommonTipsNoDiamond"));
     return;
   }
+  const std::string rolled = CreateNewRandomProperty(weaponID, n, isAll);
+  // A reroll that could change no line costs nothing (the load completes short strings, so this
+  // is only a guard).
+  if (rolled == weaponProperty) {
+    fc.ShowMsg(language->GetLanguageText("WeaponRandAllLockTips"));
+    return;
+  }
   fc.UpdateDiamondNum(-static_cast<int64_t>(cost));
-  newWeaponProperty = CreateNewRandomProperty(weaponID, n, isAll);
+  newWeaponProperty = rolled;
   UpdateWeaponRandomProperty(true, newWeaponProperty);
   ShowList(false);
   platform::SetActive(upgradeButtonArea, false);

@@ -114,7 +114,10 @@ TEST(SaveRecord, RunningBuffsAndDiamondTotalsAreTakenUp) {
   EXPECT_DOUBLE_EQ(l.fc->costDiamondMax, 40);
   EXPECT_DOUBLE_EQ(l.fc->costDiamondRecord, 0);
   EXPECT_EQ(l.fc->weaponLv[3], 12);
-  EXPECT_EQ(l.fc->weaponProperty[3], "013");
+  // Level 12 has two property lines: the missing one is added and stored.
+  EXPECT_EQ(l.fc->weaponProperty[3].substr(0, 3), "013");
+  EXPECT_EQ(l.fc->weaponProperty[3].size(), 6u);
+  EXPECT_EQ(l.store.GetString("weaponProperty[3]", ""), l.fc->weaponProperty[3]);
 }
 
 TEST(DayNumber, ChangesJustAfterSixteenHundredUtc) {

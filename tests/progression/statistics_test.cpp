@@ -36,6 +36,8 @@ class CountingStore final : public platform::KeyValueStore {
     inner_.SetString(key, v);
   }
   std::vector<Entry> All() override { return inner_.All(); }
+  void Begin() override { inner_.Begin(); }
+  void Commit() override { inner_.Commit(); }
   std::map<std::string, int> writes;
 
  private:

@@ -235,14 +235,17 @@ TEST(WeaponView, DamagedStoredValuesAreReadSafely) {
     int32_t level;
     const char* property;
     const char* locks;
+    const char* kept;  // what the save holds after the start: whole groups kept, missing lines added
+    size_t storedSize;
   };
   const Case cases[] = {
-      {"odd length", 20, "0110210", "0000000000"},
-      {"unknown codes", 15, "991x2<a0", "0000000000"},
-      {"huge level, long string", 2000000000, "011011011011011011011011011011011011011011", "0000000000"},
-      {"negative level", -7, "011", "0000000000"},
-      {"short lock string", 10, "011021", "01"},
-      {"lock string with other characters", 10, "011021", "01x1000000"},
+      {"odd length", 20, "0110210", "0000000000", "011021", 12},
+      {"unknown codes", 15, "991x2<a0", "0000000000", "991x2<", 9},
+      {"huge level, long string", 2000000000, "011011011011011011011011011011011011011011", "0000000000",
+       "011011011011011011011011011011011011011011", 42},
+      {"negative level", -7, "011", "0000000000", "011", 3},
+      {"short lock string", 10, "011021", "01", "011021", 6},
+      {"lock string with other characters", 10, "011021", "01x1000000", "011021", 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,8 +265,10 @@ TEST(WeaponView, DamagedStoredValuesAreReadSafely) {
     }
     EXPECT_GE(v->randomOnePropertyCostDiamond, 100);
     EXPECT_EQ(v->lockString.size(), 10u);
-    // The rest of the save is untouched by opening and looking.
-    EXPECT_EQ(g.store.GetString("weaponProperty[0]", ""), c.property);
+    // Opening and looking leaves the save as the start left it.
+    const std::string stored = g.store.GetString("weaponProperty[0]", "");
+    EXPECT_EQ(stored.substr(0, std::string(c.kept).size()), c.kept);
+    EXPECT_EQ(stored.size(), c.storedSize);
     EXPECT_EQ(g.store.GetString("weaponPropertyLock[0]", ""), c.locks);
   }
   // A damaged lock string counts as all unlocked and is written anew on the next change.

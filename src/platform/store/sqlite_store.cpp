@@ -470,7 +470,7 @@ void SqliteStore::SetInt(std::string_view key, int32_t value) {
          sqlite3_errmsg(db_));
     return;
   }
-  AfterCommit();
+  if (transactionDepth_ == 0) AfterCommit();
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
@@ -480,6 +480,23 @@ void SqliteStore::SetString(std::string_view key, std::string_view value) {
   sqlite3_reset(set_);
   if (rc != SQLITE_DONE) {
     Fail("Could not save " + Quote(key) + ": " + sqlite3_errmsg(db_));
+    return;
+  }
+  if (transactionDepth_ == 0) AfterCommit();
+}
+
+void SqliteStore::Begin() {
+  if (transactionDepth_++ > 0) return;
+  // IMMEDIATE takes the write lock now, so no write inside can fail for a lock it could not get.
+  std::string reason;
+  if (!Exec(db_, "BEGIN IMMEDIATE", reason)) Fail("Could not start a transaction: " + reason);
+}
+
+void SqliteStore::Commit() {
+  if (transactionDepth_ == 0 || --transactionDepth_ > 0) return;
+  std::string reason;
+  if (!Exec(db_, "COMMIT", reason)) {
+    Fail("Could not commit a transaction: " + reason);
     return;
   }
   AfterCommit();
@@ -527,6 +544,10 @@ std::vector<KeyValueStore::Entry> SqliteStore::All() {
 }
 
 bool SqliteStore::ReplaceAll(const std::vector<Entry>& entries, std::string& error) {
+  if (transactionDepth_ > 0) {
+    error = "the save is in the middle of a transaction";
+    return false;
+  }
   std::string reason;
   if (!Exec(db_, "BEGIN IMMEDIATE", reason)) {
     error = "cannot start the replacement (" + reason + ")";
@@ -569,6 +590,11 @@ bool SqliteStore::ReplaceAll(const std::vector<Entry>& entries, std::string& err
 }
 
 bool SqliteStore::BackupTo(const std::string& path, std::string& error) {
+  // From inside a transaction the copy would hold writes that are not committed yet.
+  if (transactionDepth_ > 0) {
+    error = "the save is in the middle of a transaction";
+    return false;
+  }
   sqlite3* dest = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);

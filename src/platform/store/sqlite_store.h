@@ -47,6 +47,9 @@ class SqliteStore final : public KeyValueStore {
   void SetInt(std::string_view key, int32_t value) override;
   void SetString(std::string_view key, std::string_view value) override;
   std::vector<Entry> All() override;
+  // BEGIN IMMEDIATE ... COMMIT on this connection; an inner pair joins the outer one.
+  void Begin() override;
+  void Commit() override;
   // One transaction: the old rows go and the new ones come in together, or nothing changes.
   bool ReplaceAll(const std::vector<Entry>& entries, std::string& error) override;
 
@@ -74,6 +77,7 @@ class SqliteStore final : public KeyValueStore {
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
   sqlite3_stmt* all_ = nullptr;
+  int transactionDepth_ = 0;  // Begin() calls not yet committed
 
   // Checkpointing runs on its own connection and thread so that no write waits for it.
   sqlite3* checkpointDb_ = nullptr;

@@ -8,10 +8,18 @@
 
 namespace platform {
 
-// The save: typed keys, each write durable as soon as the setter returns.
+// The save: typed keys, each write durable as soon as the setter returns, except inside a
+// transaction (below), whose writes become durable together when it commits.
 class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
+
+  // Writes between Begin() and the matching Commit() are one commit: after a crash either all of
+  // them are in the save or none is. Reads inside see the writes made so far. A Begin() inside an
+  // open transaction joins it: only the outermost Commit() makes anything durable, so a caller
+  // may wrap a whole frame around operations that open their own. Use Transaction below.
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
 
   // A key that is absent, or that holds the other kind of value, reads as the default.
   virtual int32_t GetInt(std::string_view key, int32_t defaultValue) = 0;
@@ -30,12 +38,24 @@ class KeyValueStore {
 
   // Makes `entries` the whole save: every other key goes. All or nothing: on failure the save is
   // left as it was and `error` says why. Keys must be distinct. A store that cannot do it in one
-  // step (a test's stand-in) refuses.
+  // step (a test's stand-in) refuses, and so does a store inside a transaction.
   virtual bool ReplaceAll(const std::vector<Entry>& entries, std::string& error) {
     (void)entries;
     error = "this store cannot replace its contents";
     return false;
   }
+};
+
+// A transaction for the scope: begins at construction, commits at the end of the scope.
+class Transaction {
+ public:
+  explicit Transaction(KeyValueStore& store) : store_(store) { store_.Begin(); }
+  ~Transaction() { store_.Commit(); }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+ private:
+  KeyValueStore& store_;
 };
 
 }  // namespace platform
