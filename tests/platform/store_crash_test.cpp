@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -82,13 +83,18 @@ TEST(SqliteStoreCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
       WriterChild(path, fds[1]);
     }
     close(fds[1]);
+    // The pause starts at the first acknowledged write: on a loaded machine opening the save can
+    // take longer than the whole pause, and a round killed before it wrote proves nothing.
+    int64_t roundAck = 0, value = 0;
+    pollfd ready{fds[0], POLLIN, 0};
+    if (poll(&ready, 1, 30000) == 1 && read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+      roundAck = value;
     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(random)));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited by itself with status " << WEXITSTATUS(status);
 
-    int64_t roundAck = 0, value = 0;
     while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) roundAck = value;
     close(fds[0]);
     if (roundAck > 0) {
@@ -110,7 +116,7 @@ TEST(SqliteStoreCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
     EXPECT_GE(counter - count, 0);
   }
   // Guards against a run where the child never got to write and the checks above proved nothing.
-  EXPECT_GT(roundsWithWrites, rounds / 2);
+  EXPECT_EQ(roundsWithWrites, rounds);
   EXPECT_GT(lastAck, 0);
   {
     std::string error;

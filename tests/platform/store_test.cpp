@@ -190,7 +190,91 @@ TYPED_TEST(StoreTest, AllListsEveryKeySortedWithItsValue) {
   EXPECT_EQ(std::get<int32_t>(all[3].value), 3);
 }
 
+TYPED_TEST(StoreTest, ATransactionReadsItsOwnWritesAndAnInnerOneJoinsIt) {
+  KeyValueStore& s = *this->store;
+  s.SetInt("before", 1);
+  {
+    platform::Transaction outer(s);
+    s.SetInt("a", 2);
+    {
+      platform::Transaction inner(s);
+      s.SetString("b", "three");
+      s.SetInt("a", 4);
+    }
+    EXPECT_EQ(s.GetInt("a", 0), 4);
+    EXPECT_EQ(s.GetString("b", ""), "three");
+    EXPECT_EQ(s.All().size(), 3u);
+    std::string error;
+    EXPECT_FALSE(s.ReplaceAll({}, error)) << "no replacement in the middle of a transaction";
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_EQ(s.GetInt("a", 0), 4);
+  EXPECT_EQ(s.GetInt("before", 0), 1);
+  s.SetInt("after", 5);  // and single writes go on as before
+  EXPECT_EQ(s.GetInt("after", 0), 5);
+}
+
+TEST(MemoryStoreTest, WhatACrashWouldLeaveHoldsNoWriteOfAnOpenTransaction) {
+  MemoryStore s;
+  s.SetInt("kept", 1);
+  s.Begin();
+  s.SetInt("kept", 2);
+  s.SetInt("new", 3);
+  s.Begin();
+  s.Commit();  // the inner commit makes nothing durable yet
+  EXPECT_EQ(s.Committed().at("kept"), (std::variant<int32_t, std::string>(1)));
+  EXPECT_EQ(s.Committed().count("new"), 0u);
+  s.Commit();
+  EXPECT_EQ(s.Committed().at("kept"), (std::variant<int32_t, std::string>(2)));
+  EXPECT_EQ(s.Committed().count("new"), 1u);
+}
+
 // --- The save file --------------------------------------------------------------------------------
+
+// A process killed inside a transaction leaves none of its writes, even after an inner commit;
+// one killed after the outer commit leaves them all.
+TEST(SqliteStoreTest, AKilledTransactionLeavesAllOrNothing) {
+  TempDir dir;
+  const std::string path = dir.File("save.db");
+  for (bool commitFirst : {false, true}) {
+    SCOPED_TRACE(commitFirst ? "killed after the commit" : "killed inside");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      std::string error;
+      auto s = SqliteStore::Open(path, error);
+      if (!s) _exit(10);
+      s->SetInt("before", commitFirst ? 2 : 1);
+      s->Begin();
+      s->SetInt("cost", 7);
+      s->Begin();
+      s->SetString("reward", "100");
+      s->Commit();
+      if (commitFirst) s->Commit();
+      const char ready = 'x';
+      if (write(fds[1], &ready, 1) != 1) _exit(11);
+      pause();
+      _exit(12);
+    }
+    close(fds[1]);
+    char ready = 0;
+    ASSERT_EQ(read(fds[0], &ready, 1), 1);
+    close(fds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::string error;
+    auto s = SqliteStore::Open(path, error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->GetInt("before", 0), commitFirst ? 2 : 1) << "a write outside is durable when it returns";
+    EXPECT_EQ(s->GetInt("cost", 0), commitFirst ? 7 : 0);
+    EXPECT_EQ(s->GetString("reward", ""), commitFirst ? "100" : "");
+  }
+}
 
 TEST(SqliteStoreTest, ReopeningKeepsEveryValue) {
   TempDir dir;

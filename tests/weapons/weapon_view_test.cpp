@@ -211,6 +211,29 @@ TEST(WeaponView, ARerollWaitsAndOnlyKeepChangesTheWeapon) {
   EXPECT_GE(g.fc->costDiamondMax, 120.0);  // rerolls count towards the spending milestones
 }
 
+// A string shorter than the level's lines (a run killed between the two writes of an older
+// version) is completed at the start; a single reroll that could change nothing never charges.
+TEST(WeaponView, AShortPropertyStringIsCompletedAndASingleRerollNeverChargesForNothing) {
+  WeaponGame g([](test::TestGame& t) {
+    t.store.SetInt("weaponLv[0]", 10);
+    t.store.SetString("weaponProperty[0]", "011");
+  });
+  g.Frames(2);
+  EXPECT_EQ(g.store.GetString("weaponProperty[0]", "").size(), 6u);
+  EXPECT_EQ(g.fc->weaponProperty[0].substr(0, 3), "011");
+
+  g.fc->UpdateWeaponProperty(0, "011");  // short again, behind the start's back
+  g.SetDiamonds(1000);
+  WeaponPropertyView* v = g.Open(0);
+  ASSERT_NE(v, nullptr);
+  g.TakeMessages();
+  v->ClickRandomPropertyButton(false);
+  g.Frames(1);
+  EXPECT_EQ(g.fc->diamondNum, 1000);
+  EXPECT_EQ(g.TakeMessages().size(), 1u);
+  EXPECT_TRUE(v->upgradeButtonArea->active) << "nothing waits to be kept";
+}
+
 TEST(WeaponView, LocksAreStoredPerWeaponAndRaiseTheSingleCost) {
   WeaponGame g([](test::TestGame& t) {
     t.store.SetInt("weaponLv[0]", 50);
