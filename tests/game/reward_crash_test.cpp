@@ -192,7 +192,11 @@ std::vector<Flow> Flows() {
                 [claim](FlowGame& g) {
                   g.Tap("fightButton");
                   g.RunUntil([&] { return g.Active("getFightRewardButton"); });
-                  if (!claim) return;
+                  if (!claim) {
+                    g.Tap("closeButton");
+                    g.Run(0.1);
+                    return;
+                  }
                   g.Tap("getFightRewardButton");
                   g.Run(1.6);
                 },
