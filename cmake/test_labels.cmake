@@ -3,8 +3,8 @@
 #   ctest -LE 'network|kill|window'
 # Suites are named here (a suite's tests share what they need); the rest are "unit".
 set(ricochet_label_rules
-  "network:^(HttpClientTest|RoutineHttpTest|NetworkTime|WaitView|WorldBoss|GoldenWeapon|Offline|OfflineRates|CleanClose|BadInputTest|PlayScript|Sim)"
-  "kill:^(SqliteStoreCrashTest|Scenario|ScratchSave|KillRounds)"
+  "network:^(HttpClientTest|RoutineHttpTest|NetworkTime|WaitView|WorldBoss|GoldenWeapon|Offline|OfflineRates|CleanClose|BadInputTest|PlayScript|Sim|RewardCrash|OnePayment)"
+  "kill:^(SqliteStoreCrashTest|Scenario|ScratchSave|KillRounds|RewardKillRounds)"
   "window:^(NoDisplay|Window)"
   "scenario:^(Scenario|ScratchSave|SaveRecovery|BadScriptTest|BatteryMode|PlayScript|SaveTransferCli|CommandLine|BadInputTest)")
 foreach(test IN LISTS ricochet_gtests)

@@ -254,9 +254,9 @@ std::vector<Flow> Flows() {
   return flows;
 }
 
-class RewardCrash : public testing::TestWithParam<int> {};
+class AtEveryWrite : public testing::TestWithParam<int> {};
 
-TEST_P(RewardCrash, EveryWritePointLeavesTheFlowUndoneOrWhollyPaid) {
+TEST_P(AtEveryWrite, TheFlowIsLeftUndoneOrWhollyPaid) {
   const Flow flow = Flows().at(static_cast<size_t>(GetParam()));
   SCOPED_TRACE(flow.name);
   std::unique_ptr<test::TimeServer> server;
@@ -298,7 +298,7 @@ TEST_P(RewardCrash, EveryWritePointLeavesTheFlowUndoneOrWhollyPaid) {
   std::printf("crash points: %s: %d write points, %d violations\n", flow.name, points, violations);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flows, RewardCrash, testing::Range(0, static_cast<int>(Flows().size())),
+INSTANTIATE_TEST_SUITE_P(RewardCrash, AtEveryWrite, testing::Range(0, static_cast<int>(Flows().size())),
                          [](const testing::TestParamInfo<int>& info) {
                            std::string name = Flows().at(static_cast<size_t>(info.param)).name;
                            for (char& c : name)

@@ -233,7 +233,7 @@ TEST(MemoryStoreTest, WhatACrashWouldLeaveHoldsNoWriteOfAnOpenTransaction) {
 
 // A process killed inside a transaction leaves none of its writes, even after an inner commit;
 // one killed after the outer commit leaves them all.
-TEST(SqliteStoreTest, AKilledTransactionLeavesAllOrNothing) {
+TEST(SqliteStoreCrashTest, AKilledTransactionLeavesAllOrNothing) {
   TempDir dir;
   const std::string path = dir.File("save.db");
   for (bool commitFirst : {false, true}) {
