@@ -88,7 +88,7 @@ void FightControl::PayPendingShare(ResourceType type, int64_t amount) {
 }
 
 void FightControl::PayPendingRewards() {
-  for (ResourceType t : {ResourceType::Coin, ResourceType::Diamond, ResourceType::BlueDiamond, ResourceType::RebirthPoint})
+  for (ResourceType t : kResourceTypes)
     if (const int64_t pending = PendingOf(t); pending > 0) PayPendingShare(t, pending);
 }
 

@@ -15,7 +15,7 @@ void CurrencyState::Load(platform::KeyValueStore& s) {
   blueDiamondNum = counter("blueDiamondNum", "blueDiamondNumLong");
   rebirthPointNum = counter("rebirthPointNum", "rebirthPointNumLong");
   // A save from before pending rewards has none.
-  for (ResourceType t : {ResourceType::Coin, ResourceType::Diamond, ResourceType::BlueDiamond, ResourceType::RebirthPoint})
+  for (ResourceType t : kResourceTypes)
     PendingOf(t) = std::clamp<int64_t>(platform::ParseInt64(s.GetString(PendingKey(t), "0"), 0), 0, kCounterMax);
 }
 

@@ -10,6 +10,8 @@ class KeyValueStore;
 
 // What the resource type of a drop or a counter is.
 enum class ResourceType : int32_t { Coin = 1, Diamond = 2, BlueDiamond = 3, RebirthPoint = 4 };
+inline constexpr ResourceType kResourceTypes[] = {ResourceType::Coin, ResourceType::Diamond, ResourceType::BlueDiamond,
+                                                  ResourceType::RebirthPoint};
 
 // The float nearest 9e18: the counters' top (they only ever hold single-precision values).
 inline constexpr int64_t kCounterMax = 9000000202358128640;

@@ -147,7 +147,9 @@ TEST(RewardKillRounds, KilledWhileRewardsFlyNothingIsLostOrPaidTwice) {
     ASSERT_NE(last, 0) << "killed before any reward flew";
     if (last == 1) ++duringFlight;
     std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("ricochet-test-" + std::to_string(child) + "-0"), ec);
+    // The child's TestGame folder, which its kill left behind.
+    std::filesystem::remove_all(
+        std::filesystem::temp_directory_path() / ("ricochet-test-" + std::to_string(child) + "-0"), ec);
 
     SavedGame check(path);
     ASSERT_TRUE(check.game) << "the save does not open";

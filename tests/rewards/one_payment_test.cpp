@@ -112,7 +112,9 @@ TEST(OnePayment, ABuffAskedForTwiceStartsOnce) {
 
 // The views behind the network time: the golden weapon and the world boss.
 struct NetworkGame {
-  NetworkGame() : server({"--fixed", std::to_string(kNetworkTime)}), game(Stage1000(), server.Port()) { game.Frames(2); }
+  NetworkGame() : server({"--fixed", std::to_string(kNetworkTime)}), game(Stage1000(), server.Port()) {
+    game.Frames(2);
+  }
   test::TimeServer server;
   FlowGame game;
 };
