@@ -9,13 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/sdk_set.h"
 #include "game/fight_control.h"
-#include "game/game_setup.h"
 #include "platform/store/data_dir.h"
 #include "platform/window/error_dialog.h"
 #include "platform/net/http.h"
-#include "platform/scene/node.h"
 #include "platform/render/renderer.h"
 #include "platform/store/save_backup.h"
 #include "platform/render/sdl_renderer.h"
@@ -50,13 +47,10 @@ void RemoveScratchDir(const std::string& dir) {
 }  // namespace
 
 Runtime::~Runtime() {
-  // A clean close (window closed, SIGINT or SIGTERM, the end of a script) credits what is still
-  // flying to the counters while the save is open.
-  if (controller_) controller_->OnApplicationQuit();
-  // The scene (and its behaviours) goes before the services they use.
   offscreen_.reset();
-  engine_.reset();
-  sdks_.reset();
+  // A clean close (window closed, SIGINT or SIGTERM, the end of a script) runs the game's quit
+  // handler while the save is open; the game goes before the services it uses.
+  game_.reset();
   http_.reset();
   store_.reset();
   RemoveScratchDir(scratchDir_);
@@ -103,42 +97,32 @@ bool Runtime::Open(std::string& error) {
 
   http_ = std::make_unique<platform::HttpClient>(settings_.requestTimeoutSeconds, settings_.caBundle);
   http_->SetLockstep(options_.networkLockstep);
-  engine_ = std::make_unique<platform::Engine>();
-  platform::Engine& e = *engine_;
-  e.store = store_.get();
-  e.http = http_.get();
-  e.settings = &settings_;
-  platform::Device& device = e.GetDevice();
-  device.Rand().Seed(options_.seed);
+
+  game::Services services;
+  services.store = store_.get();
+  services.settings = &settings_;
+  services.http = http_.get();
+  services.seed = options_.seed;
   if (options_.clock) {
-    device.SetFixedClock(*options_.clock);
+    services.clock = *options_.clock;
   } else if (options_.headless) {
-    // Headless frames run faster than the wall clock: the device clock moves with game time, so
-    // cooldowns, adverts and buffs see the seconds the game has played.
-    device.SetFixedClock(device.NowSeconds());
+    // Headless frames run faster than the wall clock: the device clock starts at the system's and
+    // moves with game time, so cooldowns, adverts and buffs see the seconds the game has played.
+    services.clock = platform::Device().NowSeconds();
   }
-  if (!options_.lang.empty()) device.SetSystemLanguageOverride(options_.lang);
-  device.SetNetworkOverride(settings_.deviceNetwork);
+  services.language = options_.lang;
+  services.network = settings_.deviceNetwork;
+  services.eventLogPath = (std::filesystem::path(savePath_).parent_path() / "events.jsonl").string();
+  game_ = game::AssembleGame(services);
   // Checked and not yet written to: the state to keep if this session goes wrong.
   Backup("at start");
-
-  std::filesystem::path logPath = std::filesystem::path(savePath_).parent_path() / "events.jsonl";
-  sdks_ = std::make_unique<SdkSet>(settings_, e, logPath.string());
-  e.sdks = sdks_->Interfaces();
-  platform::HttpClient* http = http_.get();
-  e.AddPoller([http] { http->Poll(); });
-  SdkSet* sdks = sdks_.get();
-  e.AddPoller([sdks, &device] { sdks->Poll(device.NowSeconds()); });
   return true;
 }
 
 bool Runtime::StartGame(std::string& error) {
-  controller_ = game::BuildGame(*engine_);
-  if (!controller_) {
-    error = "the battle screen's layout is incomplete (see the messages above)";
-    return false;
-  }
-  controller_->saveTransferHost = this;
+  FightControl* controller = game_->Start(error);
+  if (!controller) return false;
+  controller->saveTransferHost = this;
   return true;
 }
 
@@ -161,7 +145,7 @@ void LocalDay(double t, double& start, double& end) {
 
 void Runtime::Backup(const char* occasion) {
   // The backup's day is the game's clock (headless, game time), so a day of play gets its backup.
-  LocalDay(engine_->GetDevice().NowSeconds(), backupDayStart_, backupDayEnd_);
+  LocalDay(GetEngine().GetDevice().NowSeconds(), backupDayStart_, backupDayEnd_);
   // A save with nothing in it (a first start) has nothing to keep.
   if (store_->All().empty()) return;
   std::string error;
@@ -170,13 +154,13 @@ void Runtime::Backup(const char* occasion) {
 }
 
 void Runtime::Frame(float elapsedSeconds, bool draw) {
-  engine_->Frame(elapsedSeconds, draw);
+  GetEngine().Frame(elapsedSeconds, draw);
   if (pendingImport_) {
     std::vector<platform::KeyValueStore::Entry> entries = std::move(*pendingImport_);
     pendingImport_.reset();
     ApplyImport(std::move(entries));
   }
-  const double now = engine_->GetDevice().NowSeconds();
+  const double now = GetEngine().GetDevice().NowSeconds();
   if (now < backupDayStart_ || now >= backupDayEnd_) Backup("for the new day");
 }
 
@@ -199,22 +183,19 @@ void Runtime::ApplyImport(std::vector<platform::KeyValueStore::Entry> entries) {
     fault.reason = error;
   }
   if (!fault.reason.empty()) {
-    if (controller_) controller_->ShowSaveImportResult(&fault);
+    if (FightControl* controller = Controller()) controller->ShowSaveImportResult(&fault);
     return;
   }
   RebuildGame();
-  if (controller_) controller_->ShowSaveImportResult(nullptr);
+  if (FightControl* controller = Controller()) controller->ShowSaveImportResult(nullptr);
 }
 
 void Runtime::RebuildGame() {
-  // The old controller's advert listener dies with it; the new one sets its own.
-  if (engine_->sdks.ads) engine_->sdks.ads->SetListener(nullptr);
-  platform::Scene& scene = engine_->GetScene();
-  if (platform::Node* screen = scene.Find("BattleScreen")) scene.Destroy(*screen);
-  scene.Sweep();
-  controller_ = nullptr;
   std::string error;
-  if (!StartGame(error)) std::fprintf(stderr, "ricochet: cannot build the game again: %s\n", error.c_str());
+  if (FightControl* controller = game_->Restart(error))
+    controller->saveTransferHost = this;
+  else
+    std::fprintf(stderr, "ricochet: cannot build the game again: %s\n", error.c_str());
 }
 
 bool Runtime::Screenshot(const std::string& path, std::string& error) {
@@ -222,7 +203,7 @@ bool Runtime::Screenshot(const std::string& path, std::string& error) {
     offscreen_ = platform::SdlRenderer::CreateOffscreen(&error);
     if (!offscreen_) return false;
   }
-  return offscreen_->SaveScreenshot(engine_->GetScene(), path, error);
+  return offscreen_->SaveScreenshot(GetEngine().GetScene(), path, error);
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "game/assembly.h"
 #include "game/save_transfer.h"
 #include "platform/scene/engine.h"
 #include "platform/device/settings.h"
@@ -19,11 +20,9 @@ class HttpClient;
 
 namespace app {
 
-struct SdkSet;
-
-// Everything a running game needs, windowed or headless: settings, the save, HTTP, the SDK
-// stand-ins, the engine and the controller. It also keeps the save's backups and carries out the
-// settings tab's import.
+// The desktop's services for the game, windowed or headless: settings, the save file and HTTP,
+// handed to the game's assembly. It also keeps the save's backups and carries out the settings
+// tab's import.
 class Runtime final : public game::SaveTransferHost {
  public:
   explicit Runtime(Options options);
@@ -37,14 +36,14 @@ class Runtime final : public game::SaveTransferHost {
   const platform::OpenFailure& OpenFailed() const { return openFailure_; }
   // Builds the battle screen and creates the controller (its first frame runs with the first Frame).
   bool StartGame(std::string& error);
-  bool Started() const { return controller_ != nullptr; }
+  bool Started() const { return game_ && game_->Controller(); }
   // One frame of the engine, then what waits for the end of a frame: an import the player
   // confirmed, and the day's backup when the local day has changed.
   void Frame(float elapsedSeconds, bool draw);
 
-  platform::Engine& GetEngine() { return *engine_; }
+  platform::Engine& GetEngine() { return game_->GetEngine(); }
   platform::KeyValueStore& Store() { return *store_; }
-  FightControl* Controller() { return controller_; }
+  FightControl* Controller() { return game_ ? game_->Controller() : nullptr; }
   const Options& GetOptions() const { return options_; }
   const std::string& SavePath() const { return savePath_; }
 
@@ -74,10 +73,8 @@ class Runtime final : public game::SaveTransferHost {
   double backupDayStart_ = 0, backupDayEnd_ = 0;
   std::optional<std::vector<platform::KeyValueStore::Entry>> pendingImport_;
   std::unique_ptr<platform::HttpClient> http_;
-  std::unique_ptr<SdkSet> sdks_;
-  std::unique_ptr<platform::Engine> engine_;
+  std::unique_ptr<game::AssembledGame> game_;
   std::unique_ptr<platform::Renderer> offscreen_;
-  FightControl* controller_ = nullptr;
 };
 
 }  // namespace app

@@ -13,9 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/sdk_set.h"
+#include "game/assembly.h"
 #include "game/fight_control.h"
-#include "game/game_setup.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/store/memory_store.h"
@@ -24,28 +23,17 @@
 namespace test {
 
 // The whole game on an in-memory store, driven frame by frame; the SDK stand-ins log to a
-// temporary folder.
+// temporary folder. `beforeStart` runs before the game is assembled: it may seed the store and
+// change the settings and the services (the engine does not exist yet).
 class TestGame {
  public:
-  explicit TestGame(std::function<void(TestGame&)> beforeStart = nullptr, double clock = 1766448000) {
-    static int counter = 0;
-    dir = std::filesystem::temp_directory_path() /
-          ("ricochet-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dir);
-    engine.store = &store;
-    engine.settings = &settings;
-    engine.GetDevice().SetFixedClock(clock);
-    engine.GetDevice().SetSystemLanguageOverride("en");
-    engine.GetDevice().SetNetworkOverride(1);
-    if (beforeStart) beforeStart(*this);
-    sdks = std::make_unique<app::SdkSet>(settings, engine, (dir / "events.jsonl").string());
-    engine.sdks = sdks->Interfaces();
-    app::SdkSet* s = sdks.get();
-    platform::Device* d = &engine.GetDevice();
-    engine.AddPoller([s, d] { s->Poll(d->NowSeconds()); });
-    fc = game::BuildGame(engine);
+  explicit TestGame(std::function<void(TestGame&)> beforeStart = nullptr, double clock = 1766448000)
+      : dir(MakeDir()), game(Assemble(beforeStart, clock)), engine(game->GetEngine()) {
+    std::string error;
+    fc = game->Start(error);
   }
   ~TestGame() {
+    game.reset();  // its quit handler runs on the store it played on, and its event log closes
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
@@ -99,11 +87,31 @@ class TestGame {
   }
 
   std::filesystem::path dir;
-  platform::Engine engine;
   platform::MemoryStore store;
   platform::Settings settings;
-  std::unique_ptr<app::SdkSet> sdks;
+  game::Services services;
+  std::unique_ptr<game::AssembledGame> game;
+  platform::Engine& engine;
   FightControl* fc = nullptr;
+
+ private:
+  static std::filesystem::path MakeDir() {
+    static int counter = 0;
+    std::filesystem::path d = std::filesystem::temp_directory_path() /
+                              ("ricochet-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(d);
+    return d;
+  }
+  std::unique_ptr<game::AssembledGame> Assemble(const std::function<void(TestGame&)>& beforeStart, double clock) {
+    services.store = &store;
+    services.settings = &settings;
+    services.clock = clock;
+    services.language = "en";
+    services.network = platform::Network::Mobile;
+    services.eventLogPath = (dir / "events.jsonl").string();
+    if (beforeStart) beforeStart(*this);
+    return game::AssembleGame(services);
+  }
 };
 
 }  // namespace test

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "game/fight_control.h"
-#include "game/game_setup.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
 
@@ -22,9 +21,8 @@ Session::Session(const Options& options, Result& result)
       totalMinutes_(static_cast<int64_t>(std::ceil(totalSeconds_ / 60.0))) {}
 
 Session::~Session() {
-  // The engine (the scene and its behaviours) is the last member, so it goes before the
-  // services it uses.
   fc_ = nullptr;
+  game_.reset();  // its quit handler, while the services are still there
   if (timeService_) result_.tally.timeAnswers = timeService_->Answered();
   std::error_code ec;
   if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
@@ -41,13 +39,14 @@ bool Session::Build(std::string& error) {
   }
   scratch_ = dir;
 
-  platform::Device& device = engine_.GetDevice();
-  device.Rand().Seed(options_.seed);
-  device.SetFixedClock(options_.clock);
-  device.SetSystemLanguageOverride("en");
-  device.SetNetworkOverride(2);
-  engine_.store = &store_;
-  engine_.settings = &settings_;
+  game::Services services;
+  services.store = &store_;
+  services.settings = &settings_;
+  services.seed = options_.seed;
+  services.clock = options_.clock;
+  services.language = "en";
+  services.network = platform::Network::Local;
+  services.eventLogPath = (scratch_ / "events.jsonl").string();
 
   if (options_.network) {
     timeService_ = std::make_unique<TimeService>();
@@ -56,7 +55,7 @@ bool Session::Build(std::string& error) {
       settings_.timeServiceScheme = "http";
       settings_.timeServiceHost = "127.0.0.1:" + std::to_string(timeService_->Port());
       http_ = std::make_unique<platform::HttpClient>(2.0);
-      engine_.http = http_.get();
+      services.http = http_.get();
       result_.networkNote = "served by the simulator's loopback time service, which answers the game's own clock";
     } else {
       timeService_.reset();
@@ -67,20 +66,14 @@ bool Session::Build(std::string& error) {
   }
   if (!http_) std::fprintf(stderr, "ricochet-sim: network time %s\n", result_.networkNote.c_str());
 
-  sdks_ = std::make_unique<app::SdkSet>(settings_, engine_, (scratch_ / "events.jsonl").string());
-  engine_.sdks = sdks_->Interfaces();
   // An answer is waited for in the frame that asked, so the same seed plays the same game
   // however fast the machine is.
-  engine_.AddPoller([this] { WaitForAnswers(); });
-  app::SdkSet* sdks = sdks_.get();
-  engine_.AddPoller([sdks, &device] { sdks->Poll(device.NowSeconds()); });
+  services.pollNetwork = [this] { WaitForAnswers(); };
+  game_ = game::AssembleGame(services);
 
   if (options_.prepare) options_.prepare(store_);
-  fc_ = game::BuildGame(engine_);
-  if (!fc_) {
-    error = "the battle screen's layout is incomplete (see the messages above)";
-    return false;
-  }
+  fc_ = game_->Start(error);
+  if (!fc_) return false;
   Frame();  // the controller's first frame
   lastStage_ = fc_->nowStage;
   return true;
@@ -97,10 +90,10 @@ void Session::WaitForAnswers() {
 }
 
 void Session::Frame() {
-  platform::Device& device = engine_.GetDevice();
+  platform::Device& device = GetEngine().GetDevice();
   // The clock the frame is about to reach: what a request made during the frame is answered.
   if (timeService_) timeService_->SetNow(device.NowSeconds() + static_cast<double>(kFrame));
-  engine_.Frame(kFrame, false);
+  GetEngine().Frame(kFrame, false);
   ++frames_;
   Watch();
   RecordRows(false);
@@ -111,11 +104,11 @@ void Session::Seconds(double seconds) {
 }
 
 void Session::GoAway(double seconds) {
-  engine_.SetApplicationPaused(true);
-  engine_.GetDevice().AdvanceClock(seconds);
+  GetEngine().SetApplicationPaused(true);
+  GetEngine().GetDevice().AdvanceClock(seconds);
   awaySeconds_ += seconds;
   RecordRows(true);
-  engine_.SetApplicationPaused(false);
+  GetEngine().SetApplicationPaused(false);
 }
 
 void Session::Watch() {
@@ -167,7 +160,7 @@ void Session::RecordRows(bool away) {
 bool Session::Click(platform::Node* node) {
   if (!node || !node->IsAlive() || !node->ActiveInHierarchy() || !node->button) return false;
   // A tap is a press and a release over the button, handled in the next frame.
-  platform::Input& input = engine_.GetInput();
+  platform::Input& input = GetEngine().GetInput();
   input.PressNode(node->Id());
   input.ReleaseNode(node->Id());
   input.ClickNode(node->Id());
@@ -178,9 +171,9 @@ bool Session::Click(platform::Node* node) {
 bool Session::Hold(platform::Node* node, double seconds) {
   if (!node || !node->IsAlive() || !node->ActiveInHierarchy() || !node->button) return false;
   const uint64_t id = node->Id();
-  engine_.GetInput().PressNode(id);
+  GetEngine().GetInput().PressNode(id);
   Seconds(seconds);
-  platform::Input& input = engine_.GetInput();
+  platform::Input& input = GetEngine().GetInput();
   input.ReleaseNode(id);
   input.ClickNode(id);
   Frame();
@@ -188,7 +181,7 @@ bool Session::Hold(platform::Node* node, double seconds) {
 }
 
 platform::Node* Session::Named(std::string_view name) {
-  platform::Scene& scene = engine_.GetScene();
+  platform::Scene& scene = GetEngine().GetScene();
   const std::string key(name);
   if (auto it = named_.find(key); it != named_.end())
     if (platform::Node* n = scene.FindById(it->second); n && n->IsAlive()) return n;

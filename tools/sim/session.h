@@ -7,8 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "app/sdk_set.h"
 #include "battle/battle_state.h"
+#include "game/assembly.h"
 #include "platform/scene/engine.h"
 #include "platform/net/http.h"
 #include "platform/store/memory_store.h"
@@ -65,9 +65,9 @@ class Session {
   platform::Node* Shown(std::string_view name);
 
   FightControl& Fc() { return *fc_; }
-  platform::Engine& GetEngine() { return engine_; }
+  platform::Engine& GetEngine() { return game_->GetEngine(); }
   platform::MemoryStore& Store() { return store_; }
-  int32_t Now() { return engine_.GetDevice().Now(); }
+  int32_t Now() { return GetEngine().GetDevice().Now(); }
   double SimSeconds() const { return static_cast<double>(frames_) / 60.0 + awaySeconds_; }
   double PlayedSeconds() const { return static_cast<double>(frames_) / 60.0; }
   double TotalSeconds() const { return totalSeconds_; }
@@ -97,8 +97,8 @@ class Session {
   platform::Settings settings_;
   std::unique_ptr<TimeService> timeService_;
   std::unique_ptr<platform::HttpClient> http_;
-  std::unique_ptr<app::SdkSet> sdks_;
-  platform::Engine engine_;
+  // After the services it uses, so that it goes first.
+  std::unique_ptr<game::AssembledGame> game_;
   FightControl* fc_ = nullptr;
 
   std::unordered_map<std::string, uint64_t> named_;
