@@ -7,6 +7,8 @@
 #include "platform/net/http.h"
 #include "battle/currency_state.h"
 #include "progression/offline_reward.h"
+#include "game/assembly.h"
+#include "support/temp_dir.h"
 #include "support/test_game.h"
 #include "support/time_server.h"
 #include "session.h"
@@ -173,6 +175,31 @@ TEST(CleanClose, EveryDropInFlightIsCreditedExactlyOnce) {
   EXPECT_EQ(g.store.GetString("coinNumLong", ""), std::to_string(before + 1000));
   g.Seconds(2);
   EXPECT_EQ(g.fc->coinNum, before + 1000) << "nothing pays twice";
+}
+
+// Every caller (the game, the simulator, the tests) closes through the assembly, so closing it is
+// a clean close: what flies is on the store that outlives the game.
+TEST(CleanClose, ClosingTheAssembledGameCreditsWhatIsStillFlying) {
+  platform::MemoryStore store;
+  store.SetInt("nowStage", kStage);
+  platform::Settings settings;
+  const test::TempDir dir;
+  game::Services services;
+  services.store = &store;
+  services.settings = &settings;
+  services.clock = kClock;
+  services.eventLogPath = dir.File("events.jsonl");
+  std::unique_ptr<game::AssembledGame> game = game::AssembleGame(services);
+  std::string error;
+  FightControl* fc = game->Start(error);
+  ASSERT_NE(fc, nullptr) << error;
+  for (int i = 0; i < 2; ++i) game->GetEngine().Frame(1.0f / 60, false);
+  const int64_t before = fc->coinNum;
+  fc->DropShow(ResourceType::Coin, 1000, 40, {0, 0}, 300);
+  for (int i = 0; i < 64; ++i) game->GetEngine().Frame(1.0f / 60, false);
+  ASSERT_LT(fc->coinNum, before + 1000) << "some coins must still be flying at the close";
+  game.reset();
+  EXPECT_EQ(store.GetString("coinNumLong", ""), std::to_string(before + 1000));
 }
 
 TEST(Offline, DamagedStoredTimesNeverPayMoreThanTenHoursOrANegativeAmount) {
