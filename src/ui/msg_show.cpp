@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/fight_control.h"
 #include "platform/scene/binding.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/scene/node.h"

@@ -13,7 +13,6 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "game/fight_control.h"
 #include "ricochet_version.h"
 #include "platform/scene/scene.h"
 #include "progression/offline_reward.h"
