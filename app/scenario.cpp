@@ -1,6 +1,8 @@
 #include "app/scenario.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <chrono>
 #include <thread>
 #include <cmath>
@@ -64,6 +66,178 @@ void RunFrames(Runtime& rt, long n) {
   for (long i = 0; i < n; ++i) rt.Frame(kFrameTime, false);
 }
 
+// One line of the script being carried out.
+struct Line {
+  Runtime& rt;
+  const std::string& text;
+  const std::vector<std::string>& words;
+  bool quit = false;  // set by "quit": the script ends here, successfully
+};
+
+// The active node a command names (by name or '/'-separated path tail), or null with `error`.
+platform::Node* ActiveNode(Line& l, const std::string& name, std::string& error) {
+  platform::Node* n = l.rt.GetEngine().GetScene().Find(name, true);
+  if (n && !n->ActiveInHierarchy()) n = nullptr;
+  if (!n) error = "no active node named '" + name + "'";
+  return n;
+}
+
+// Each command returns its error, or "" when it was carried out.
+std::string SetValue(Line& l) {
+  const std::vector<std::string>& w = l.words;
+  if (w[0] == "set-int") {
+    int32_t v = 0;
+    if (w.size() != 3 || !ParseNumber(w[2], v)) return "set-int needs a 32-bit integer value";
+    l.rt.Store().SetInt(w[1], v);
+  } else {
+    l.rt.Store().SetString(w[1], Rest(l.text, 2));
+  }
+  return "";
+}
+
+std::string Start(Line& l) {
+  if (l.rt.Started()) return "the game is already started";
+  std::string error;
+  return l.rt.StartGame(error) ? "" : error;
+}
+
+std::string Frames(Line& l) {
+  const std::vector<std::string>& w = l.words;
+  long frames = 0;
+  if (w[0] == "frames") {
+    if (!ParseNumber(w[1], frames) || frames < 0) return "frames needs a whole number >= 0";
+  } else {
+    double s = 0;
+    if (!ParseNumber(w[1], s) || !std::isfinite(s) || s < 0 || s > 1e7) return "seconds needs a number of seconds >= 0";
+    frames = std::lround(s * 60.0);
+  }
+  RunFrames(l.rt, frames);
+  return "";
+}
+
+std::string Button(Line& l) {
+  const std::vector<std::string>& w = l.words;
+  std::string error;
+  platform::Node* n = ActiveNode(l, w[1], error);
+  if (!n) return error;
+  if (!n->button) return "'" + w[1] + "' is not a button";
+  platform::Input& input = l.rt.GetEngine().GetInput();
+  if (w[0] == "click") {
+    // A click is a press and a release over the button, handled in the next frame.
+    input.PressNode(n->Id());
+    input.ReleaseNode(n->Id());
+    input.ClickNode(n->Id());
+  } else if (w[0] == "press") {
+    input.PressNode(n->Id());
+  } else {
+    input.ReleaseNode(n->Id());
+  }
+  RunFrames(l.rt, 1);
+  return "";
+}
+
+std::string Wheel(Line& l) {
+  const std::vector<std::string>& w = l.words;
+  double steps = 0;
+  if (!ParseNumber(w[2], steps) || !std::isfinite(steps) || std::fabs(steps) > 1000)
+    return "usage: wheel NAME STEPS (positive scrolls towards the list's start)";
+  std::string error;
+  platform::Node* n = ActiveNode(l, w[1], error);
+  if (!n) return error;
+  // Over the node's middle, as a mouse wheel there would be.
+  l.rt.GetEngine().GetInput().Wheel(n->WorldPosition(), static_cast<float>(steps));
+  RunFrames(l.rt, 1);
+  return "";
+}
+
+std::string Clock(Line& l) {
+  const std::string& arg = l.words[1];
+  if (arg.size() < 2 || (arg[0] != '+' && arg[0] != '=')) return "usage: clock +S | clock =T";
+  double v = 0;
+  if (!ParseNumber(arg.substr(1), v) || !std::isfinite(v)) return "clock needs a number of seconds";
+  platform::Device& d = l.rt.GetEngine().GetDevice();
+  const double now = d.NowSeconds();
+  const double target = arg[0] == '+' ? now + v : v;
+  // The game keeps times as 32-bit Unix seconds.
+  if (!(target >= 0 && target <= kLatestClock))
+    return "the clock must stay between 0 and " + std::to_string(static_cast<long long>(kLatestClock)) + " Unix seconds";
+  if (!d.HasFixedClock()) d.SetFixedClock(now);
+  if (arg[0] == '+')
+    d.AdvanceClock(v);
+  else
+    d.SetFixedClock(v);
+  return "";
+}
+
+std::string Screenshot(Line& l) {
+  const std::string path = Rest(l.text, 1);
+  std::string error;
+  MakeParent(path);
+  return l.rt.Screenshot(path, error) ? "" : error;
+}
+
+std::string DumpTo(Line& l) {
+  const std::string path = Rest(l.text, 1);
+  MakeParent(path);
+  std::ofstream out(path);
+  if (!out) return "cannot write " + path;
+  // A stored text need not be UTF-8 (a tool may have written it); it is shown with the bad
+  // bytes replaced rather than stopping the dump.
+  out << Dump(l.rt).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  return out.flush() ? "" : "cannot write " + path;
+}
+
+std::string WaitNetwork(Line& l) {
+  // Headless frames outrun the network: run frames until every request has been answered
+  // (a real-time limit keeps a hung service from hanging the script).
+  if (!l.rt.Started()) return "wait-network needs a started game";
+  platform::HttpClient* http = l.rt.GetEngine().http;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (http && http->InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
+    RunFrames(l.rt, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (http && http->InFlight() > 0) return "the network did not answer within 15 seconds";
+  RunFrames(l.rt, 1);  // the answer's routine step
+  return "";
+}
+
+std::string Quit(Line& l) {
+  l.quit = true;
+  return "";
+}
+
+enum class When { Always, BeforeStart, Started };
+
+struct Command {
+  const char* name;
+  When when;  // checked before the words
+  size_t minWords, maxWords;  // the command included
+  const char* usage;          // the error when the number of words is off
+  std::string (*run)(Line&);
+};
+
+constexpr size_t kAny = static_cast<size_t>(-1);
+
+// The text may be empty ("set-text K" stores ""), an integer may not.
+const Command kCommands[] = {
+    {"set-int", When::BeforeStart, 3, kAny, "usage: set-int KEY VALUE", SetValue},
+    {"set-text", When::BeforeStart, 2, kAny, "usage: set-text KEY VALUE", SetValue},
+    {"start", When::Always, 1, 1, "start takes no arguments", Start},
+    {"frames", When::Started, 2, 2, "usage: frames N", Frames},
+    {"seconds", When::Started, 2, 2, "usage: seconds N", Frames},
+    {"click", When::Started, 2, 2, "usage: click NAME", Button},
+    {"press", When::Started, 2, 2, "usage: press NAME", Button},
+    {"release", When::Started, 2, 2, "usage: release NAME", Button},
+    {"wheel", When::Started, 3, 3, "usage: wheel NAME STEPS (positive scrolls towards the list's start)", Wheel},
+    {"clock", When::Always, 2, 2, "usage: clock +S | clock =T", Clock},
+    {"screenshot", When::Always, 2, kAny, "usage: screenshot FILE", Screenshot},
+    {"dump", When::Always, 2, kAny, "usage: dump FILE", DumpTo},
+    // Its words are checked before the game: "wait-network x" is a wrong line wherever it is.
+    {"wait-network", When::Always, 1, 1, "wait-network takes no arguments", WaitNetwork},
+    {"quit", When::Always, 1, 1, "quit takes no arguments", Quit},
+};
+
 }  // namespace
 
 int RunScenario(Runtime& rt, const std::string& scriptPath) {
@@ -79,125 +253,27 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
     std::fprintf(stderr, "%s: cannot read the script\n", scriptPath.c_str());
     return 1;
   }
-  std::string line;
+  std::string text;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
     std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), lineNo, why.c_str());
     return 1;
   };
-  while (std::getline(in, line)) {
+  while (std::getline(in, text)) {
     ++lineNo;
-    std::vector<std::string> w = Split(line);
+    const std::vector<std::string> w = Split(text);
     if (w.empty() || w[0][0] == '#') continue;
-    const std::string& cmd = w[0];
-
-    if (cmd == "set-int" || cmd == "set-text") {
-      if (rt.Started()) return fail(cmd + " must come before start");
-      // The text may be empty ("set-text K" stores ""), an integer may not.
-      if (w.size() < (cmd == "set-int" ? 3u : 2u)) return fail("usage: " + cmd + " KEY VALUE");
-      if (cmd == "set-int") {
-        int32_t v = 0;
-        if (w.size() != 3 || !ParseNumber(w[2], v)) return fail("set-int needs a 32-bit integer value");
-        rt.Store().SetInt(w[1], v);
-      } else {
-        rt.Store().SetString(w[1], Rest(line, 2));
-      }
-    } else if (cmd == "start") {
-      if (w.size() != 1) return fail("start takes no arguments");
-      if (rt.Started()) return fail("the game is already started");
-      std::string error;
-      if (!rt.StartGame(error)) return fail(error);
-    } else if (cmd == "frames" || cmd == "seconds") {
-      if (!rt.Started()) return fail(cmd + " needs a started game (add 'start' first)");
-      if (w.size() != 2) return fail("usage: " + cmd + " N");
-      long frames = 0;
-      if (cmd == "frames") {
-        if (!ParseNumber(w[1], frames) || frames < 0) return fail("frames needs a whole number >= 0");
-      } else {
-        double s = 0;
-        if (!ParseNumber(w[1], s) || !std::isfinite(s) || s < 0 || s > 1e7) return fail("seconds needs a number of seconds >= 0");
-        frames = std::lround(s * 60.0);
-      }
-      RunFrames(rt, frames);
-    } else if (cmd == "click" || cmd == "press" || cmd == "release") {
-      if (!rt.Started()) return fail(cmd + " needs a started game");
-      if (w.size() != 2) return fail("usage: " + cmd + " NAME");
-      platform::Node* n = rt.GetEngine().GetScene().Find(w[1], true);
-      if (n && !n->ActiveInHierarchy()) n = nullptr;
-      if (!n) return fail("no active node named '" + w[1] + "'");
-      if (!n->button) return fail("'" + w[1] + "' is not a button");
-      platform::Input& input = rt.GetEngine().GetInput();
-      if (cmd == "click") {
-        // A click is a press and a release over the button, handled in the next frame.
-        input.PressNode(n->Id());
-        input.ReleaseNode(n->Id());
-        input.ClickNode(n->Id());
-      } else if (cmd == "press") {
-        input.PressNode(n->Id());
-      } else {
-        input.ReleaseNode(n->Id());
-      }
-      RunFrames(rt, 1);
-    } else if (cmd == "wheel") {
-      if (!rt.Started()) return fail("wheel needs a started game");
-      double steps = 0;
-      if (w.size() != 3 || !ParseNumber(w[2], steps) || !std::isfinite(steps) || std::fabs(steps) > 1000)
-        return fail("usage: wheel NAME STEPS (positive scrolls towards the list's start)");
-      platform::Node* n = rt.GetEngine().GetScene().Find(w[1], true);
-      if (n && !n->ActiveInHierarchy()) n = nullptr;
-      if (!n) return fail("no active node named '" + w[1] + "'");
-      // Over the node's middle, as a mouse wheel there would be.
-      rt.GetEngine().GetInput().Wheel(n->WorldPosition(), static_cast<float>(steps));
-      RunFrames(rt, 1);
-    } else if (cmd == "clock") {
-      if (w.size() != 2 || w[1].size() < 2 || (w[1][0] != '+' && w[1][0] != '=')) return fail("usage: clock +S | clock =T");
-      double v = 0;
-      if (!ParseNumber(w[1].substr(1), v) || !std::isfinite(v)) return fail("clock needs a number of seconds");
-      platform::Device& d = rt.GetEngine().GetDevice();
-      const double now = d.NowSeconds();
-      const double target = w[1][0] == '+' ? now + v : v;
-      // The game keeps times as 32-bit Unix seconds.
-      if (!(target >= 0 && target <= kLatestClock))
-        return fail("the clock must stay between 0 and " + std::to_string(static_cast<long long>(kLatestClock)) + " Unix seconds");
-      if (!d.HasFixedClock()) d.SetFixedClock(now);
-      if (w[1][0] == '+')
-        d.AdvanceClock(v);
-      else
-        d.SetFixedClock(v);
-    } else if (cmd == "screenshot") {
-      if (w.size() < 2) return fail("usage: screenshot FILE");
-      std::string error;
-      MakeParent(Rest(line, 1));
-      if (!rt.Screenshot(Rest(line, 1), error)) return fail(error);
-    } else if (cmd == "dump") {
-      if (w.size() < 2) return fail("usage: dump FILE");
-      std::string path = Rest(line, 1);
-      MakeParent(path);
-      std::ofstream out(path);
-      if (!out) return fail("cannot write " + path);
-      // A stored text need not be UTF-8 (a tool may have written it); it is shown with the bad
-      // bytes replaced rather than stopping the dump.
-      out << Dump(rt).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-      if (!out.flush()) return fail("cannot write " + path);
-    } else if (cmd == "wait-network") {
-      if (w.size() != 1) return fail("wait-network takes no arguments");
-      // Headless frames outrun the network: run frames until every request has been answered
-      // (a real-time limit keeps a hung service from hanging the script).
-      if (!rt.Started()) return fail("wait-network needs a started game");
-      platform::HttpClient* http = rt.GetEngine().http;
-      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-      while (http && http->InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
-        RunFrames(rt, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      if (http && http->InFlight() > 0) return fail("the network did not answer within 15 seconds");
-      RunFrames(rt, 1);  // the answer's routine step
-    } else if (cmd == "quit") {
-      if (w.size() != 1) return fail("quit takes no arguments");
-      return 0;
-    } else {
-      return fail("unknown command '" + cmd + "'");
-    }
+    const std::string& name = w[0];
+    const Command* command =
+        std::find_if(std::begin(kCommands), std::end(kCommands), [&](const Command& c) { return name == c.name; });
+    if (command == std::end(kCommands)) return fail("unknown command '" + name + "'");
+    if (command->when == When::BeforeStart && rt.Started()) return fail(name + " must come before start");
+    if (command->when == When::Started && !rt.Started())
+      return fail(name + " needs a started game (add 'start' first)");
+    if (w.size() < command->minWords || w.size() > command->maxWords) return fail(command->usage);
+    Line line{rt, text, w};
+    if (const std::string error = command->run(line); !error.empty()) return fail(error);
+    if (line.quit) return 0;
   }
   return 0;
 }

@@ -10,7 +10,9 @@ class Runtime;
 //   start                            build the game; its first frame runs with the next frames
 //   frames N | seconds S             run N frames, or S seconds of 1/60 s frames
 //   click NAME | press NAME | release NAME   a button by node name or '/'-separated path tail
+//   wheel NAME STEPS                 the mouse wheel over a node (positive towards a list's start)
 //   clock +S | clock =T              move the device clock
+//   wait-network                     run frames until every request in flight is answered
 //   screenshot FILE | dump FILE | quit
 // Blank lines and lines starting with '#' are skipped. Returns 0, or 1 with a message naming the
 // line on stderr.

@@ -156,11 +156,6 @@ class FightControl final : public platform::Behaviour,
   void Start() override;                  // first frame
   void Update(float frameTime) override;  // every frame: the steps below, in this order
   void OnApplicationPause(bool paused);
-  // The game is closing cleanly: what is still flying to a counter is credited before the save
-  // closes, so a claim made just before quitting is never lost.
-  void OnApplicationQuit();
-  // Every drop still flying, under the battle's drop area and the feature views' "DropAreaUp".
-  std::vector<Drop*> DropsInFlight();
   void GamePause();
   void GameResume();
   void DumpFields(nlohmann::json& out) const override;
@@ -231,6 +226,11 @@ class FightControl final : public platform::Behaviour,
   int64_t GetBlueDiamondNum() const { return blueDiamondNum; }
   int64_t GetRebirthPointNum() const { return rebirthPointNum; }
   void UpdateResourceAreaShow(int32_t type);
+  // The game is closing cleanly: what is still flying to a counter is credited before the save
+  // closes, so a claim made just before quitting is never lost.
+  void OnApplicationQuit();
+  // Every drop still flying, under the battle's drop area and the feature views' "DropAreaUp".
+  std::vector<Drop*> DropsInFlight();
 
   // ---- Weapon list (weapons/) ----
   void UpdateWeaponView(bool firstInit);
