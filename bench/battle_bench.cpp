@@ -7,76 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "battle/drop.h"
-#include "battle/monster.h"
-#include "game/fight_control.h"
-#include "platform/scene/engine.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
-#include "screen/looks.h"
-#include "ui/language.h"
-#include "ui/msg_show.h"
+#include "tests/support/battle_field.h"
 
 namespace {
 
-// The battle field with the controller dormant and plain templates (no art, no drawing), so the
-// figures are the battle code's own: the boss death, 306 drops bursting, flying and paying.
-struct BattleField {
-  explicit BattleField(platform::KeyValueStore& store) {
-    engine.store = &store;
-    platform::Scene& scene = engine.GetScene();
-    platform::Node& screen = scene.CreateNode(scene.Root(), "Screen");
-    for (const char* name : {"stageText", "coinNumText", "diamondNumText", "rankText"})
-      scene.CreateNode(screen, name).text.emplace();
-    for (const char* name : {"rankObj", "normalButCanFightBossButton", "monsterArea", "dropArea", "msgArea"})
-      scene.CreateNode(screen, name);
-    scene.CreateNode(screen, "fightTimeBar").bar.emplace();
-    auto monsterLook = [](platform::Node& n) {
-      n.tag = "Monster";
-      n.size = {200, 200};
-      n.GetScene().CreateNode(n, "MonsterSprite").sprite.emplace();
-      n.GetScene().CreateNode(n, "HpBar").bar.emplace();
-      n.AddBehaviour<Monster>();
-    };
-    scene.RegisterTemplate(templates::kMonster, monsterLook);
-    scene.RegisterTemplate(templates::kBoss, monsterLook);
-    scene.RegisterTemplate(templates::kDrop, [](platform::Node& n) {
-      n.tag = "Drop";
-      n.size = {40, 40};
-      n.sprite.emplace();
-      n.AddBehaviour<Drop>();
-    });
-    scene.RegisterTemplate(templates::kMsgShow, [](platform::Node& n) {
-      n.GetScene().CreateNode(n, "MsgText").text.emplace();
-      n.AddBehaviour<MsgShow>();
-    });
-    platform::Node& controller = scene.CreateNode(scene.Root(), "FightControl");
-    controller.active = false;
-    fc = &controller.AddBehaviour<FightControl>();
-    fc->BindViews(screen);
-    fc->language = &language;
-    fc->monsterSprite = {"monster"};
-    fc->bossSprite = {"boss"};
-    fc->nowStage = 100;
-  }
+// The battle tests' reduced field: the controller dormant and plain templates (no art, no
+// drawing), so the figures are the battle code's own: the boss death, 306 drops bursting, flying
+// and paying.
+struct BossField : test::BattleField {
+  explicit BossField(platform::KeyValueStore& save) : test::BattleField(&save) { fc->nowStage = 100; }
 
   Monster* StartBossFight() {
     fc->UpdateStage(false, 0, FightControl::FightState::BossFight);
-    for (platform::Node* n : fc->monsterArea->FindAllWithTag("Monster"))
-      if (auto* m = n->GetBehaviour<Monster>()) return m;
-    return nullptr;
+    const std::vector<Monster*> monsters = Monsters();
+    return monsters.empty() ? nullptr : monsters.front();
   }
-
-  platform::Engine engine;
-  Language language{"EN"};
-  FightControl* fc = nullptr;
 };
 
 // One iteration is one frame. The boss dies at the start of the first frame of each round; the
 // round ends with the frame in which the last drop pays. Setting up the next boss is not timed.
 void RunBossDeathDrops(benchmark::State& state, platform::KeyValueStore& store) {
-  BattleField field(store);
-  constexpr float kFrame = 1.0f / 60;
+  BossField field(store);
   std::vector<double> frameMicros;
   Monster* boss = nullptr;  // only valid until the frame in which it dies ends
   int64_t rounds = 0;
@@ -89,7 +42,7 @@ void RunBossDeathDrops(benchmark::State& state, platform::KeyValueStore& store) 
     }
     const auto begin = std::chrono::steady_clock::now();
     if (roundStarts) boss->ChangeHp(-boss->hpNow);
-    field.engine.Frame(kFrame, false);
+    field.Frame();
     const auto end = std::chrono::steady_clock::now();
     frameMicros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
     if (field.fc->dropArea->Children().empty()) {
