@@ -79,13 +79,14 @@ stop_server() {
 }
 
 # Starts the service and sets `port` to the one it prints first; fails (with the server stopped)
-# when no port shows within five seconds.
+# when the server ends first, or shows no port within 30 seconds (a loaded machine can take a
+# while to start it; the limit is for a server that hangs).
 port=
 start_server() {
   "$server" --https --cert "$cert" --key "$key" --port 0 --host 127.0.0.1 >"$log" 2>&1 &
   pid=$!
   echo "$pid" >"$pidfile"
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     port=$(sed -n 's/^listening on \([0-9][0-9]*\)$/\1/p' "$log" | head -n 1)
     [ -n "$port" ] && return 0
     kill -0 "$pid" 2>/dev/null || break

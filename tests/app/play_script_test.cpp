@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,35 +31,44 @@ std::string ReadFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A file under /proc of a process that may end while it is read (the stream library throws on
+// that read error); empty then.
+std::string ReadProcFile(const fs::path& p) {
+  std::string out;
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return out;
+}
+
 void WriteScript(const fs::path& p, const std::string& text) {
   std::ofstream(p) << text;
   fs::permissions(p, fs::perms::owner_all);
 }
 
-bool WaitFor(const fs::path& p) {
-  for (int i = 0; i < 400 && !fs::exists(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  return fs::exists(p);
+// Whether `pid` (a child not yet waited for) has ended; it stays to be waited for.
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
 }
 
-// Whether anything accepts connections on the loopback port.
-bool Listening(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  ::close(fd);
-  return connected;
+// Waits until `p` exists, or until `pid`, which is to make it, has ended without it. However
+// long a loaded machine takes, a test waits for what it needs, not for a set time.
+bool WaitFor(const fs::path& p, pid_t pid) {
+  while (!fs::exists(p) && !Ended(pid)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return fs::exists(p);
 }
 
 // Processes whose command line mentions `text` (the test's own folder, so only what it started).
 std::vector<std::string> ProcessesMentioning(const std::string& text) {
   std::vector<std::string> found;
-  for (const auto& e : fs::directory_iterator("/proc")) {
-    const std::string name = e.path().filename().string();
+  std::error_code ec;
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
     if (!std::all_of(name.begin(), name.end(), ::isdigit) || name == std::to_string(::getpid())) continue;
-    std::string cmd = ReadFile(e.path() / "cmdline");
+    std::string cmd = ReadProcFile(it->path() / "cmdline");
     std::replace(cmd.begin(), cmd.end(), '\0', ' ');
     if (cmd.find(text) != std::string::npos) found.push_back(name + ": " + cmd);
   }
@@ -67,12 +76,51 @@ std::vector<std::string> ProcessesMentioning(const std::string& text) {
 }
 
 // The processes still mentioning `text` once those that are on their way out have gone (a child
-// that has just exited can stay listed for a moment on a busy machine).
+// that has just exited can stay listed for a moment on a busy machine). The limit only bounds a
+// failing run: play.sh has waited for its children before it ends.
 std::vector<std::string> ProcessesLeftMentioning(const std::string& text) {
   std::vector<std::string> found = ProcessesMentioning(text);
-  for (int i = 0; i < 100 && !found.empty(); ++i) {
+  for (int i = 0; i < 1500 && !found.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     found = ProcessesMentioning(text);
+  }
+  return found;
+}
+
+// The inodes of the sockets listening on the TCP port (IPv4 and IPv6).
+std::vector<std::string> ListeningSockets(int port) {
+  char local[16];
+  std::snprintf(local, sizeof local, ":%04X", port);
+  std::vector<std::string> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the column names
+    while (std::getline(in, line)) {
+      // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode
+      std::istringstream fields(line);
+      std::string sl, localAddress, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      fields >> sl >> localAddress >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+      if (state == "0A" && localAddress.ends_with(local)) inodes.push_back(inode);
+    }
+  }
+  return inodes;
+}
+
+// The processes mentioning `text` that hold a socket listening on `port`. Another test's server
+// may be given the same free port the moment ours lets it go: only ours count.
+std::vector<std::string> ListenersMentioning(int port, const std::string& text) {
+  const std::vector<std::string> inodes = ListeningSockets(port);
+  std::vector<std::string> found;
+  if (inodes.empty()) return found;
+  for (const std::string& process : ProcessesMentioning(text)) {
+    const std::string pid = process.substr(0, process.find(':'));
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path("/proc") / pid / "fd", ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string target = fs::read_symlink(it->path(), ec).string();
+      for (const std::string& inode : inodes)
+        if (target == "socket:[" + inode + "]") found.push_back(process);
+    }
   }
   return found;
 }
@@ -92,10 +140,14 @@ class PlayScript : public ::testing::Test {
                 "#!/bin/bash\n"
                 "printf '%s\\n' \"$@\" > \"$FAKE_DIR/args.txt\"\n"
                 "touch \"$FAKE_DIR/started\"\n"
-                "for i in $(seq 400); do [ -e \"$FAKE_DIR/go\" ] && exit 7; sleep 0.025; done\n"
+                // Waits for the go however long the test takes; the limit (the test's own time-out)
+                // only keeps a fake from outliving a test that crashed.
+                "for i in $(seq 15000); do [ -e \"$FAKE_DIR/go\" ] && exit 7; sleep 0.02; done\n"
                 "exit 9\n");
   }
   void TearDown() override {
+    std::ofstream(root / "go");  // a fake still waiting (a failed assertion) ends now
+    for (pid_t pid : spawned) Wait(pid);
     std::error_code ec;
     fs::remove_all(root, ec);
   }
@@ -115,9 +167,14 @@ class PlayScript : public ::testing::Test {
                                       "FAKE_DIR=" + root.string()});
     Args argv{"/bin/bash", std::string(RICOCHET_SOURCE_DIR) + "/scripts/play.sh"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return test::SpawnLogged(std::move(argv), std::move(env), (root / "output.txt").string());
+    const pid_t pid = test::SpawnLogged(std::move(argv), std::move(env), (root / "output.txt").string());
+    spawned.push_back(pid);
+    return pid;
   }
-  static int Wait(pid_t pid) { return test::WaitExit(pid); }
+  int Wait(pid_t pid) {
+    std::erase(spawned, pid);
+    return test::WaitExit(pid);
+  }
   int RunFake(const Args& args) {
     std::ofstream(root / "go");
     return Wait(Spawn(args, root / "fake"));
@@ -143,13 +200,14 @@ class PlayScript : public ::testing::Test {
     return std::atoi(s.timeServiceHost.c_str() + prefix.size());
   }
   void ExpectServiceGone(int port) {
-    EXPECT_FALSE(Listening(port)) << "port " << port;
     EXPECT_EQ(ProcessesLeftMentioning(root.string()), std::vector<std::string>{});
+    EXPECT_EQ(ListenersMentioning(port, root.string()), std::vector<std::string>{}) << "port " << port;
     EXPECT_FALSE(fs::exists(service / "server.pid"));
   }
 
   fs::path root;
   fs::path service;
+  std::vector<pid_t> spawned;  // not yet waited for
 };
 
 TEST_F(PlayScript, TheGameRunsWithItsOwnTimeServiceWhichStopsWithIt) {
@@ -181,20 +239,22 @@ TEST_F(PlayScript, TheGameRunsWithItsOwnTimeServiceWhichStopsWithIt) {
 TEST_F(PlayScript, TheServiceAnswersOverHttpsWithTheMadeCertificate) {
   FakeServer(true);
   const pid_t pid = Spawn({"--seed", "5", "--lang", "en"}, root / "fake");
-  ASSERT_TRUE(WaitFor(root / "started")) << Output();
+  ASSERT_TRUE(WaitFor(root / "started", pid)) << Output();
   const platform::Settings s = Written();
   EXPECT_EQ(FakeArgs(), (Args{"--settings", (service / "settings.toml").string(), "--seed", "5", "--lang", "en"}));
 
-  platform::HttpClient http(5, s.caBundle);
+  // The service is listening (play.sh wrote the settings after its port showed). The client's
+  // time-out ends the wait if it never answers; it is long, as a loaded machine may be slow.
+  platform::HttpClient http(60, s.caBundle);
   bool done = false;
   platform::HttpResult answer;
   http.Get(s.timeServiceScheme + "://" + s.timeServiceHost + "/cgi-bin/gts/time5a.pr?a=1", [&](platform::HttpResult r) {
     answer = std::move(r);
     done = true;
   });
-  for (int i = 0; i < 1000 && !done; ++i) {
+  while (!done) {
     http.Poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   std::ofstream(root / "go");
   EXPECT_EQ(Wait(pid), 7) << Output();
