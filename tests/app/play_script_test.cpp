@@ -117,7 +117,8 @@ std::vector<std::string> ListenersMentioning(int port, const std::string& text) 
     const std::string pid = process.substr(0, process.find(':'));
     std::error_code ec;
     for (fs::directory_iterator it(fs::path("/proc") / pid / "fd", ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string target = fs::read_symlink(it->path(), ec).string();
+      std::error_code gone;  // a descriptor closed since the listing
+      const std::string target = fs::read_symlink(it->path(), gone).string();
       for (const std::string& inode : inodes)
         if (target == "socket:[" + inode + "]") found.push_back(process);
     }
