@@ -160,7 +160,8 @@ std::string Clock(Line& l) {
   const double target = arg[0] == '+' ? now + v : v;
   // The game keeps times as 32-bit Unix seconds.
   if (!(target >= 0 && target <= kLatestClock))
-    return "the clock must stay between 0 and " + std::to_string(static_cast<long long>(kLatestClock)) + " Unix seconds";
+    return "the clock must stay between 0 and " + std::to_string(static_cast<long long>(kLatestClock)) +
+           " Unix seconds";
   if (!d.HasFixedClock()) d.SetFixedClock(now);
   if (arg[0] == '+')
     d.AdvanceClock(v);
@@ -211,7 +212,7 @@ enum class When { Always, BeforeStart, Started };
 
 struct Command {
   const char* name;
-  When when;  // checked before the words
+  When when;                  // checked before the words
   size_t minWords, maxWords;  // the command included
   const char* usage;          // the error when the number of words is off
   std::string (*run)(Line&);

@@ -19,7 +19,8 @@ struct SdkSet {
   SdkSet(const platform::Settings& settings, platform::Device& device, const std::string& logPath) {
     platform::Device* d = &device;
     log = std::make_shared<platform::sdk::EventLog>(logPath, [d] { return d->NowSeconds(); });
-    ads = std::make_unique<platform::sdk::LocalAdSdk>(log, settings.adsEuTraffic, [d] { return d->NetworkReachable(); });
+    ads =
+        std::make_unique<platform::sdk::LocalAdSdk>(log, settings.adsEuTraffic, [d] { return d->NetworkReachable(); });
     ads->SetLoadLatency(settings.adsLoadSeconds);
     ads->SetLoadMode(settings.adsLoad);
     ads->SetOutcome(settings.adsOutcome);

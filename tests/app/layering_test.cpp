@@ -51,7 +51,8 @@ TEST(Layering, OnlyPlatformSourcesIncludeTheLibrariesItWraps) {
     if (inc.file.rfind("src/platform/", 0) == 0 && inc.file.ends_with(".cpp")) continue;
     ++scanned;
     std::smatch m;
-    if (std::regex_search(inc.text, m, kLibrary)) found.push_back(inc.file + ":" + std::to_string(inc.line) + " " + m[1].str());
+    if (std::regex_search(inc.text, m, kLibrary))
+      found.push_back(inc.file + ":" + std::to_string(inc.line) + " " + m[1].str());
   }
   EXPECT_GT(scanned, 0u) << "no sources under " << RICOCHET_SOURCE_DIR;
   EXPECT_EQ(found, std::vector<std::string>{});
@@ -92,7 +93,8 @@ TEST(Layering, TheGameIncludesNoDesktopBackend) {
     if (inc.file.rfind("src/platform/", 0) == 0) continue;
     ++scanned;
     std::smatch m;
-    if (std::regex_search(inc.text, m, kBackend)) found.push_back(inc.file + ":" + std::to_string(inc.line) + " " + m[1].str());
+    if (std::regex_search(inc.text, m, kBackend))
+      found.push_back(inc.file + ":" + std::to_string(inc.line) + " " + m[1].str());
   }
   EXPECT_GT(scanned, 0u);
   EXPECT_EQ(found, std::vector<std::string>{});
