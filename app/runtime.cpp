@@ -116,6 +116,8 @@ bool Runtime::Open(std::string& error) {
   game_ = game::AssembleGame(services);
   // Checked and not yet written to: the state to keep if this session goes wrong.
   Backup("at start");
+  // An opened runtime has its SDK stand-ins, game or not.
+  game_->MakeSdks();
   return true;
 }
 

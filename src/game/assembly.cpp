@@ -43,7 +43,8 @@ struct SdkSet {
   std::unique_ptr<platform::sdk::LocalSocialSdk> social;
 };
 
-AssembledGame::AssembledGame(const Services& services) {
+AssembledGame::AssembledGame(const Services& services)
+    : settings_(services.settings), eventLogPath_(services.eventLogPath) {
   platform::Engine& e = engine_;
   e.store = services.store;
   e.http = services.http;
@@ -53,22 +54,27 @@ AssembledGame::AssembledGame(const Services& services) {
   if (services.clock) device.SetFixedClock(*services.clock);
   if (!services.language.empty()) device.SetSystemLanguageOverride(services.language);
   device.SetNetworkOverride(services.network);
-
-  sdks_ = std::make_unique<SdkSet>(*services.settings, device, services.eventLogPath);
-  e.sdks = sdks_->Interfaces();
-  // Network answers first, then the SDKs: a frame sees the answers to what it asked before.
+  // Network answers first, then the SDKs (their poller comes with MakeSdks).
   if (services.pollNetwork) {
     e.AddPoller(services.pollNetwork);
   } else if (platform::HttpClient* http = services.http) {
     e.AddPoller([http] { http->Poll(); });
   }
-  SdkSet* sdks = sdks_.get();
-  e.AddPoller([sdks, &device] { sdks->Poll(device.NowSeconds()); });
 }
 
 AssembledGame::~AssembledGame() { Quit(); }
 
+void AssembledGame::MakeSdks() {
+  if (sdks_) return;
+  platform::Device& device = engine_.GetDevice();
+  sdks_ = std::make_unique<SdkSet>(*settings_, device, eventLogPath_);
+  engine_.sdks = sdks_->Interfaces();
+  SdkSet* sdks = sdks_.get();
+  engine_.AddPoller([sdks, &device] { sdks->Poll(device.NowSeconds()); });
+}
+
 FightControl* AssembledGame::Start(std::string& error) {
+  MakeSdks();
   controller_ = BuildGame(engine_);
   if (!controller_) error = "the battle screen's layout is incomplete (see the messages above)";
   return controller_;

@@ -38,9 +38,9 @@ struct Services {
 
 struct SdkSet;
 
-// One game: its engine, wired to the services, with the SDK stand-ins and the per-frame polling;
-// the battle screen and the controller come with Start. Closing it runs the controller's quit
-// handler, so every way of running the game ends the same way.
+// One game: its engine, wired to the services, with the per-frame polling; the SDK stand-ins come
+// with MakeSdks, the battle screen and the controller with Start. Closing it runs the controller's
+// quit handler, so every way of running the game ends the same way.
 class AssembledGame {
  public:
   explicit AssembledGame(const Services& services);
@@ -48,6 +48,10 @@ class AssembledGame {
   AssembledGame(const AssembledGame&) = delete;
   AssembledGame& operator=(const AssembledGame&) = delete;
 
+  // Makes the SDK stand-ins from the settings as they are now and adds their polling, once. Start
+  // does it when no one has; until then the settings, the device and the engine's services may
+  // still be changed.
+  void MakeSdks();
   // Builds the battle screen and creates the controller (its first frame runs with the next
   // frame). Null, with `error`, when the layout lacks a view the controller needs.
   FightControl* Start(std::string& error);
@@ -61,6 +65,8 @@ class AssembledGame {
   FightControl* Controller() { return controller_; }
 
  private:
+  const platform::Settings* settings_;
+  std::string eventLogPath_;
   std::unique_ptr<SdkSet> sdks_;
   // After the SDK stand-ins, so that the scene (and its behaviours) goes before them.
   platform::Engine engine_;

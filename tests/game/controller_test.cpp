@@ -32,8 +32,8 @@ TEST(Controller, FreshGameShowsItsLabelsAndSettings) {
 }
 
 TEST(Controller, LabelsFollowTheSystemLanguage) {
-  TestGame cn([](TestGame& g) { g.services.language = "zh_CN"; });
-  TestGame tc([](TestGame& g) { g.services.language = "zh_TW"; });
+  TestGame cn([](TestGame& g) { g.engine.GetDevice().SetSystemLanguageOverride("zh_CN"); });
+  TestGame tc([](TestGame& g) { g.engine.GetDevice().SetSystemLanguageOverride("zh_TW"); });
   cn.Frames(1);
   tc.Frames(1);
   EXPECT_NE(cn.Text("menuWeaponToggleText"), "Weapon");

@@ -47,7 +47,7 @@ TEST(SaveTransferFlow, ExportWritesTheSaveBesideItCopiesThePathAndSaysSo) {
 }
 
 TEST(SaveTransferFlow, ImportAsksFirstAndHandsOnlyACheckedDocumentOn) {
-  test::TestGame g([](test::TestGame& t) { t.services.language = "zh_CN"; });
+  test::TestGame g([](test::TestGame& t) { t.engine.GetDevice().SetSystemLanguageOverride("zh_CN"); });
   Host host;
   host.folder = g.dir.string();
   g.fc->saveTransferHost = &host;

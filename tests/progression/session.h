@@ -27,7 +27,9 @@ struct Session {
           t.settings.timeServiceScheme = "http";
           t.settings.timeServiceHost = "127.0.0.1:" + std::to_string(port);
           http = std::make_unique<platform::HttpClient>(2.0);
-          t.services.http = http.get();
+          t.engine.http = http.get();
+          platform::HttpClient* h = http.get();
+          t.engine.AddPoller([h] { h->Poll(); });
         },
         clock);
   }

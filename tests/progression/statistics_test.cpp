@@ -54,7 +54,7 @@ struct CountedGame : CountingHolder, test::TestGame {
   CountedGame()
       : test::TestGame([this](test::TestGame& t) {
           counting = std::make_unique<CountingStore>(t.store);
-          t.services.store = counting.get();
+          t.engine.store = counting.get();
         }) {}
 };
 

@@ -8,12 +8,11 @@ using reward_test::RewardGame;
 
 TEST(AdsFlow, NoAdvertReadyAsksForOneAndSaysWhyByTheNetwork) {
   struct Case {
-    platform::Network network;
+    int network;
     const char* message;
   };
-  for (Case c : {Case{platform::Network::None, "No ads, please check the network"},
-                 Case{platform::Network::Mobile, "No ads, please try again later"}}) {
-    RewardGame g([&](test::TestGame& t) { t.services.network = c.network; });
+  for (Case c : {Case{0, "No ads, please check the network"}, Case{1, "No ads, please try again later"}}) {
+    RewardGame g([&](test::TestGame& t) { t.engine.GetDevice().SetNetworkOverride(c.network); });
     g.Frames(2);
     ASSERT_FALSE(g.fc->AdsisReady());
     const size_t before = g.EventLog().size();
@@ -88,7 +87,7 @@ TEST(AdsFlow, TheTripledOfflineRewardPaysWhatWasAskedEvenAfterTheViewClosed) {
 }
 
 TEST(AdsFlow, ABuffRequestWithoutAnAdvertStillRemembersItsOffer) {
-  RewardGame g([](test::TestGame& t) { t.services.network = platform::Network::None; });
+  RewardGame g([](test::TestGame& t) { t.engine.GetDevice().SetNetworkOverride(0); });
   g.Frames(2);
   g.BuffButton(1)->ClickBuffBtn();
   g.Frames(1);

@@ -141,7 +141,7 @@ TEST_P(LayoutFit, LabelsFitTheirBoxesAndKeepOffOtherButtons) {
   if (!fit.Available()) GTEST_SKIP() << "no CJK font";
   const std::string lang = GetParam();
   auto seeded = [&lang](test::TestGame& g) {
-    g.services.language = lang;
+    g.engine.GetDevice().SetSystemLanguageOverride(lang);
     // Far enough on for every feature to open, with money for every button to show its cost.
     g.store.SetInt("nowStage", 1000);
     g.store.SetInt("weaponNum", 9);

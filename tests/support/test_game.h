@@ -23,12 +23,13 @@
 namespace test {
 
 // The whole game on an in-memory store, driven frame by frame; the SDK stand-ins log to a
-// temporary folder. `beforeStart` runs before the game is assembled: it may seed the store and
-// change the settings and the services (the engine does not exist yet).
+// temporary folder. `beforeStart` runs on the assembled engine before the game starts: it may seed
+// the store, change the settings, the device or the engine's services.
 class TestGame {
  public:
   explicit TestGame(std::function<void(TestGame&)> beforeStart = nullptr, double clock = 1766448000)
-      : dir(MakeDir()), game(Assemble(beforeStart, clock)), engine(game->GetEngine()) {
+      : dir(MakeDir()), game(game::AssembleGame(Wiring(clock))), engine(game->GetEngine()) {
+    if (beforeStart) beforeStart(*this);
     std::string error;
     fc = game->Start(error);
   }
@@ -89,7 +90,6 @@ class TestGame {
   std::filesystem::path dir;
   platform::MemoryStore store;
   platform::Settings settings;
-  game::Services services;
   std::unique_ptr<game::AssembledGame> game;
   platform::Engine& engine;
   FightControl* fc = nullptr;
@@ -102,15 +102,15 @@ class TestGame {
     std::filesystem::create_directories(d);
     return d;
   }
-  std::unique_ptr<game::AssembledGame> Assemble(const std::function<void(TestGame&)>& beforeStart, double clock) {
+  game::Services Wiring(double clock) {
+    game::Services services;
     services.store = &store;
     services.settings = &settings;
     services.clock = clock;
     services.language = "en";
     services.network = platform::Network::Mobile;
     services.eventLogPath = (dir / "events.jsonl").string();
-    if (beforeStart) beforeStart(*this);
-    return game::AssembleGame(services);
+    return services;
   }
 };
 

@@ -14,7 +14,7 @@ struct NotationGame : test::TestGame {
       : test::TestGame([stored, lang](test::TestGame& t) {
           t.store.SetString("coinNumLong", "12345678");
           if (stored) t.store.SetInt("settingNotation", *stored);
-          t.services.language = lang;
+          t.engine.GetDevice().SetSystemLanguageOverride(lang);
         }) {
     Frames(2);
   }
