@@ -62,8 +62,9 @@ std::string DamageText(uint32_t& seed) {
   return v % 7 == 0 ? "<color=#FFD040><size=40>" + std::to_string(v) + "</size></color>" : std::to_string(v);
 }
 
-// A battle-sized scene: 70 heroes, 8 monsters with bars, 300 drops, 40 damage numbers with
-// outline and 20 rotating effects.
+// A made-up battle-sized scene: 70 heroes, 8 monsters with bars, 300 drops, 40 damage numbers with
+// outline and 20 rotating effects. Far lighter than a real busy battle (see Draw/PeakFrame); it
+// measures the cost of drawing pieces, not of a full field.
 struct BattleScene {
   Scene scene;
   std::vector<Node*> effects, numbers;
@@ -155,19 +156,19 @@ void DrawFrameAllTextsNew(benchmark::State& state) { RunFrames(state, 40); }
 void DrawFrameBackLayers(benchmark::State& state) { RunFrames(state, 1, true, true); }
 void DrawFrameBackLayersUncached(benchmark::State& state) { RunFrames(state, 1, true, false); }
 
-BENCHMARK(DrawFrame)->Name("Draw/Frame")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(DrawFrame)->Name("Draw/SyntheticFrame")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(DrawFrameBackLayers)
-    ->Name("Draw/FrameBackLayers")
+    ->Name("Draw/SyntheticFrameBackLayers")
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(DrawFrameBackLayersUncached)
-    ->Name("Draw/FrameBackLayersUncached")
+    ->Name("Draw/SyntheticFrameBackLayersUncached")
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(DrawFrameAllTextsNew)
-    ->Name("Draw/FrameAllTextsNew")
+    ->Name("Draw/SyntheticFrameAllTextsNew")
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

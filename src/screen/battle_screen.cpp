@@ -8,6 +8,7 @@ namespace screen {
 
 platform::Node& BuildBattleScreen(platform::Scene& scene) {
   art::RegisterArt();
+  LimitCrowdDrawing();
   platform::Node& root = kit::Group(scene.Root(), "BattleScreen", {0, 0}, {750, 1334});
   kit::Image(root, "ScreenBackdrop", art::kScreenBackdrop, {0, 0}, {750, 1334}).staticLayer = true;
   kit::Image(root, "TopBar", art::kTopBar, {0, 517}, {750, 300}).staticLayer = true;

@@ -1,5 +1,7 @@
 #include "screen/looks.h"
 
+#include "platform/render/draw_budget.h"
+
 #include "platform/scene/animator.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
@@ -63,6 +65,20 @@ std::vector<std::string> MonsterPictures() {
 }
 
 std::vector<std::string> BossPictures() { return {art::kBossSlimeKing, art::kBossDemon}; }
+
+void LimitCrowdDrawing() {
+  // Chosen so that the busiest battle (every skill on every hit of 70 heroes) blends about twice
+  // the canvas a frame: beyond these the field is covered already and more only paint over it.
+  auto& budget = platform::DrawBudget::Instance();
+  budget.Limit(templates::kHitEffect, 48);
+  budget.Limit(templates::kMonsterDeath, 8);
+  budget.Limit(templates::kHurtShow, 40);
+  budget.Limit(templates::kRoundEffect, 3);
+  budget.Limit(templates::kRowColEffect, 24);
+  budget.Limit(templates::kRowEffect, 4);
+  budget.Limit(templates::kColEffect, 4);
+  budget.Limit(templates::kXRowColEffect, 32);
+}
 
 void LookHero(Node& root) {
   root.tag = "Hero";

@@ -47,6 +47,10 @@ inline constexpr const char* kRebirthPointPicture = "drop_rebirth_point";
 std::vector<std::string> MonsterPictures();  // at least four kinds
 std::vector<std::string> BossPictures();     // at least two kinds
 
+// How many hit flashes, skill pictures, puffs and damage numbers a frame draws at most, each kind
+// on its own (the renderer's draw budget; the game keeps and counts every one).
+void LimitCrowdDrawing();
+
 void LookHero(platform::Node& root);
 // Root: layout size and collider; child "MonsterSprite" (picture, with an Animator holding the
 // clip "MonsterHurted"); child "HpBar" (FillBar).

@@ -160,27 +160,78 @@ PremulImage PremulImage::FromStraight(const uint32_t* rows, int width, int heigh
     }
   }
   image.opaque = opaque;
+  image.FindSpans();
   return image;
 }
 
-void BlendImage(const FrameTarget& t, const PremulImage& image, int x, int y, Modulation mod) {
-  if (!t.pixels || image.pixels.empty() || mod.a == 0) return;
-  const int x0 = std::max(x, t.clipX0), x1 = std::min(x + image.width, t.clipX1);
-  const int y0 = std::max(y, t.clipY0), y1 = std::min(y + image.height, t.clipY1);
-  if (x0 >= x1 || y0 >= y1) return;
-  for (int row = y0; row < y1; ++row) {
-    uint32_t* dst = t.pixels + static_cast<size_t>(row) * t.pitch + x0;
-    const uint32_t* src = image.pixels.data() + static_cast<size_t>(row - y) * image.width + (x0 - x);
-    if (image.opaque && mod.Identity())
-      std::copy(src, src + (x1 - x0), dst);
-    else
-      BlendRow(dst, src, x1 - x0, mod);
+void PremulImage::FindSpans() {
+  if (width > 65535) {
+    spanBegin.clear();
+    spanEnd.clear();
+    return;
+  }
+  spanBegin.assign(static_cast<size_t>(height), 0);
+  spanEnd.assign(static_cast<size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels.data() + static_cast<size_t>(y) * width;
+    int b = 0, e = width;
+    while (b < e && (row[b] >> 24) == 0) ++b;
+    while (e > b && (row[e - 1] >> 24) == 0) --e;
+    spanBegin[static_cast<size_t>(y)] = static_cast<uint16_t>(b);
+    spanEnd[static_cast<size_t>(y)] = static_cast<uint16_t>(e);
   }
 }
 
-void BlendImageTurned(const FrameTarget& t, const PremulImage& image, float cx, float cy, float w, float h,
-                      double degrees, bool flipY, Modulation mod) {
-  if (!t.pixels || image.pixels.empty() || mod.a == 0 || !(w > 0) || !(h > 0)) return;
+size_t PremulImage::CoveredPixels() const {
+  size_t n = 0;
+  for (size_t y = 0; y < spanBegin.size(); ++y) n += spanEnd[y] - spanBegin[y];
+  return n;
+}
+
+PremulImage PremulImage::Turned(const PremulImage& source, float w, float h, double degrees, bool flipY) {
+  PremulImage image;
+  if (source.pixels.empty() || !(w > 0) || !(h > 0)) return image;
+  const double rad = degrees * 3.14159265358979323846 / 180.0;
+  const double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+  image.width = static_cast<int>(std::ceil(w * c + h * s));
+  image.height = static_cast<int>(std::ceil(w * s + h * c));
+  if (image.width <= 0 || image.height <= 0 || image.width > 65535 || image.height > 65535) return PremulImage{};
+  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+  FrameTarget target{image.pixels.data(), image.width, 0, 0, image.width, image.height};
+  BlendImageTurned(target, source, 0.5f * image.width, 0.5f * image.height, w, h, degrees, flipY, {});
+  image.opaque = false;
+  image.FindSpans();
+  return image;
+}
+
+size_t BlendImage(const FrameTarget& t, const PremulImage& image, int x, int y, Modulation mod) {
+  if (!t.pixels || image.pixels.empty() || mod.a == 0) return 0;
+  const int x0 = std::max(x, t.clipX0), x1 = std::min(x + image.width, t.clipX1);
+  const int y0 = std::max(y, t.clipY0), y1 = std::min(y + image.height, t.clipY1);
+  if (x0 >= x1 || y0 >= y1) return 0;
+  size_t blended = 0;
+  const bool spans = image.spanBegin.size() == static_cast<size_t>(image.height);
+  for (int row = y0; row < y1; ++row) {
+    int from = x0, to = x1;
+    if (spans) {
+      from = std::max(from, x + image.spanBegin[static_cast<size_t>(row - y)]);
+      to = std::min(to, x + image.spanEnd[static_cast<size_t>(row - y)]);
+      if (from >= to) continue;
+    }
+    uint32_t* dst = t.pixels + static_cast<size_t>(row) * t.pitch + from;
+    const uint32_t* src = image.pixels.data() + static_cast<size_t>(row - y) * image.width + (from - x);
+    if (image.opaque && mod.Identity())
+      std::copy(src, src + (to - from), dst);
+    else
+      BlendRow(dst, src, to - from, mod);
+    blended += static_cast<size_t>(to - from);
+  }
+  return blended;
+}
+
+size_t BlendImageTurned(const FrameTarget& t, const PremulImage& image, float cx, float cy, float w, float h,
+                        double degrees, bool flipY, Modulation mod) {
+  if (!t.pixels || image.pixels.empty() || mod.a == 0 || !(w > 0) || !(h > 0)) return 0;
   const double rad = degrees * 3.14159265358979323846 / 180.0;
   const double c = std::cos(rad), s = std::sin(rad);
   // The turned rectangle's bounds.
@@ -190,7 +241,8 @@ void BlendImageTurned(const FrameTarget& t, const PremulImage& image, float cx, 
   const int y1 = std::min(t.clipY1, static_cast<int>(std::ceil(cy + reachY)));
   const int bx0 = std::max(t.clipX0, static_cast<int>(std::floor(cx - reachX)));
   const int bx1 = std::min(t.clipX1, static_cast<int>(std::ceil(cx + reachX)));
-  if (y0 >= y1 || bx0 >= bx1) return;
+  if (y0 >= y1 || bx0 >= bx1) return 0;
+  size_t blended = 0;
   // A pixel centre (x, y) maps back into the picture's frame (u across, v down, origin at the
   // centre) by the inverse rotation; along a row both move linearly with x.
   const double du = c, dv = -s;
@@ -231,9 +283,11 @@ void BlendImageTurned(const FrameTarget& t, const PremulImage& image, float cx, 
         span[i] = image.pixels[static_cast<size_t>(iy) * image.width + ix];
       }
       BlendRow(t.pixels + static_cast<size_t>(py) * t.pitch + bx0 + k, span, n, mod);
+      blended += static_cast<size_t>(n);
       k += n;
     }
   }
+  return blended;
 }
 
 }  // namespace platform

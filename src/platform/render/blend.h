@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,9 +11,20 @@ struct PremulImage {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
   bool opaque = false;  // every pixel has alpha 255
+  // Per row, the half-open range of columns that are not fully transparent (begin == end: none).
+  // Glows, beams and turned copies are mostly clear; blending skips what cannot change the frame.
+  std::vector<uint16_t> spanBegin, spanEnd;
 
   // From straight-alpha 0xAARRGGBB rows `pitch` pixels apart.
   static PremulImage FromStraight(const uint32_t* rows, int width, int height, int pitch);
+  // `source` drawn over clear pixels as BlendImageTurned draws it at w x h, turned by `degrees`
+  // clockwise: made once, such a copy is blended like an upright picture. Its centre is the turned
+  // picture's centre.
+  static PremulImage Turned(const PremulImage& source, float w, float h, double degrees, bool flipY);
+  // Fills spanBegin and spanEnd from the pixels.
+  void FindSpans();
+  // Pixels BlendImage touches when it draws the whole image.
+  size_t CoveredPixels() const;
 };
 
 // A 32-bit 0xAARRGGBB frame in memory and the rectangle drawing may touch.
@@ -28,12 +40,13 @@ struct Modulation {
   bool Identity() const { return (r & g & b & a) == 255; }
 };
 
-// "Over" at the image's own size, its top left corner at (x, y).
-void BlendImage(const FrameTarget& target, const PremulImage& image, int x, int y, Modulation mod);
+// "Over" at the image's own size, its top left corner at (x, y). Both return how many frame pixels
+// they blended.
+size_t BlendImage(const FrameTarget& target, const PremulImage& image, int x, int y, Modulation mod);
 
 // "Over" through a rotation and scale with nearest sampling: the image's centre lands on (cx, cy)
 // and it covers w x h pixels turned by `degrees` clockwise, mirrored top to bottom when flipY.
-void BlendImageTurned(const FrameTarget& target, const PremulImage& image, float cx, float cy, float w, float h,
+size_t BlendImageTurned(const FrameTarget& target, const PremulImage& image, float cx, float cy, float w, float h,
                       double degrees, bool flipY, Modulation mod);
 
 }  // namespace platform

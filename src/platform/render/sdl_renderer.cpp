@@ -4,11 +4,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string_view>
 
+#include "platform/render/draw_budget.h"
 #include "platform/render/font.h"
 #include "platform/render/picture.h"
 #include "platform/render/rich_text.h"
@@ -119,24 +123,49 @@ bool IsSoftwareGl(std::string_view glRenderer) {
   return false;
 }
 
+// Whether OpenGL could run on a GPU here at all. On Linux a GPU shows up as a DRM device; without
+// one, making the OpenGL renderer only starts Mesa's CPU rasteriser (about 90 ms and some thirty
+// idle threads) to learn that it is software.
+bool MayHaveGpu() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && std::string_view(soft) != "0")
+    return false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  std::string gl = r ? GlRendererName(r) : std::string();
   // A driver named in SDL_RENDER_DRIVER is the player's choice, kept even when it is slower.
   const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (r && (!wanted || !*wanted) && IsSoftwareGl(gl)) {
-    SDL_DestroyRenderer(r);
-    r = nullptr;
-    gl.clear();
-    // Otherwise SDL presents the software frame through that same CPU-rasterised OpenGL (its
-    // "texture framebuffer" on X11), which costs as much as drawing with it. An explicit
-    // setting of the hint by the player wins (SDL_SetHint does not replace an environment value).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const bool chosen = wanted && *wanted;
+  SDL_Renderer* r = nullptr;
+  std::string gl;
+  if (chosen || MayHaveGpu()) {
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    gl = r ? GlRendererName(r) : std::string();
+    if (r && !chosen && IsSoftwareGl(gl)) {
+      SDL_DestroyRenderer(r);
+      r = nullptr;
+      gl.clear();
+    }
   }
-  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    // Otherwise SDL shows the window's pixels through an OpenGL texture (its "texture
+    // framebuffer" on X11), which starts the CPU rasteriser after all. A setting of the hint by
+    // the player wins (SDL_SetHint does not replace an environment value).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!r) {
     SetError(error, "cannot create a renderer for the window");
     return nullptr;
@@ -146,6 +175,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
   // and the window maps pointer positions itself with WindowToCanvas.
   std::unique_ptr<SdlRenderer> made(new SdlRenderer(r, nullptr, SharedFonts()));
   if (!gl.empty()) made->name_ += " (" + gl + ")";
+  if (made->software_) {
+    // SDL's software renderer draws into the window's own surface: the frame is in memory, so it
+    // is blended there in place and shown once by SDL_RenderPresent.
+    made->window_ = window;
+    made->name_ += " (in memory)";
+  }
   return made;
 }
 
@@ -178,6 +213,10 @@ void SdlRenderer::FitToOutput() {
   SDL_Rect viewport{static_cast<int>(std::lround(box.offsetX / box.scale)),
                     static_cast<int>(std::lround(box.offsetY / box.scale)), kCanvasWidth, kCanvasHeight};
   SDL_RenderSetViewport(renderer_, &viewport);
+  // Drawing in memory lands where SDL would put the same piece.
+  outScale_ = box.scale;
+  outX_ = static_cast<float>(viewport.x) * box.scale;
+  outY_ = static_cast<float>(viewport.y) * box.scale;
   SDL_Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
   SDL_RenderSetClipRect(renderer_, &clip);
 }
@@ -278,8 +317,8 @@ bool SdlRenderer::PrepareBackdrop(Scene& scene) {
     buildingBackdrop_ = false;
     stopped_ = false;
     SDL_RenderFlush(renderer_);
-    const auto* pixels = static_cast<const uint32_t*>(surface_->pixels);
-    backdropPixels_.assign(pixels, pixels + static_cast<size_t>(surface_->w) * surface_->h);
+    const auto* pixels = static_cast<const uint32_t*>(canvas_->pixels);
+    backdropPixels_.assign(pixels, pixels + static_cast<size_t>(canvas_->w) * canvas_->h);
     backdropHash_ = hash;
     return true;
   }
@@ -321,24 +360,41 @@ void SdlRenderer::LeavePrefix() {
     skipOwn_ = false;
 }
 
-bool SdlRenderer::CanvasInMemory() const {
-  return surface_ && surface_->pitch == surface_->w * 4 && !SDL_MUSTLOCK(surface_) &&
-         surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+namespace {
+
+// 32-bit pixels with red, green and blue where the blender puts them; the window's X pixels
+// (RGB888) ignore the top byte the blender writes alpha into.
+bool BlendableFormat(const SDL_Surface* s) {
+  return s && s->pitch == s->w * 4 && !SDL_MUSTLOCK(s) &&
+         (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
+}
+
+}  // namespace
+
+bool SdlRenderer::CanvasInMemory() const { return canvas_ != nullptr; }
+
+bool SdlRenderer::DrawsInMemory() const {
+  if (surface_) return BlendableFormat(surface_) && surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  return window_ && BlendableFormat(SDL_GetWindowSurface(window_));
 }
 
 void SdlRenderer::ClearCanvas() {
   // SDL's fill streams past the cache, so every blend after it reads the canvas from memory;
   // plain stores leave it cached (the queue is empty here: the last frame ended with a flush).
-  const uint32_t packed = SDL_MapRGBA(surface_->format, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-  auto* pixels = static_cast<uint32_t*>(surface_->pixels);
-  std::fill(pixels, pixels + static_cast<size_t>(surface_->w) * surface_->h, packed);
+  const uint32_t packed = SDL_MapRGBA(canvas_->format, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  auto* pixels = static_cast<uint32_t*>(canvas_->pixels);
+  std::fill(pixels, pixels + static_cast<size_t>(canvas_->w) * canvas_->h, packed);
 }
 
 void SdlRenderer::Render(Scene& scene) {
   prefixEnd_ = nullptr;
+  stats_ = {};
+  // The window's surface is made again when the window changes size; asked for each frame.
+  canvas_ = DrawsInMemory() ? (surface_ ? surface_ : SDL_GetWindowSurface(window_)) : nullptr;
+  if (!surface_) FitToOutput();
   const bool cached = PrepareBackdrop(scene);
   if (cached && CanvasInMemory()) {
-    std::copy(backdropPixels_.begin(), backdropPixels_.end(), static_cast<uint32_t*>(surface_->pixels));
+    std::copy(backdropPixels_.begin(), backdropPixels_.end(), static_cast<uint32_t*>(canvas_->pixels));
   } else if (cached) {
     // It holds the cleared output too, letterbox bands included.
     SDL_RenderSetViewport(renderer_, nullptr);
@@ -384,6 +440,8 @@ bool SdlRenderer::SaveScreenshot(Scene& scene, const std::string& path, std::str
 
 float SdlRenderer::RasterScale() const {
   if (surface_) return 1.0f;
+  // In memory, texts are made at the exact size they are shown, then blended one to one.
+  if (canvas_) return outScale_ > 0.1f ? outScale_ : 1.0f;
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return 1.0f;
   // Texts are rasterised at the window's real resolution (in quarter steps, so a resize does not
@@ -413,7 +471,7 @@ void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inheri
     if (node.text && !node.text->content.empty()) DrawText(node, world, tint);
   }
   if (!node.clipChildren) {
-    for (auto& child : node.Children()) DrawNode(*child, world, tint);
+    DrawChildren(node, world, tint);
     return;
   }
   // The node's rectangle in canvas pixels (y down), cut down to the clip already in force.
@@ -433,12 +491,79 @@ void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inheri
     return;
   }
   SDL_RenderSetClipRect(renderer_, &inner);
-  for (auto& child : node.Children()) DrawNode(*child, world, tint);
+  DrawChildren(node, world, tint);
   SDL_RenderSetClipRect(renderer_, &outer);
 }
 
+void SdlRenderer::SkipNode(const Node& node) {
+  ++stats_.skipped;
+  if (prefixEnd_ && IsInside(prefixEnd_, node)) LeavePrefix();
+}
+
+void SdlRenderer::DrawChildren(Node& node, const Transform& world, Tint tint) {
+  const auto& children = node.Children();
+  const DrawBudget& budget = DrawBudget::Instance();
+  if (!budget.Any() || children.size() < 2) {
+    for (auto& child : children) DrawNode(*child, world, tint);
+    return;
+  }
+  // First the size of each crowd among the children.
+  struct Crowd {
+    int count = 0, sampled = 0, skip = 0;
+    uint32_t stride = 1;
+  };
+  std::array<Crowd, DrawBudget::kMaxKinds> crowds{};
+  bool crowded = false;
+  for (auto& child : children) {
+    if (!child->IsAlive() || !child->active) continue;
+    const int kind = budget.KindOf(child->name);
+    if (kind < 0) continue;
+    crowded = ++crowds[static_cast<size_t>(kind)].count > budget.LimitOf(kind) || crowded;
+  }
+  if (!crowded) {
+    for (auto& child : children) DrawNode(*child, world, tint);
+    return;
+  }
+  // A crowd over its limit is sampled by id: every stride-th id, stride a power of two, so a piece
+  // keeps being drawn or left out for its whole life while the crowd keeps its size. The stride
+  // doubles as soon as the crowd outgrows it and halves only once it has clearly shrunk.
+  for (size_t kind = 0; kind < crowds.size(); ++kind) {
+    Crowd& c = crowds[kind];
+    const int limit = c.count > 0 ? budget.LimitOf(static_cast<int>(kind)) : 0;
+    if (c.count <= limit) continue;
+    uint32_t& stride = strides_[{node.Id(), static_cast<int>(kind)}];
+    if (stride == 0) stride = 1;
+    while (static_cast<uint64_t>(c.count) > static_cast<uint64_t>(limit) * stride && stride < (1u << 20)) stride *= 2;
+    while (stride > 1 && static_cast<uint64_t>(c.count) * 5 < static_cast<uint64_t>(limit) * stride * 2) stride /= 2;
+    c.stride = stride;
+  }
+  for (auto& child : children) {
+    if (!child->IsAlive() || !child->active) continue;
+    const int kind = budget.KindOf(child->name);
+    if (kind < 0) continue;
+    Crowd& c = crowds[static_cast<size_t>(kind)];
+    if (c.stride > 1 && child->Id() % c.stride == 0) ++c.sampled;
+  }
+  // The sample may still be a little over the limit: its oldest members go.
+  for (size_t kind = 0; kind < crowds.size(); ++kind)
+    if (crowds[kind].stride > 1) crowds[kind].skip = std::max(0, crowds[kind].sampled - budget.LimitOf(static_cast<int>(kind)));
+  for (auto& child : children) {
+    const int kind = child->IsAlive() && child->active ? budget.KindOf(child->name) : -1;
+    if (kind >= 0 && crowds[static_cast<size_t>(kind)].stride > 1) {
+      Crowd& c = crowds[static_cast<size_t>(kind)];
+      if (child->Id() % c.stride != 0 || c.skip > 0) {
+        if (child->Id() % c.stride == 0) --c.skip;
+        SkipNode(*child);
+        continue;
+      }
+    }
+    DrawNode(*child, world, tint);
+  }
+}
+
 void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size,
-                            const Transform& world, Color color, const PremulImage* premul) {
+                            const Transform& world, Color color, const PremulImage* premul,
+                            const std::string* turnKey) {
   if ((!texture && !premul) || color.a == 0) return;
   float sx = std::hypot(world.a, world.b);
   if (sx < 1e-6f) return;
@@ -454,26 +579,41 @@ void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 cent
   double angle = -std::atan2(world.b, world.a) * 180.0 / kPi;
   SDL_RendererFlip flip = sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
   const bool upright = std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE;
-  if (upright) {
-    // Snapped edges: slices of one shape (bar ends and middle) then meet with no seam.
-    float x0 = std::round(dst.x), y0 = std::round(dst.y);
-    dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
-  }
   FrameTarget target;
   if (premul && !srcRect && DirectTarget(target)) {
     // SDL's software blitter works a pixel at a time, and its rotator turns a copy of the whole
     // piece before blending it: blending premultiplied pixels in place costs a fraction of either.
     const Modulation mod{color.r, color.g, color.b, color.a};
+    const float ocx = outX_ + outScale_ * cx, ocy = outY_ + outScale_ * cy;
+    const float ow = outScale_ * w, oh = outScale_ * h;
     if (!upright) {
-      BlendImageTurned(target, *premul, cx, cy, w, h, angle, flip == SDL_FLIP_VERTICAL, mod);
+      const bool flipped = flip == SDL_FLIP_VERTICAL;
+      if (const PremulImage* copy = turnKey ? TurnedPicture(*turnKey, *premul, ow, oh, angle, flipped) : nullptr)
+        stats_.pixels += BlendImage(target, *copy, static_cast<int>(std::lround(ocx - 0.5f * copy->width)),
+                                    static_cast<int>(std::lround(ocy - 0.5f * copy->height)), mod);
+      else
+        stats_.pixels += BlendImageTurned(target, *premul, ocx, ocy, ow, oh, angle, flipped, mod);
+      ++stats_.pieces;
       return;
     }
-    if (static_cast<int>(dst.w) == premul->width && static_cast<int>(dst.h) == premul->height) {
-      BlendImage(target, *premul, static_cast<int>(dst.x), static_cast<int>(dst.y), mod);
+    // Snapped edges in output pixels, as below.
+    const long x0 = std::lround(ocx - 0.5f * ow), x1 = std::lround(ocx + 0.5f * ow);
+    const long y0 = std::lround(ocy - 0.5f * oh), y1 = std::lround(ocy + 0.5f * oh);
+    // A text made at the shown size may be a pixel off the rounded rectangle.
+    if (std::labs(x1 - x0 - premul->width) <= 1 && std::labs(y1 - y0 - premul->height) <= 1) {
+      stats_.pixels += BlendImage(target, *premul, static_cast<int>(x0), static_cast<int>(y0), mod);
+      ++stats_.pieces;
       return;
     }
   }
+  if (upright) {
+    // Snapped edges: slices of one shape (bar ends and middle) then meet with no seam.
+    float x0 = std::round(dst.x), y0 = std::round(dst.y);
+    dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+  }
   if (!texture) return;
+  ++stats_.pieces;
+  stats_.pixels += static_cast<size_t>(dst.w * dst.h * outScale_ * outScale_);
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   const SDL_Rect* src = static_cast<const SDL_Rect*>(srcRect);
@@ -541,6 +681,26 @@ SDL_Texture* SdlRenderer::ScaledPictureTexture(const std::string& name, int w, i
   return t;
 }
 
+const PremulImage* SdlRenderer::TurnedPicture(const std::string& name, const PremulImage& source, float w, float h,
+                                              double degrees, bool flipY) {
+  // Larger pieces would need too much memory at every angle; they are sampled as they are drawn.
+  constexpr float kMaxSide = 512;
+  if (w * w + h * h > kMaxSide * kMaxSide) return nullptr;
+  const int step = static_cast<int>(std::lround(degrees * kTurnSteps / 360.0)) % kTurnSteps;
+  TurnedKey key{name, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)),
+                step < 0 ? step + kTurnSteps : step, flipY};
+  if (auto it = turned_.find(key); it != turned_.end()) return it->second.pixels.empty() ? nullptr : &it->second;
+  PremulImage copy = PremulImage::Turned(source, static_cast<float>(key.w), static_cast<float>(key.h),
+                                         key.step * 360.0 / kTurnSteps, flipY);
+  if (turnedPixels_ + copy.pixels.size() > kMaxTurnedPixels) {
+    turned_.clear();
+    turnedPixels_ = 0;
+  }
+  turnedPixels_ += copy.pixels.size();
+  auto [it, inserted] = turned_.emplace(std::move(key), std::move(copy));
+  return it->second.pixels.empty() ? nullptr : &it->second;
+}
+
 const PremulImage* SdlRenderer::PremulPicture(const std::string& name, int w, int h) {
   ScaledKey key{name, w, h};
   if (auto it = premul_.find(key); it != premul_.end()) return it->second.pixels.empty() ? nullptr : &it->second;
@@ -561,15 +721,16 @@ const PremulImage* SdlRenderer::PremulPicture(const std::string& name, int w, in
 bool SdlRenderer::DirectTarget(FrameTarget& t) {
   if (drawingToTexture_ || !CanvasInMemory()) return false;
   SDL_RenderFlush(renderer_);  // what SDL has queued lands first, as in draw order
-  t.pixels = static_cast<uint32_t*>(surface_->pixels);
-  t.pitch = surface_->pitch / 4;
+  t.pixels = static_cast<uint32_t*>(canvas_->pixels);
+  t.pitch = canvas_->pitch / 4;
   SDL_Rect clip{0, 0, 0, 0};
   SDL_RenderGetClipRect(renderer_, &clip);
-  if (clip.w <= 0 || clip.h <= 0) clip = {0, 0, surface_->w, surface_->h};
-  t.clipX0 = std::max(0, clip.x);
-  t.clipY0 = std::max(0, clip.y);
-  t.clipX1 = std::min(surface_->w, clip.x + clip.w);
-  t.clipY1 = std::min(surface_->h, clip.y + clip.h);
+  if (clip.w <= 0 || clip.h <= 0) clip = {0, 0, kCanvasWidth, kCanvasHeight};
+  // The clip is in canvas units inside the viewport; the frame is in output pixels.
+  t.clipX0 = std::max(0, static_cast<int>(std::lround(outX_ + outScale_ * clip.x)));
+  t.clipY0 = std::max(0, static_cast<int>(std::lround(outY_ + outScale_ * clip.y)));
+  t.clipX1 = std::min(canvas_->w, static_cast<int>(std::lround(outX_ + outScale_ * (clip.x + clip.w))));
+  t.clipY1 = std::min(canvas_->h, static_cast<int>(std::lround(outY_ + outScale_ * (clip.y + clip.h))));
   return true;
 }
 
@@ -578,6 +739,8 @@ void SdlRenderer::ClearScaled() {
     if (t) SDL_DestroyTexture(t);
   scaled_.clear();
   premul_.clear();
+  turned_.clear();
+  turnedPixels_ = 0;
 }
 
 void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint) {
@@ -586,6 +749,21 @@ void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint
   // The software renderer stretches a scaled copy through temporary surfaces on every draw, the
   // bulk of a battle frame; an upright sprite is drawn from a copy made at its pixel size instead.
   if (software_ && std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f && world.a > 0 && world.d > 0) {
+    SDL_Texture* base = PictureTexture(node.sprite->picture);
+    if (CanvasInMemory() && !drawingToTexture_) {
+      // The snapped rectangle DrawPiece will blend into, in output pixels.
+      const Vec2 c = world.Apply({0, 0});
+      const float ocx = outX_ + outScale_ * (kHalfW + c.x), ocy = outY_ + outScale_ * (kHalfH - c.y);
+      const float ow = outScale_ * node.size.x * std::hypot(world.a, world.b);
+      const float oh = outScale_ * node.size.y * std::fabs((world.a * world.d - world.b * world.c) / std::hypot(world.a, world.b));
+      const long w = std::lround(ocx + 0.5f * ow) - std::lround(ocx - 0.5f * ow);
+      const long h = std::lround(ocy + 0.5f * oh) - std::lround(ocy - 0.5f * oh);
+      if (w > 0 && h > 0 && w <= 2048 && h <= 2048) {
+        DrawPiece(base, nullptr, {0, 0}, node.size, world, color,
+                  PremulPicture(node.sprite->picture, static_cast<int>(w), static_cast<int>(h)));
+        return;
+      }
+    }
     Vec2 lo = world.Apply({-0.5f * node.size.x, -0.5f * node.size.y});
     Vec2 hi = world.Apply({0.5f * node.size.x, 0.5f * node.size.y});
     // The snapped destination DrawPiece will use, in output pixels as the renderer scales it.
@@ -594,11 +772,6 @@ void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     int w = static_cast<int>((x1 - x0) * scaleX), h = static_cast<int>((y1 - y0) * scaleY);
-    SDL_Texture* base = PictureTexture(node.sprite->picture);
-    if (CanvasInMemory() && !drawingToTexture_ && w > 0 && h > 0 && w <= 2048 && h <= 2048) {
-      DrawPiece(base, nullptr, {0, 0}, node.size, world, color, PremulPicture(node.sprite->picture, w, h));
-      return;
-    }
     int tw = 0, th = 0;
     if (base && SDL_QueryTexture(base, nullptr, nullptr, &tw, &th) == 0 && w > 0 && h > 0 && (w != tw || h != th) &&
         w <= 2048 && h <= 2048) {
@@ -609,7 +782,8 @@ void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint
     }
   }
   const PremulImage* premul = CanvasInMemory() && !drawingToTexture_ ? PremulPicture(node.sprite->picture, 0, 0) : nullptr;
-  DrawPiece(PictureTexture(node.sprite->picture), nullptr, {0, 0}, node.size, world, color, premul);
+  DrawPiece(PictureTexture(node.sprite->picture), nullptr, {0, 0}, node.size, world, color, premul,
+            &node.sprite->picture);
 }
 
 SDL_Texture* SdlRenderer::BarTexture(bool front) {
@@ -658,7 +832,7 @@ const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
         value.pixelHeight = block->h;
         value.width = block->w / rs;
         value.height = block->h / rs;
-        if (CanvasInMemory() && block->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(block))
+        if (DrawsInMemory() && block->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(block))
           value.premul = PremulImage::FromStraight(static_cast<const uint32_t*>(block->pixels), block->w, block->h,
                                                    block->pitch / 4);
       }

@@ -25,8 +25,9 @@ struct Transform;
 // offscreen software surface of exactly the canvas size (headless screenshots, tests, benchmarks).
 class SdlRenderer final : public Renderer {
  public:
-  // Accelerated with vsync when the driver offers it; SDL's software renderer when there is none
-  // or the only one is OpenGL rasterised on the CPU, unless SDL_RENDER_DRIVER names a driver.
+  // Accelerated with vsync when there is a real GPU. Without one (no GPU device, or the only
+  // OpenGL is rasterised on the CPU) the frame is drawn in memory at the window's size with the
+  // project's own blender and shown once a frame; SDL_RENDER_DRIVER, when set, picks SDL's driver.
   // nullptr on failure.
   static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr);
   // Needs no video driver.
@@ -40,6 +41,16 @@ class SdlRenderer final : public Renderer {
 
   // Draws without presenting (offscreen: the surface holds the frame afterwards).
   void Render(Scene& scene);
+
+  // What the last Render drew: pieces blended or copied, crowd members left out by the draw
+  // budget, and frame pixels written (a measure of overdraw).
+  struct DrawStats {
+    size_t pieces = 0, skipped = 0, pixels = 0;
+  };
+  const DrawStats& Stats() const { return stats_; }
+  // Whether frames are drawn in memory with the project's blender (offscreen, or a window without
+  // a GPU), rather than by SDL's driver.
+  bool DrawsInMemory() const;
   SDL_Renderer* Raw() const { return renderer_; }
   SDL_Surface* Surface() const { return surface_; }  // offscreen only
   bool HasVsync() const { return vsync_; }
@@ -58,6 +69,10 @@ class SdlRenderer final : public Renderer {
     float r = 1, g = 1, b = 1, a = 1;
   };
   void DrawNode(Node& node, const Transform& parentWorld, Tint inherited);
+  // The children in order, less the crowd members the draw budget leaves out this frame.
+  void DrawChildren(Node& node, const Transform& world, Tint tint);
+  // A node that is not drawn this frame: the cached back layers may still end inside it.
+  void SkipNode(const Node& node);
   // Walks the static prefix of the draw order below `node`, hashing what it draws; false once it
   // meets `end`, the first node that draws and is not static.
   bool StaticPrefix(const Node& node, uint64_t& hash, const Node*& end, bool& draws) const;
@@ -70,8 +85,13 @@ class SdlRenderer final : public Renderer {
   // Draws src (or the whole texture) as a rectangle of `size` centred at `centre`, both in the
   // node's local units, through the node's world transform. `premul`, the texture's pixels, lets a
   // software frame be blended in place instead of through SDL's per-pixel blitter.
+  // `turnKey`, the picture's name, lets a turned piece be drawn from a copy made at that angle.
   void DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size, const Transform& world,
-                 Color color, const PremulImage* premul = nullptr);
+                 Color color, const PremulImage* premul = nullptr, const std::string* turnKey = nullptr);
+  // The picture turned to one of kTurnSteps angles at w x h output pixels; nullptr when it is too
+  // large to keep copies of.
+  const PremulImage* TurnedPicture(const std::string& name, const PremulImage& source, float w, float h,
+                                   double degrees, bool flipY);
   // The frame in memory when drawing may go straight into it: the offscreen canvas (never SDL's
   // target texture of a window's back layers). SDL's queued drawing is flushed first.
   bool DirectTarget(FrameTarget& target);
@@ -91,6 +111,12 @@ class SdlRenderer final : public Renderer {
 
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;  // offscreen target, owned
+  // A window drawn in memory: its surface is the frame (SDL's software renderer shares it).
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* canvas_ = nullptr;  // the frame in memory this Render, or nullptr
+  // Canvas units to output pixels for drawing in memory: scale, then the letterbox offset.
+  float outScale_ = 1, outX_ = 0, outY_ = 0;
+  DrawStats stats_;
   bool vsync_ = false;
   bool software_ = false;
   std::string name_;
@@ -104,6 +130,19 @@ class SdlRenderer final : public Renderer {
   static constexpr size_t kMaxScaled = 512;
   std::map<ScaledKey, SDL_Texture*> scaled_;
   std::map<ScaledKey, PremulImage> premul_;
+  struct TurnedKey {
+    std::string picture;
+    int w, h, step;
+    bool flip;
+    auto operator<=>(const TurnedKey&) const = default;
+  };
+  static constexpr int kTurnSteps = 64;
+  static constexpr size_t kMaxTurnedPixels = size_t{16} << 20;
+  std::map<TurnedKey, PremulImage> turned_;
+  size_t turnedPixels_ = 0;
+  // The sampling stride of each crowd (parent id, kind), kept from frame to frame so that the
+  // pieces drawn do not change every frame.
+  std::map<std::pair<uint64_t, int>, uint32_t> strides_;
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;
