@@ -91,4 +91,52 @@ TEST(Blend, StaysInsideTheClipAndTurnsClockwise) {
   EXPECT_EQ(at(25, 20), back);  // past the clip
 }
 
+// A soft round spot with a clear margin, a lopsided mark so a wrong turn or mirror shows.
+PremulImage Spot(int w, int h) {
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double dx = (x + 0.5 - 0.5 * w) / (0.4 * w), dy = (y + 0.5 - 0.5 * h) / (0.4 * h);
+      const double d = dx * dx + dy * dy;
+      if (d < 1) px[y * w + x] = Argb(static_cast<int>(255 * (1 - d)), x < w / 3 ? 250 : 40, 180, y < h / 4 ? 220 : 20);
+    }
+  return PremulImage::FromStraight(px.data(), w, h, w);
+}
+
+TEST(Blend, ClearSpansAndTurnedCopiesDrawTheSamePixels) {
+  const uint32_t back = Argb(255, 30, 60, 90);
+  const PremulImage spot = Spot(23, 14);
+  // Rows and spans that are fully clear are known, and skipping them changes nothing.
+  EXPECT_LT(spot.CoveredPixels(), static_cast<size_t>(23 * 14));
+  EXPECT_EQ(spot.spanBegin[0], spot.spanEnd[0]);  // the top row is clear
+  PremulImage noSpans = spot;
+  noSpans.spanBegin.clear();
+  noSpans.spanEnd.clear();
+  const Modulation faded{255, 200, 120, 140};
+  std::vector<uint32_t> a(64 * 64, back), b(64 * 64, back);
+  FrameTarget ta{a.data(), 64, 0, 0, 64, 64}, tb{b.data(), 64, 0, 0, 64, 64};
+  EXPECT_EQ(BlendImage(ta, spot, 5, 9, faded), spot.CoveredPixels());
+  BlendImage(tb, noSpans, 5, 9, faded);
+  EXPECT_EQ(a, b);
+
+  // A copy made once at an angle, blended upright, equals turning the picture as it is drawn.
+  struct Turn {
+    double degrees;
+    float w, h;
+    bool flip;
+  };
+  for (const Turn& t : {Turn{0, 23, 14, false}, Turn{33.75, 23, 14, false}, Turn{90, 40, 10, false},
+                        Turn{-146.25, 17, 30, true}, Turn{270, 23, 14, true}}) {
+    std::fill(a.begin(), a.end(), back);
+    std::fill(b.begin(), b.end(), back);
+    const PremulImage copy = PremulImage::Turned(spot, t.w, t.h, t.degrees, t.flip);
+    ASSERT_GT(copy.width, 0);
+    const int x = 11, y = 7;  // the copy's top left; its centre is where the turned picture goes
+    BlendImage(ta, copy, x, y, faded);
+    BlendImageTurned(tb, spot, x + 0.5f * copy.width, y + 0.5f * copy.height, t.w, t.h, t.degrees, t.flip, faded);
+    EXPECT_EQ(a, b) << t.degrees << " degrees";
+    EXPECT_NE(a, std::vector<uint32_t>(64 * 64, back)) << t.degrees << " degrees";
+  }
+}
+
 }  // namespace
