@@ -3,14 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace platform {
 
@@ -349,17 +348,24 @@ std::unique_ptr<SdlMusicPlayer> SdlMusicPlayer::Open(std::string& error) {
     return nullptr;
   }
   std::unique_ptr<SdlMusicPlayer> player(new SdlMusicPlayer());
-  player->pcm_ = SynthesiseMusicLoop(kSampleRate);
-  player->chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(player->pcm_.data()),
-                                     static_cast<Uint32>(player->pcm_.size() * sizeof(int16_t)));
-  if (!player->chunk_) {
-    error = std::string("cannot load the music: ") + Mix_GetError();
-    return nullptr;  // the destructor closes the device
-  }
+  player->maker_ = std::thread([p = player.get()] { p->MakeLoop(); });
   return player;
 }
 
+void SdlMusicPlayer::MakeLoop() {
+  std::vector<int16_t> pcm = SynthesiseMusicLoop(kSampleRate);
+  std::lock_guard lock(mutex_);
+  pcm_ = std::move(pcm);
+  chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm_.data()), static_cast<Uint32>(pcm_.size() * sizeof(int16_t)));
+  if (!chunk_) {
+    std::fprintf(stderr, "ricochet: no music (cannot load it: %s)\n", Mix_GetError());
+    return;
+  }
+  if (playing_) Start();
+}
+
 SdlMusicPlayer::~SdlMusicPlayer() {
+  if (maker_.joinable()) maker_.join();
   if (chunk_) {
     Mix_HaltChannel(-1);
     Mix_FreeChunk(chunk_);  // does not free pcm_: QuickLoad borrows the buffer
@@ -368,14 +374,22 @@ SdlMusicPlayer::~SdlMusicPlayer() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlMusicPlayer::Play() {
-  if (!chunk_) return;
+void SdlMusicPlayer::Start() {
   if (channel_ >= 0) Mix_HaltChannel(channel_);
-  channel_ = Mix_PlayChannel(-1, chunk_, -1);
-  playing_ = channel_ >= 0;
+  channel_ = chunk_ ? Mix_PlayChannel(-1, chunk_, -1) : -1;
+}
+
+void SdlMusicPlayer::Play() {
+  std::lock_guard lock(mutex_);
+  playing_ = true;
+  if (chunk_) {
+    Start();
+    playing_ = channel_ >= 0;
+  }
 }
 
 void SdlMusicPlayer::Stop() {
+  std::lock_guard lock(mutex_);
   if (channel_ >= 0) Mix_HaltChannel(channel_);
   channel_ = -1;
   playing_ = false;

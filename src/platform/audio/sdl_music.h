@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -24,16 +26,23 @@ class SdlMusicPlayer final : public MusicPlayer {
   SdlMusicPlayer(const SdlMusicPlayer&) = delete;
   SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;
 
+  // Play asked for before the loop is made starts it once it is ready.
   void Play() override;
   void Stop() override;
   bool IsPlaying() const override { return playing_; }
 
  private:
   SdlMusicPlayer() = default;
+  // Makes the loop (about 80 ms of work) on its own thread, so the window shows sooner.
+  void MakeLoop();
+  void Start();  // with mutex_ held
+
   std::vector<int16_t> pcm_;
+  std::mutex mutex_;  // chunk_ and channel_ between the making thread and the game's
   Mix_Chunk* chunk_ = nullptr;
   int channel_ = -1;
-  bool playing_ = false;
+  bool playing_ = false;  // wanted: the loop may not be ready yet
+  std::thread maker_;
 };
 
 }  // namespace platform

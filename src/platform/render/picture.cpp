@@ -191,25 +191,66 @@ PictureLibrary& PictureLibrary::Instance() {
   return library;
 }
 
+PictureLibrary::~PictureLibrary() {
+  stopPainting_ = true;
+  FinishBackground();
+}
+
 void PictureLibrary::Register(std::string name, int width, int height, Painter painter) {
-  entries_[std::move(name)] = Entry{width, height, std::move(painter), nullptr};
+  auto& slot = entries_[std::move(name)];
+  // A painter may be busy with the entry that is replaced.
+  if (slot) FinishBackground();
+  slot = std::make_unique<Entry>();
+  slot->width = width;
+  slot->height = height;
+  slot->painter = std::move(painter);
 }
 
 bool PictureLibrary::Has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
 
+void PictureLibrary::Paint(Entry& e) {
+  std::call_once(e.once, [&e] {
+    auto canvas = std::make_unique<PixelCanvas>(e.width, e.height);
+    if (e.painter) e.painter(*canvas);
+    e.painted = std::move(canvas);
+  });
+}
+
 const PixelCanvas* PictureLibrary::Get(std::string_view name) {
   auto it = entries_.find(name);
   if (it == entries_.end()) return nullptr;
-  Entry& e = it->second;
-  if (!e.painted) {
-    e.painted = std::make_unique<PixelCanvas>(e.width, e.height);
-    if (e.painter) e.painter(*e.painted);
-  }
-  return e.painted.get();
+  Paint(*it->second);
+  return it->second->painted.get();
+}
+
+void PictureLibrary::PaintInBackground(int threads) {
+  FinishBackground();
+  // The entries are fixed here; pictures registered later are painted when first asked for.
+  auto work = std::make_shared<std::vector<Entry*>>();
+  for (auto& [name, e] : entries_) work->push_back(e.get());
+  auto next = std::make_shared<std::atomic<size_t>>(0);
+  stopPainting_ = false;
+  for (int t = 0; t < threads; ++t)
+    painters_.emplace_back([this, work, next] {
+      for (size_t i = (*next)++; i < work->size() && !stopPainting_; i = (*next)++) Paint(*(*work)[i]);
+    });
+}
+
+void PictureLibrary::FinishBackground() {
+  for (std::thread& t : painters_)
+    if (t.joinable()) t.join();
+  painters_.clear();
 }
 
 void PictureLibrary::Forget() {
-  for (auto& [name, e] : entries_) e.painted.reset();
+  FinishBackground();
+  for (auto& [name, e] : entries_) {
+    auto fresh = std::make_unique<Entry>();
+    fresh->width = e->width;
+    fresh->height = e->height;
+    fresh->painter = std::move(e->painter);
+    e = std::move(fresh);
+  }
 }
 
 std::vector<std::string> PictureLibrary::Names() const {

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/scene/node.h"
@@ -45,15 +48,23 @@ class PixelCanvas {
 };
 
 // Named pictures drawn by code. The renderer turns each into a texture the first time it is drawn.
+// Painters must not share state: they may run on other threads (PaintInBackground).
 class PictureLibrary {
  public:
   using Painter = std::function<void(PixelCanvas&)>;
   static PictureLibrary& Instance();
+  ~PictureLibrary();
 
   void Register(std::string name, int width, int height, Painter painter);
   bool Has(std::string_view name) const;
-  // Paints (once, then cached) and returns the picture, or nullptr if unknown.
+  // Paints (once, then cached) and returns the picture, or nullptr if unknown. A picture a
+  // background painter is busy with is waited for.
   const PixelCanvas* Get(std::string_view name);
+  // Starts painting every registered picture not painted yet on `threads` threads, so that the
+  // first frame finds them ready; Get paints on the calling thread whatever is still waiting.
+  void PaintInBackground(int threads);
+  // Waits for the background painters.
+  void FinishBackground();
   // Drops every painted picture (they are painted again when next asked for); for measurements.
   void Forget();
   std::vector<std::string> Names() const;
@@ -63,8 +74,12 @@ class PictureLibrary {
     int width, height;
     Painter painter;
     std::unique_ptr<PixelCanvas> painted;
+    std::once_flag once;
   };
-  std::map<std::string, Entry, std::less<>> entries_;
+  void Paint(Entry& e);
+  std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
+  std::vector<std::thread> painters_;
+  std::atomic<bool> stopPainting_{false};
 };
 
 }  // namespace platform

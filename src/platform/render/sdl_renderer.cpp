@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string_view>
@@ -199,9 +202,42 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(std::string* error) {
   return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, surface, SharedFonts()));
 }
 
+namespace {
+
+// Milliseconds since the process started (the kernel's start time, in its 10 ms ticks), or -1.
+long MillisecondsSinceLaunch() {
+#if defined(__linux__)
+  std::FILE* f = std::fopen("/proc/self/stat", "r");
+  if (!f) return -1;
+  char buffer[1024];
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  buffer[n] = '\0';
+  // Field 22 counts from the end of the command name, which may hold spaces.
+  const char* p = std::strrchr(buffer, ')');
+  unsigned long long start = 0;
+  if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                        &start) != 1)
+    return -1;
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return std::lround((now.tv_sec + now.tv_nsec * 1e-9 - static_cast<double>(start) / ticks) * 1000.0);
+#else
+  return -1;
+#endif
+}
+
+}  // namespace
+
 void SdlRenderer::Draw(Scene& scene) {
   Render(scene);
   SDL_RenderPresent(renderer_);
+  if (!surface_ && !shownOnce_) {
+    shownOnce_ = true;
+    if (const long ms = MillisecondsSinceLaunch(); ms >= 0)
+      std::fprintf(stderr, "ricochet: first frame shown %ld ms after launch\n", ms);
+  }
 }
 
 void SdlRenderer::FitToOutput() {

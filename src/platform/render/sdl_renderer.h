@@ -159,6 +159,7 @@ class SdlRenderer final : public Renderer {
   std::vector<uint32_t> backdropPixels_;  // the back layers when the canvas is in memory
   bool skipOwn_ = false;
   bool stopped_ = false;
+  bool shownOnce_ = false;  // a window's first frame has been presented (and its time told)
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "screen/art/art.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "platform/render/picture.h"
@@ -28,6 +30,10 @@ void RegisterArt() {
   RegisterUiArt();
   RegisterFieldArt();
   RegisterWorldBossArt();
+  // Painting everything takes about a quarter of a second on one core: spread over a few threads
+  // while the window opens and the game is built, most of it is done by the first frame.
+  const unsigned cores = std::thread::hardware_concurrency();
+  platform::PictureLibrary::Instance().PaintInBackground(static_cast<int>(std::clamp(cores, 2u, 5u)) - 1);
 }
 
 }  // namespace art
