@@ -550,14 +550,18 @@ void SdlRenderer::DrawChildren(Node& node, const Transform& world, Tint tint) {
   };
   std::array<Crowd, DrawBudget::kMaxKinds> crowds{};
   bool crowded = false;
-  for (auto& child : children) {
-    if (!child->IsAlive() || !child->active) continue;
-    const int kind = budget.KindOf(child->name);
-    if (kind < 0) continue;
-    crowded = ++crowds[static_cast<size_t>(kind)].count > budget.LimitOf(kind) || crowded;
+  // The kind of each child, on a stack shared with the calls below (indices: it may grow).
+  const size_t base = kinds_.size();
+  kinds_.resize(base + children.size());
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Node& child = *children[i];
+    const int kind = child.IsAlive() && child.active ? budget.KindOf(child.name) : -1;
+    kinds_[base + i] = static_cast<int8_t>(kind);
+    if (kind >= 0) crowded = ++crowds[static_cast<size_t>(kind)].count > budget.LimitOf(kind) || crowded;
   }
   if (!crowded) {
     for (auto& child : children) DrawNode(*child, world, tint);
+    kinds_.resize(base);
     return;
   }
   // A crowd over its limit is sampled by id: every stride-th id, stride a power of two, so a piece
@@ -573,28 +577,29 @@ void SdlRenderer::DrawChildren(Node& node, const Transform& world, Tint tint) {
     while (stride > 1 && static_cast<uint64_t>(c.count) * 5 < static_cast<uint64_t>(limit) * stride * 2) stride /= 2;
     c.stride = stride;
   }
-  for (auto& child : children) {
-    if (!child->IsAlive() || !child->active) continue;
-    const int kind = budget.KindOf(child->name);
+  for (size_t i = 0; i < children.size(); ++i) {
+    const int kind = kinds_[base + i];
     if (kind < 0) continue;
     Crowd& c = crowds[static_cast<size_t>(kind)];
-    if (c.stride > 1 && child->Id() % c.stride == 0) ++c.sampled;
+    if (c.stride > 1 && children[i]->Id() % c.stride == 0) ++c.sampled;
   }
   // The sample may still be a little over the limit: its oldest members go.
   for (size_t kind = 0; kind < crowds.size(); ++kind)
     if (crowds[kind].stride > 1) crowds[kind].skip = std::max(0, crowds[kind].sampled - budget.LimitOf(static_cast<int>(kind)));
-  for (auto& child : children) {
-    const int kind = child->IsAlive() && child->active ? budget.KindOf(child->name) : -1;
+  for (size_t i = 0; i < children.size(); ++i) {
+    Node& child = *children[i];
+    const int kind = kinds_[base + i];
     if (kind >= 0 && crowds[static_cast<size_t>(kind)].stride > 1) {
       Crowd& c = crowds[static_cast<size_t>(kind)];
-      if (child->Id() % c.stride != 0 || c.skip > 0) {
-        if (child->Id() % c.stride == 0) --c.skip;
-        SkipNode(*child);
+      if (child.Id() % c.stride != 0 || c.skip > 0) {
+        if (child.Id() % c.stride == 0) --c.skip;
+        SkipNode(child);
         continue;
       }
     }
-    DrawNode(*child, world, tint);
+    DrawNode(child, world, tint);
   }
+  kinds_.resize(base);
 }
 
 void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size,
@@ -720,8 +725,11 @@ SDL_Texture* SdlRenderer::ScaledPictureTexture(const std::string& name, int w, i
 const PremulImage* SdlRenderer::TurnedPicture(const std::string& name, const PremulImage& source, float w, float h,
                                               double degrees, bool flipY) {
   // Larger pieces would need too much memory at every angle; they are sampled as they are drawn.
-  constexpr float kMaxSide = 512;
-  if (w * w + h * h > kMaxSide * kMaxSide) return nullptr;
+  // A beam across the field turned upright is small enough (60 x 720).
+  constexpr double kMaxCopyPixels = 512.0 * 512.0;
+  const double rad = degrees * kPi / 180.0;
+  const double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+  if ((w * c + h * s + 1) * (w * s + h * c + 1) > kMaxCopyPixels) return nullptr;
   const int step = static_cast<int>(std::lround(degrees * kTurnSteps / 360.0)) % kTurnSteps;
   TurnedKey key{name, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)),
                 step < 0 ? step + kTurnSteps : step, flipY};

@@ -143,6 +143,7 @@ class SdlRenderer final : public Renderer {
   // The sampling stride of each crowd (parent id, kind), kept from frame to frame so that the
   // pieces drawn do not change every frame.
   std::map<std::pair<uint64_t, int>, uint32_t> strides_;
+  std::vector<int8_t> kinds_;  // DrawChildren's kind of each child, for every level being drawn
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;
