@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,19 +55,23 @@ struct Pieces {
 
 constexpr int kW = 750, kH = 1334;
 
+void DrawOurs(const Pieces& p, std::vector<uint32_t>& frame) {
+  platform::FrameTarget target{frame.data(), kW, 0, 0, kW, kH};
+  for (const Piece& piece : p.pieces) {
+    if (piece.degrees == 0 && piece.image->width == piece.w && piece.image->height == piece.h)
+      platform::BlendImage(target, *piece.image, static_cast<int>(piece.cx - piece.w / 2),
+                           static_cast<int>(piece.cy - piece.h / 2), piece.mod);
+    else
+      platform::BlendImageTurned(target, *piece.image, piece.cx, piece.cy, piece.w, piece.h, piece.degrees, false,
+                                 piece.mod);
+  }
+}
+
 void CompositeOurs(benchmark::State& state) {
   Pieces p;
   std::vector<uint32_t> frame(static_cast<size_t>(kW) * kH, 0xFF201830u);
-  platform::FrameTarget target{frame.data(), kW, 0, 0, kW, kH};
   for (auto _ : state) {
-    for (const Piece& piece : p.pieces) {
-      if (piece.degrees == 0 && piece.image->width == piece.w && piece.image->height == piece.h)
-        platform::BlendImage(target, *piece.image, static_cast<int>(piece.cx - piece.w / 2),
-                             static_cast<int>(piece.cy - piece.h / 2), piece.mod);
-      else
-        platform::BlendImageTurned(target, *piece.image, piece.cx, piece.cy, piece.w, piece.h, piece.degrees, false,
-                                   piece.mod);
-    }
+    DrawOurs(p, frame);
     benchmark::DoNotOptimize(frame.data());
   }
 }
@@ -83,7 +89,7 @@ void CompositePixman(benchmark::State& state) {
     sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height, image.pixels.data(),
                                                image.width * 4));
   auto sourceOf = [&](const PremulImage* image) { return sources[static_cast<size_t>(image - p.images.data())]; };
-  for (auto _ : state) {
+  auto draw = [&] {
     for (const Piece& piece : p.pieces) {
       const platform::Modulation m = piece.mod;
       const auto a = static_cast<uint16_t>(m.a * 257);
@@ -113,8 +119,25 @@ void CompositePixman(benchmark::State& state) {
       pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
       pixman_image_unref(mask);
     }
+  };
+  for (auto _ : state) {
+    draw();
     benchmark::DoNotOptimize(frame.data());
   }
+  // That both drew the same picture: pixels of one pass over a fresh frame that differ by more
+  // than rounding.
+  std::fill(frame.begin(), frame.end(), 0xFF201830u);
+  draw();
+  std::vector<uint32_t> ours(frame.size(), 0xFF201830u);
+  DrawOurs(p, ours);
+  size_t differing = 0;
+  for (size_t i = 0; i < frame.size(); ++i)
+    for (int shift = 0; shift < 32; shift += 8)
+      if (std::abs(static_cast<int>((frame[i] >> shift) & 0xFF) - static_cast<int>((ours[i] >> shift) & 0xFF)) > 2) {
+        ++differing;
+        break;
+      }
+  state.counters["pixels_differing"] = static_cast<double>(differing);
   for (pixman_image_t* s : sources) pixman_image_unref(s);
   pixman_image_unref(dst);
 }
