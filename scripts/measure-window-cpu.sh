@@ -6,7 +6,7 @@
 #   scripts/measure-window-cpu.sh [--battery] [--late | --save FILE] [--seconds N] [--warmup N]
 #
 # Without a save it plays stage 1 on a fresh save. --save FILE plays a copy of FILE (FILE itself is
-# never written). --late plays the late stage: stage 1000 at its boss, 11 heroes (every hero bought
+# never written). --late plays the late stage: stage 1000 fighting its boss, 11 heroes (every hero bought
 # and the hero buff), nine weapons at level 300, made headless on a scratch save first.
 # --battery runs with the frame-rate cap of 30 that battery mode uses (RICOCHET_FRAME_CAP=30).
 # RICOCHET_BUILD_DIR names another build folder (default: build/ beside scripts/); SDL_RENDER_DRIVER
@@ -60,7 +60,7 @@ elif [ "$late" = 1 ]; then
     echo "set-int nowStage 1000"
     echo "set-int unlockStageMax 1000"
     echo "set-int canFightBoss 1"
-    echo "set-int settingAutoFightBoss 0"
+    echo "set-int settingAutoFightBoss 1"
     echo "set-int weaponNum 9"
     for w in 0 1 2 3 4 5 6 7 8; do echo "set-int weaponLv[$w] 300"; done
     echo "set-int heroAddLevel 5"

@@ -1,7 +1,6 @@
 #include "screen/looks.h"
 
 #include "platform/render/draw_budget.h"
-
 #include "platform/scene/animator.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
