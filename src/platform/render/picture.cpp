@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 namespace platform {
 
@@ -60,6 +62,11 @@ Bounds Clip(float minX, float minY, float maxX, float maxY, int w, int h) {
 
 PixelCanvas::PixelCanvas(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(static_cast<size_t>(width_) * height_, 0) {}
+
+PixelCanvas::PixelCanvas(int width, int height, std::vector<uint32_t> pixels)
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(std::move(pixels)) {
+  pixels_.resize(static_cast<size_t>(width_) * height_, 0);
+}
 
 void PixelCanvas::Clear(Color c) {
   uint32_t v = (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
@@ -223,16 +230,127 @@ const PixelCanvas* PictureLibrary::Get(std::string_view name) {
   return it->second->painted.get();
 }
 
+void PictureLibrary::UseDiskCache(std::string path, std::string key) {
+  cachePath_ = std::move(path);
+  cacheKey_ = std::move(key);
+}
+
+namespace {
+
+constexpr char kCacheMagic[8] = {'R', 'S', 'Q', 'A', 'R', 'T', '1', '\n'};
+
+template <class T>
+bool ReadValue(std::FILE* f, T& v) {
+  return std::fread(&v, sizeof v, 1, f) == 1;
+}
+template <class T>
+bool WriteValue(std::FILE* f, const T& v) {
+  return std::fwrite(&v, sizeof v, 1, f) == 1;
+}
+bool ReadText(std::FILE* f, std::string& s) {
+  uint32_t n = 0;
+  if (!ReadValue(f, n) || n > 4096) return false;
+  s.resize(n);
+  return n == 0 || std::fread(s.data(), 1, n, f) == n;
+}
+bool WriteText(std::FILE* f, const std::string& s) {
+  return WriteValue(f, static_cast<uint32_t>(s.size())) && std::fwrite(s.data(), 1, s.size(), f) == s.size();
+}
+
+}  // namespace
+
+bool PictureLibrary::ReadCache(const std::vector<std::pair<std::string, Entry*>>& work,
+                               std::vector<std::vector<uint32_t>>& pixels) const {
+  pixels.assign(work.size(), {});
+  std::FILE* f = cachePath_.empty() ? nullptr : std::fopen(cachePath_.c_str(), "rb");
+  if (!f) return false;
+  char magic[sizeof kCacheMagic];
+  std::string key;
+  uint32_t count = 0;
+  bool ok = std::fread(magic, 1, sizeof magic, f) == sizeof magic &&
+            std::equal(magic, magic + sizeof magic, kCacheMagic) && ReadText(f, key) && key == cacheKey_ &&
+            ReadValue(f, count);
+  // The file lists pictures in name order, as `work` does; pictures it lacks are painted.
+  size_t at = 0;
+  for (uint32_t i = 0; ok && i < count; ++i) {
+    std::string name;
+    int32_t w = 0, h = 0;
+    ok = ReadText(f, name) && ReadValue(f, w) && ReadValue(f, h) && w >= 0 && h >= 0 && w <= 8192 && h <= 8192;
+    if (!ok) break;
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    while (at < work.size() && work[at].first < name) ++at;
+    const bool wanted = at < work.size() && work[at].first == name && work[at].second->width == w &&
+                        work[at].second->height == h;
+    if (!wanted) {
+      ok = std::fseek(f, static_cast<long>(n * 4), SEEK_CUR) == 0;
+      continue;
+    }
+    pixels[at].resize(n);
+    ok = n == 0 || std::fread(pixels[at].data(), 4, n, f) == n;
+  }
+  std::fclose(f);
+  if (!ok) pixels.assign(work.size(), {});
+  return ok;
+}
+
+void PictureLibrary::WriteCache(const std::vector<std::pair<std::string, Entry*>>& work) {
+  // Written beside and renamed, so a reader never meets half a file.
+  const std::string part = cachePath_ + ".part";
+  std::FILE* f = std::fopen(part.c_str(), "wb");
+  if (!f) return;
+  bool ok = std::fwrite(kCacheMagic, 1, sizeof kCacheMagic, f) == sizeof kCacheMagic && WriteText(f, cacheKey_) &&
+            WriteValue(f, static_cast<uint32_t>(work.size()));
+  for (const auto& [name, e] : work) {
+    if (!ok || stopPainting_) break;
+    Paint(*e);
+    const PixelCanvas& c = *e->painted;
+    ok = WriteText(f, name) && WriteValue(f, static_cast<int32_t>(c.Width())) &&
+         WriteValue(f, static_cast<int32_t>(c.Height())) &&
+         std::fwrite(c.Pixels().data(), 4, c.Pixels().size(), f) == c.Pixels().size();
+  }
+  ok = std::fclose(f) == 0 && ok && !stopPainting_;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(part, cachePath_, ec);
+  if (!ok || ec) std::filesystem::remove(part, ec);
+}
+
 void PictureLibrary::PaintInBackground(int threads) {
   FinishBackground();
   // The entries are fixed here; pictures registered later are painted when first asked for.
-  auto work = std::make_shared<std::vector<Entry*>>();
-  for (auto& [name, e] : entries_) work->push_back(e.get());
-  auto next = std::make_shared<std::atomic<size_t>>(0);
+  auto work = std::make_shared<std::vector<std::pair<std::string, Entry*>>>();
+  for (auto& [name, e] : entries_) work->emplace_back(name, e.get());
   stopPainting_ = false;
+  if (!cachePath_.empty()) {
+    // One thread: reading the file takes a few milliseconds, painting it all a quarter second.
+    painters_.emplace_back([this, work, threads] {
+      std::vector<std::vector<uint32_t>> cached;
+      bool complete = ReadCache(*work, cached);
+      for (size_t i = 0; i < work->size() && !stopPainting_; ++i) {
+        Entry& e = *(*work)[i].second;
+        if (cached[i].empty() && static_cast<size_t>(e.width) * static_cast<size_t>(e.height) > 0) {
+          complete = false;
+          continue;
+        }
+        std::call_once(e.once, [&e, &px = cached[i]] { e.painted = std::make_unique<PixelCanvas>(e.width, e.height, std::move(px)); });
+      }
+      if (complete || stopPainting_) return;
+      // What the file lacked is painted on as many threads as asked, then the file is written.
+      auto next = std::make_shared<std::atomic<size_t>>(0);
+      std::vector<std::thread> helpers;
+      for (int t = 1; t < threads; ++t)
+        helpers.emplace_back([this, work, next] {
+          for (size_t i = (*next)++; i < work->size() && !stopPainting_; i = (*next)++) Paint(*(*work)[i].second);
+        });
+      for (size_t i = (*next)++; i < work->size() && !stopPainting_; i = (*next)++) Paint(*(*work)[i].second);
+      for (std::thread& h : helpers) h.join();
+      WriteCache(*work);
+    });
+    return;
+  }
+  auto next = std::make_shared<std::atomic<size_t>>(0);
   for (int t = 0; t < threads; ++t)
     painters_.emplace_back([this, work, next] {
-      for (size_t i = (*next)++; i < work->size() && !stopPainting_; i = (*next)++) Paint(*(*work)[i]);
+      for (size_t i = (*next)++; i < work->size() && !stopPainting_; i = (*next)++) Paint(*(*work)[i].second);
     });
 }
 

@@ -21,6 +21,8 @@ namespace platform {
 class PixelCanvas {
  public:
   PixelCanvas(int width, int height);
+  // Takes pixels painted before (width * height of them, 0xAARRGGBB).
+  PixelCanvas(int width, int height, std::vector<uint32_t> pixels);
   int Width() const { return width_; }
   int Height() const { return height_; }
   const std::vector<uint32_t>& Pixels() const { return pixels_; }  // 0xAARRGGBB
@@ -63,8 +65,12 @@ class PictureLibrary {
   // Starts painting every registered picture not painted yet on `threads` threads, so that the
   // first frame finds them ready; Get paints on the calling thread whatever is still waiting.
   void PaintInBackground(int threads);
-  // Waits for the background painters.
+  // Waits for the background painters (and the cache file they write).
   void FinishBackground();
+  // PaintInBackground first takes the pictures from `path` when that file was written for the
+  // same `key` and the same names and sizes, and writes it once everything is painted. The key
+  // must change whenever a painter may paint differently (the game uses the program's build).
+  void UseDiskCache(std::string path, std::string key);
   // Drops every painted picture (they are painted again when next asked for); for measurements.
   void Forget();
   std::vector<std::string> Names() const;
@@ -77,6 +83,12 @@ class PictureLibrary {
     std::once_flag once;
   };
   void Paint(Entry& e);
+  // The cached pictures for `work`, in order (empty pixels where the file has none); false when
+  // the file is missing, of another key or damaged.
+  bool ReadCache(const std::vector<std::pair<std::string, Entry*>>& work,
+                 std::vector<std::vector<uint32_t>>& pixels) const;
+  void WriteCache(const std::vector<std::pair<std::string, Entry*>>& work);
+  std::string cachePath_, cacheKey_;
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
   std::vector<std::thread> painters_;
   std::atomic<bool> stopPainting_{false};

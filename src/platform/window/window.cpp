@@ -1,13 +1,16 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/scene/engine.h"
+#include "platform/render/picture.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_renderer.h"
 
@@ -21,6 +24,33 @@ Letterbox ComputeLetterbox(float windowWidth, float windowHeight) {
   box.offsetY = 0.5f * (windowHeight - kCanvasHeight * box.scale);
   return box;
 }
+
+namespace {
+
+// $XDG_CACHE_HOME/ricochet-squad, else ~/.cache/ricochet-squad; empty when neither is known or the
+// folder cannot be made.
+std::string CacheDir() {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = std::filesystem::path(home) / ".cache";
+  else
+    return {};
+  std::error_code ec;
+  std::filesystem::create_directories(base / "ricochet-squad", ec);
+  return ec ? std::string() : (base / "ricochet-squad").string();
+}
+
+// Which build of the program this is: any rebuild (of the art code or anything else) changes it.
+std::string ProgramBuild() {
+  struct stat st {};
+  if (::stat("/proc/self/exe", &st) != 0) return {};
+  return std::to_string(st.st_size) + "-" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + "-" + std::to_string(st.st_ino);
+}
+
+}  // namespace
 
 Vec2 WindowToCanvas(Vec2 p, float windowWidth, float windowHeight) {
   Letterbox box = ComputeLetterbox(windowWidth, windowHeight);
@@ -46,6 +76,11 @@ std::unique_ptr<Window> Window::Open(Engine& engine, std::string& error) {
     height = std::min(height, static_cast<int>(usable.h * 0.9));
   height = std::max(height, 320);
   int width = static_cast<int>(std::lround(height * static_cast<double>(kCanvasWidth) / kCanvasHeight));
+
+  // The art is painted once per build of the program and read back from a file after that (a
+  // quarter of a second of painting at each start otherwise).
+  if (const std::string dir = CacheDir(), build = ProgramBuild(); !dir.empty() && !build.empty())
+    PictureLibrary::Instance().UseDiskCache(dir + "/art.bin", build);
 
   std::unique_ptr<Window> w(new Window());
   w->window_ = SDL_CreateWindow("Ricochet Squad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
