@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,14 +18,20 @@ namespace {
 using platform::SdlRenderer;
 
 // Draws the peak battle: each iteration plays one game frame (not timed) and draws it (timed).
-void RunPeak(benchmark::State& state, SdlRenderer& renderer, bool present) {
+void RunPeak(benchmark::State& state, SdlRenderer& renderer, SDL_Window* window) {
+  const bool present = window != nullptr;
   bench::PeakBattle battle(state, "draw-peak");
   if (!battle.Ok()) return;
   renderer.Render(battle.Scene());  // pictures and texts made once, as in the game's first frame
-  // RICOCHET_PEAK_SHOT=FILE.png keeps a picture of the scene, to look at what is measured.
+  // RICOCHET_PEAK_SHOT=FILE.png keeps a picture of the scene, to look at what is measured; a
+  // window drawn in memory also keeps what it showed, as FILE.png-window.png.
   if (const char* shot = std::getenv("RICOCHET_PEAK_SHOT"); shot && *shot) {
     std::string error;
     if (!renderer.SaveScreenshot(battle.Scene(), shot, error)) state.SkipWithError(error.c_str());
+    if (window && renderer.DrawsInMemory()) {
+      renderer.Draw(battle.Scene());
+      IMG_SavePNG(SDL_GetWindowSurface(window), (std::string(shot) + "-window.png").c_str());
+    }
   }
   std::vector<double> drawMillis;
   double coverage = 0, skipped = 0;
@@ -59,7 +66,7 @@ void DrawPeakFrame(benchmark::State& state) {
     state.SkipWithError("no offscreen renderer");
     return;
   }
-  RunPeak(state, *renderer, false);
+  RunPeak(state, *renderer, nullptr);
 }
 
 // The same scene through the window's renderer and presented, in the default window (450 x 800).
@@ -84,7 +91,7 @@ void DrawPeakFrameWindow(benchmark::State& state) {
       state.SkipWithError(error.c_str());
     } else {
       state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + " / " + renderer->Name());
-      RunPeak(state, *renderer, true);
+      RunPeak(state, *renderer, window);
     }
   }
   SDL_DestroyWindow(window);
