@@ -43,13 +43,16 @@ struct Pieces {
       return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
     };
     for (int i = 0; i < 3; ++i)
-      pieces.push_back({&images[0], 150.0f + 200 * i, 400.0f + 250 * i, 300, 300, next(360) * 1.0, {255, 255, 255, 200}});
+      pieces.push_back(
+          {&images[0], 150.0f + 200 * i, 400.0f + 250 * i, 300, 300, next(360) * 1.0, {255, 255, 255, 200}});
     for (int i = 0; i < 8; ++i)
       pieces.push_back({&images[1], 375, 300.0f + 90 * i, 720, 60, i % 2 ? 90.0 : 0.0, {255, 255, 255, 255}});
     for (int i = 0; i < 48; ++i)
-      pieces.push_back({&images[2], 50.0f + next(650), 350.0f + next(700), 36, 36, next(360) * 1.0, {255, 240, 200, 255}});
+      pieces.push_back(
+          {&images[2], 50.0f + next(650), 350.0f + next(700), 36, 36, next(360) * 1.0, {255, 240, 200, 255}});
     for (int i = 0; i < 32; ++i)
-      pieces.push_back({&images[3], 50.0f + next(650), 350.0f + next(700), 70, 70, next(8) * 45.0, {255, 255, 255, 230}});
+      pieces.push_back(
+          {&images[3], 50.0f + next(650), 350.0f + next(700), 70, 70, next(8) * 45.0, {255, 255, 255, 230}});
   }
 };
 
@@ -86,8 +89,8 @@ void CompositePixman(benchmark::State& state) {
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, frame.data(), kW * 4);
   std::vector<pixman_image_t*> sources;
   for (PremulImage& image : p.images)
-    sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height, image.pixels.data(),
-                                               image.width * 4));
+    sources.push_back(
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height, image.pixels.data(), image.width * 4));
   auto sourceOf = [&](const PremulImage* image) { return sources[static_cast<size_t>(image - p.images.data())]; };
   auto draw = [&] {
     for (const Piece& piece : p.pieces) {
@@ -101,8 +104,10 @@ void CompositePixman(benchmark::State& state) {
       const double rad = piece.degrees * 3.14159265358979323846 / 180.0, c = std::cos(rad), s = std::sin(rad);
       const double reachX = 0.5 * (std::fabs(piece.w * c) + std::fabs(piece.h * s));
       const double reachY = 0.5 * (std::fabs(piece.w * s) + std::fabs(piece.h * c));
-      const int x0 = static_cast<int>(std::floor(piece.cx - reachX)), y0 = static_cast<int>(std::floor(piece.cy - reachY));
-      const int x1 = static_cast<int>(std::ceil(piece.cx + reachX)), y1 = static_cast<int>(std::ceil(piece.cy + reachY));
+      const int x0 = static_cast<int>(std::floor(piece.cx - reachX)),
+                y0 = static_cast<int>(std::floor(piece.cy - reachY));
+      const int x1 = static_cast<int>(std::ceil(piece.cx + reachX)),
+                y1 = static_cast<int>(std::ceil(piece.cy + reachY));
       // Destination pixel (relative to x0, y0) to source pixel: undo the turn about the centre, then scale.
       const double su = piece.image->width / piece.w, sv = piece.image->height / piece.h;
       const double ox = x0 - piece.cx, oy = y0 - piece.cy;

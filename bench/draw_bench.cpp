@@ -156,7 +156,11 @@ void DrawFrameAllTextsNew(benchmark::State& state) { RunFrames(state, 40); }
 void DrawFrameBackLayers(benchmark::State& state) { RunFrames(state, 1, true, true); }
 void DrawFrameBackLayersUncached(benchmark::State& state) { RunFrames(state, 1, true, false); }
 
-BENCHMARK(DrawFrame)->Name("Draw/SyntheticFrame")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(DrawFrame)
+    ->Name("Draw/SyntheticFrame")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(DrawFrameBackLayers)
     ->Name("Draw/SyntheticFrameBackLayers")
     ->Unit(benchmark::kMillisecond)

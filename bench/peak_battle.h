@@ -24,8 +24,8 @@ class PeakBattle {
   static constexpr float kFrame = 1.0f / 60;
 
   explicit PeakBattle(benchmark::State& state, const char* name) {
-    dir_ = std::filesystem::temp_directory_path() / ("ricochet-bench-" + std::string(name) + "-" +
-                                                      std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() /
+           ("ricochet-bench-" + std::string(name) + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     app::Options options;
@@ -46,8 +46,7 @@ class PeakBattle {
     Engine().Frame(kFrame, false);
     FightControl& fc = Control();
     fc.heroNum = 70;
-    for (float* p : {&fc.skillRoundProb, &fc.skillRowColProb, &fc.skillRowProb, &fc.skillColProb,
-                     &fc.skillXRowColProb})
+    for (float* p : {&fc.skillRoundProb, &fc.skillRowColProb, &fc.skillRowProb, &fc.skillColProb, &fc.skillXRowColProb})
       *p = 1;
     fc.InitHero();
     MakeMonstersImmortal();

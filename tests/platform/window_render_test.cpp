@@ -30,8 +30,9 @@ TEST(WindowInMemory, LetterboxesAndClipsAtEveryWindowSize) {
     auto renderer = SdlRenderer::CreateForWindow(window, &error);
     ASSERT_TRUE(renderer) << error;
     ASSERT_TRUE(renderer->DrawsInMemory()) << renderer->Name();
-    platform::PictureLibrary::Instance().Register("window_test_white", 16, 16,
-                                                  [](platform::PixelCanvas& c) { c.Clear({255, 255, 255, 255}); });
+    platform::PictureLibrary::Instance().Register("window_test_white", 16, 16, [](platform::PixelCanvas& c) {
+      c.Clear({255, 255, 255, 255});
+    });
     platform::Scene scene;
     auto square = [&](Node& parent, platform::Vec2 at, Color tint) -> Node& {
       Node& n = scene.CreateNode(parent, "square");
@@ -53,7 +54,8 @@ TEST(WindowInMemory, LetterboxesAndClipsAtEveryWindowSize) {
       int w, h;
       float s, ox, oy;
     };
-    for (const Size& size : {Size{375, 667, 0.5f, 0, 0}, Size{600, 667, 0.5f, 112.5f, 0}, Size{750, 1600, 1.0f, 0, 133}}) {
+    for (const Size& size :
+         {Size{375, 667, 0.5f, 0, 0}, Size{600, 667, 0.5f, 112.5f, 0}, Size{750, 1600, 1.0f, 0, 133}}) {
       SDL_SetWindowSize(window, size.w, size.h);
       SDL_PumpEvents();
       renderer->Draw(scene);
@@ -61,7 +63,8 @@ TEST(WindowInMemory, LetterboxesAndClipsAtEveryWindowSize) {
       ASSERT_TRUE(s);
       ASSERT_EQ(s->w, size.w);
       auto at = [&](float x, float y) {
-        const int px = static_cast<int>(size.ox + (375 + x) * size.s), py = static_cast<int>(size.oy + (667 - y) * size.s);
+        const int px = static_cast<int>(size.ox + (375 + x) * size.s),
+                  py = static_cast<int>(size.oy + (667 - y) * size.s);
         return static_cast<const uint32_t*>(s->pixels)[py * (s->pitch / 4) + px] & 0xFFFFFF;
       };
       const uint32_t back = Rgb(renderer->clearColor);

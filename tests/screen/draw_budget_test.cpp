@@ -34,8 +34,9 @@ class BudgetGuard {
 
 TEST(DrawBudget, DrawsAtMostTheLimitOfACrowdAndEverythingElse) {
   BudgetGuard guard;
-  platform::PictureLibrary::Instance().Register("budget_dot", 4, 4,
-                                                [](platform::PixelCanvas& c) { c.Clear({255, 255, 255, 255}); });
+  platform::PictureLibrary::Instance().Register("budget_dot", 4, 4, [](platform::PixelCanvas& c) {
+    c.Clear({255, 255, 255, 255});
+  });
   DrawBudget::Instance().Limit("BudgetSpark", 10);
   auto renderer = SdlRenderer::CreateOffscreen();
   ASSERT_TRUE(renderer);
@@ -92,8 +93,7 @@ nlohmann::json PlayDrawn(const fs::path& dir, bool budget, size_t& skipped) {
   rt.Frame(1.0f / 60, true);
   FightControl& fc = *rt.Controller();
   fc.heroNum = 24;
-  for (float* p : {&fc.skillRoundProb, &fc.skillRowColProb, &fc.skillRowProb, &fc.skillColProb,
-                   &fc.skillXRowColProb})
+  for (float* p : {&fc.skillRoundProb, &fc.skillRowColProb, &fc.skillRowProb, &fc.skillColProb, &fc.skillXRowColProb})
     *p = 1;
   fc.InitHero();
   skipped = 0;

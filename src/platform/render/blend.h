@@ -47,6 +47,6 @@ size_t BlendImage(const FrameTarget& target, const PremulImage& image, int x, in
 // "Over" through a rotation and scale with nearest sampling: the image's centre lands on (cx, cy)
 // and it covers w x h pixels turned by `degrees` clockwise, mirrored top to bottom when flipY.
 size_t BlendImageTurned(const FrameTarget& target, const PremulImage& image, float cx, float cy, float w, float h,
-                      double degrees, bool flipY, Modulation mod);
+                        double degrees, bool flipY, Modulation mod);
 
 }  // namespace platform

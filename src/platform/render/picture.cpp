@@ -279,8 +279,8 @@ bool PictureLibrary::ReadCache(const std::vector<std::pair<std::string, Entry*>>
     if (!ok) break;
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
     while (at < work.size() && work[at].first < name) ++at;
-    const bool wanted = at < work.size() && work[at].first == name && work[at].second->width == w &&
-                        work[at].second->height == h;
+    const bool wanted =
+        at < work.size() && work[at].first == name && work[at].second->width == w && work[at].second->height == h;
     if (!wanted) {
       ok = std::fseek(f, static_cast<long>(n * 4), SEEK_CUR) == 0;
       continue;
@@ -331,7 +331,9 @@ void PictureLibrary::PaintInBackground(int threads) {
           complete = false;
           continue;
         }
-        std::call_once(e.once, [&e, &px = cached[i]] { e.painted = std::make_unique<PixelCanvas>(e.width, e.height, std::move(px)); });
+        std::call_once(e.once, [&e, &px = cached[i]] {
+          e.painted = std::make_unique<PixelCanvas>(e.width, e.height, std::move(px));
+        });
       }
       if (complete || stopPainting_) return;
       // What the file lacked is painted on as many threads as asked, then the file is written.

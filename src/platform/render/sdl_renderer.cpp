@@ -585,7 +585,8 @@ void SdlRenderer::DrawChildren(Node& node, const Transform& world, Tint tint) {
   }
   // The sample may still be a little over the limit: its oldest members go.
   for (size_t kind = 0; kind < crowds.size(); ++kind)
-    if (crowds[kind].stride > 1) crowds[kind].skip = std::max(0, crowds[kind].sampled - budget.LimitOf(static_cast<int>(kind)));
+    if (crowds[kind].stride > 1)
+      crowds[kind].skip = std::max(0, crowds[kind].sampled - budget.LimitOf(static_cast<int>(kind)));
   for (size_t i = 0; i < children.size(); ++i) {
     Node& child = *children[i];
     const int kind = kinds_[base + i];
@@ -602,9 +603,8 @@ void SdlRenderer::DrawChildren(Node& node, const Transform& world, Tint tint) {
   kinds_.resize(base);
 }
 
-void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size,
-                            const Transform& world, Color color, const PremulImage* premul,
-                            const std::string* turnKey) {
+void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size, const Transform& world,
+                            Color color, const PremulImage* premul, const std::string* turnKey) {
   if ((!texture && !premul) || color.a == 0) return;
   float sx = std::hypot(world.a, world.b);
   if (sx < 1e-6f) return;
@@ -799,7 +799,8 @@ void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint
       const Vec2 c = world.Apply({0, 0});
       const float ocx = outX_ + outScale_ * (kHalfW + c.x), ocy = outY_ + outScale_ * (kHalfH - c.y);
       const float ow = outScale_ * node.size.x * std::hypot(world.a, world.b);
-      const float oh = outScale_ * node.size.y * std::fabs((world.a * world.d - world.b * world.c) / std::hypot(world.a, world.b));
+      const float oh =
+          outScale_ * node.size.y * std::fabs((world.a * world.d - world.b * world.c) / std::hypot(world.a, world.b));
       const long w = std::lround(ocx + 0.5f * ow) - std::lround(ocx - 0.5f * ow);
       const long h = std::lround(ocy + 0.5f * oh) - std::lround(ocy - 0.5f * oh);
       if (w > 0 && h > 0 && w <= 2048 && h <= 2048) {

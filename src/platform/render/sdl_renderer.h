@@ -86,12 +86,12 @@ class SdlRenderer final : public Renderer {
   // node's local units, through the node's world transform. `premul`, the texture's pixels, lets a
   // software frame be blended in place instead of through SDL's per-pixel blitter.
   // `turnKey`, the picture's name, lets a turned piece be drawn from a copy made at that angle.
-  void DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size, const Transform& world,
-                 Color color, const PremulImage* premul = nullptr, const std::string* turnKey = nullptr);
+  void DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size, const Transform& world, Color color,
+                 const PremulImage* premul = nullptr, const std::string* turnKey = nullptr);
   // The picture turned to one of kTurnSteps angles at w x h output pixels; nullptr when it is too
   // large to keep copies of.
-  const PremulImage* TurnedPicture(const std::string& name, const PremulImage& source, float w, float h,
-                                   double degrees, bool flipY);
+  const PremulImage* TurnedPicture(const std::string& name, const PremulImage& source, float w, float h, double degrees,
+                                   bool flipY);
   // The frame in memory when drawing may go straight into it: the offscreen canvas (never SDL's
   // target texture of a window's back layers). SDL's queued drawing is flushed first.
   bool DirectTarget(FrameTarget& target);
