@@ -213,12 +213,13 @@ long MillisecondsSinceLaunch() {
   const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
   std::fclose(f);
   buffer[n] = '\0';
-  // Field 22 counts from the end of the command name, which may hold spaces.
+  // Field 22 counts from the end of the command name, which may hold spaces: 20 fields on.
   const char* p = std::strrchr(buffer, ')');
-  unsigned long long start = 0;
-  if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
-                        &start) != 1)
-    return -1;
+  for (int field = 2; p && field < 22; ++field) p = std::strchr(p + 1, ' ');
+  if (!p) return -1;
+  char* end = nullptr;
+  const unsigned long long start = std::strtoull(p + 1, &end, 10);
+  if (end == p + 1) return -1;
   timespec now{};
   clock_gettime(CLOCK_BOOTTIME, &now);
   const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
@@ -556,7 +557,7 @@ void SdlRenderer::DrawChildren(Node& node, const Transform& world, Tint tint) {
   for (size_t i = 0; i < children.size(); ++i) {
     const Node& child = *children[i];
     const int kind = child.IsAlive() && child.active ? budget.KindOf(child.name) : -1;
-    kinds_[base + i] = static_cast<int8_t>(kind);
+    kinds_[base + i] = static_cast<int16_t>(kind);
     if (kind >= 0) crowded = ++crowds[static_cast<size_t>(kind)].count > budget.LimitOf(kind) || crowded;
   }
   if (!crowded) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/render/blend.h"
@@ -134,7 +135,9 @@ class SdlRenderer final : public Renderer {
     std::string picture;
     int w, h, step;
     bool flip;
-    auto operator<=>(const TurnedKey&) const = default;
+    bool operator<(const TurnedKey& o) const {
+      return std::tie(picture, w, h, step, flip) < std::tie(o.picture, o.w, o.h, o.step, o.flip);
+    }
   };
   static constexpr int kTurnSteps = 64;
   static constexpr size_t kMaxTurnedPixels = size_t{16} << 20;
@@ -143,7 +146,7 @@ class SdlRenderer final : public Renderer {
   // The sampling stride of each crowd (parent id, kind), kept from frame to frame so that the
   // pieces drawn do not change every frame.
   std::map<std::pair<uint64_t, int>, uint32_t> strides_;
-  std::vector<int8_t> kinds_;  // DrawChildren's kind of each child, for every level being drawn
+  std::vector<int16_t> kinds_;  // DrawChildren's kind of each child, for every level being drawn
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;
