@@ -321,22 +321,22 @@ void PictureLibrary::PaintInBackground(int threads) {
   for (auto& [name, e] : entries_) work->emplace_back(name, e.get());
   stopPainting_ = false;
   if (!cachePath_.empty()) {
-    // One thread: reading the file takes a few milliseconds, painting it all a quarter second.
-    painters_.emplace_back([this, work, threads] {
-      std::vector<std::vector<uint32_t>> cached;
-      bool complete = ReadCache(*work, cached);
-      for (size_t i = 0; i < work->size() && !stopPainting_; ++i) {
-        Entry& e = *(*work)[i].second;
-        if (cached[i].empty() && static_cast<size_t>(e.width) * static_cast<size_t>(e.height) > 0) {
-          complete = false;
-          continue;
-        }
-        std::call_once(e.once, [&e, &px = cached[i]] {
-          e.painted = std::make_unique<PixelCanvas>(e.width, e.height, std::move(px));
-        });
+    // Read here: a few milliseconds for the whole file, and then the first frame never finds a
+    // picture still on its way (it would paint it itself).
+    std::vector<std::vector<uint32_t>> cached;
+    bool complete = ReadCache(*work, cached);
+    for (size_t i = 0; i < work->size(); ++i) {
+      Entry& e = *(*work)[i].second;
+      if (cached[i].empty() && static_cast<size_t>(e.width) * static_cast<size_t>(e.height) > 0) {
+        complete = false;
+        continue;
       }
-      if (complete || stopPainting_) return;
-      // What the file lacked is painted on as many threads as asked, then the file is written.
+      std::call_once(e.once,
+                     [&e, &px = cached[i]] { e.painted = std::make_unique<PixelCanvas>(e.width, e.height, std::move(px)); });
+    }
+    if (complete) return;
+    // What the file lacked is painted on as many threads as asked, then the file is written again.
+    painters_.emplace_back([this, work, threads] {
       auto next = std::make_shared<std::atomic<size_t>>(0);
       std::vector<std::thread> helpers;
       for (int t = 1; t < threads; ++t)
@@ -345,7 +345,7 @@ void PictureLibrary::PaintInBackground(int threads) {
         });
       for (size_t i = (*next)++; i < work->size() && !stopPainting_; i = (*next)++) Paint(*(*work)[i].second);
       for (std::thread& h : helpers) h.join();
-      WriteCache(*work);
+      if (!stopPainting_) WriteCache(*work);
     });
     return;
   }
