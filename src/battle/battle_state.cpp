@@ -7,8 +7,8 @@
 
 void BattleState::Load(platform::KeyValueStore& s) {
   // A stage below 1 would give monsters without hit points and a wave that never ends.
-  nowStage = std::max(s.GetInt("nowStage", 1), 1);
-  canFightBoss = s.GetInt("canFightBoss", 0) == 1 ? 1 : 0;
+  nowStage = std::max(s.GetInt(kNowStage, 1), 1);
+  canFightBoss = s.GetInt(kCanFightBoss, 0) == 1 ? 1 : 0;
 }
 
 void BattleState::Dump(nlohmann::json& out) const {

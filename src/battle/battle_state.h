@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -21,6 +22,10 @@ struct BattleState {
   platform::RoutineHandle initMonsterRoutine;  // the running wave routine
   int32_t nowStage = 0;
   int32_t canFightBoss = 0;
+
+  // The keys it is stored under.
+  static constexpr std::string_view kNowStage = "nowStage";
+  static constexpr std::string_view kCanFightBoss = "canFightBoss";
 
   void Load(platform::KeyValueStore& store);
   void Dump(nlohmann::json& out) const;

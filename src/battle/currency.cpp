@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "battle/currency_state.h"
 #include "battle/drop.h"
 #include "game/fight_control.h"
 #include "platform/scene/node_helpers.h"
@@ -26,7 +27,7 @@ int64_t ChangedCounter(int64_t counter, int64_t numAdd) {
   return static_cast<int64_t>(nearest);
 }
 
-void ChangeCounter(FightControl& fc, int64_t& counter, int64_t numAdd, platform::Node* label, const char* key) {
+void ChangeCounter(FightControl& fc, int64_t& counter, int64_t numAdd, platform::Node* label, std::string_view key) {
   counter = ChangedCounter(counter, numAdd);
   platform::SetText(label, fc.ChangeLongNumToStringK(static_cast<double>(counter)));
   if (numAdd != 0) fc.Store().SetString(key, std::to_string(counter));
@@ -100,12 +101,12 @@ void FightControl::ForgetPendingReward(ResourceType type) {
 }
 
 void FightControl::UpdateCoinNum(int64_t numAdd) {
-  ChangeCounter(*this, coinNum, numAdd, coinNumText, "coinNumLong");
+  ChangeCounter(*this, coinNum, numAdd, coinNumText, CurrencyState::kCoinNumLong);
   CountCoinsEarned(numAdd);
 }
 
 void FightControl::UpdateDiamondNum(int64_t numAdd) {
-  ChangeCounter(*this, diamondNum, numAdd, diamondNumText, "diamondNumLong");
+  ChangeCounter(*this, diamondNum, numAdd, diamondNumText, CurrencyState::kDiamondNumLong);
   CountDiamonds(numAdd);
   if (numAdd < 0) {
     costDiamondMax += -static_cast<double>(numAdd);
@@ -114,11 +115,11 @@ void FightControl::UpdateDiamondNum(int64_t numAdd) {
 }
 
 void FightControl::UpdateBlueDiamondNum(int64_t numAdd) {
-  ChangeCounter(*this, blueDiamondNum, numAdd, blueDiamondNumText, "blueDiamondNumLong");
+  ChangeCounter(*this, blueDiamondNum, numAdd, blueDiamondNumText, CurrencyState::kBlueDiamondNumLong);
 }
 
 void FightControl::UpdateRebirthPointNum(int64_t numAdd) {
-  ChangeCounter(*this, rebirthPointNum, numAdd, rebirthPointNumText, "rebirthPointNumLong");
+  ChangeCounter(*this, rebirthPointNum, numAdd, rebirthPointNumText, CurrencyState::kRebirthPointNumLong);
 }
 
 std::vector<Drop*> FightControl::DropsInFlight() {

@@ -7,13 +7,13 @@
 
 void CurrencyState::Load(platform::KeyValueStore& s) {
   // Every counter lies within 0 .. its top, whatever a tampered save says.
-  auto counter = [&s](const char* oldKey, const char* longKey) {
+  auto counter = [&s](std::string_view oldKey, std::string_view longKey) {
     return std::clamp<int64_t>(platform::LoadLong(s, oldKey, longKey), 0, kCounterMax);
   };
-  coinNum = counter("coinNum", "coinNumLong");
-  diamondNum = counter("diamondNum", "diamondNumLong");
-  blueDiamondNum = counter("blueDiamondNum", "blueDiamondNumLong");
-  rebirthPointNum = counter("rebirthPointNum", "rebirthPointNumLong");
+  coinNum = counter(kCoinNum, kCoinNumLong);
+  diamondNum = counter(kDiamondNum, kDiamondNumLong);
+  blueDiamondNum = counter(kBlueDiamondNum, kBlueDiamondNumLong);
+  rebirthPointNum = counter(kRebirthPointNum, kRebirthPointNumLong);
   // A save from before pending rewards has none.
   for (ResourceType t : kResourceTypes)
     PendingOf(t) = std::clamp<int64_t>(platform::ParseInt64(s.GetString(PendingKey(t), "0"), 0), 0, kCounterMax);
@@ -29,14 +29,14 @@ int64_t& CurrencyState::PendingOf(ResourceType type) {
   return pendingCoinNum;
 }
 
-const char* CurrencyState::PendingKey(ResourceType type) {
+std::string_view CurrencyState::PendingKey(ResourceType type) {
   switch (type) {
-    case ResourceType::Diamond: return "pendingDiamondNumLong";
-    case ResourceType::BlueDiamond: return "pendingBlueDiamondNumLong";
-    case ResourceType::RebirthPoint: return "pendingRebirthPointNumLong";
+    case ResourceType::Diamond: return kPendingDiamondNumLong;
+    case ResourceType::BlueDiamond: return kPendingBlueDiamondNumLong;
+    case ResourceType::RebirthPoint: return kPendingRebirthPointNumLong;
     case ResourceType::Coin: break;
   }
-  return "pendingCoinNumLong";
+  return kPendingCoinNumLong;
 }
 
 void CurrencyState::Dump(nlohmann::json& out) const {

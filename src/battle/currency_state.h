@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -25,7 +26,22 @@ struct CurrencyState {
   int64_t pendingCoinNum = 0, pendingDiamondNum = 0, pendingBlueDiamondNum = 0, pendingRebirthPointNum = 0;
 
   int64_t& PendingOf(ResourceType type);
-  static const char* PendingKey(ResourceType type);
+  static std::string_view PendingKey(ResourceType type);
+
+  // The keys it is stored under.
+  static constexpr std::string_view kCoinNumLong = "coinNumLong";
+  static constexpr std::string_view kDiamondNumLong = "diamondNumLong";
+  static constexpr std::string_view kBlueDiamondNumLong = "blueDiamondNumLong";
+  static constexpr std::string_view kRebirthPointNumLong = "rebirthPointNumLong";
+  static constexpr std::string_view kPendingCoinNumLong = "pendingCoinNumLong";
+  static constexpr std::string_view kPendingDiamondNumLong = "pendingDiamondNumLong";
+  static constexpr std::string_view kPendingBlueDiamondNumLong = "pendingBlueDiamondNumLong";
+  static constexpr std::string_view kPendingRebirthPointNumLong = "pendingRebirthPointNumLong";
+  // The 32-bit forms, only read: older saves have them.
+  static constexpr std::string_view kCoinNum = "coinNum";
+  static constexpr std::string_view kDiamondNum = "diamondNum";
+  static constexpr std::string_view kBlueDiamondNum = "blueDiamondNum";
+  static constexpr std::string_view kRebirthPointNum = "rebirthPointNum";
 
   void Load(platform::KeyValueStore& store);
   void Dump(nlohmann::json& out) const;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "battle/battle_state.h"
 #include "battle/monster.h"
 #include "battle/wave_formulas.h"
 #include "game/fight_control.h"
@@ -63,7 +64,7 @@ void FightControl::UpdateStage(bool isStartGame, int32_t stageAdd, FightState fs
   nowStage = battle::AddStage(nowStage, stageAdd);
   if (stageAdd != 0) ReportCustomEvent(CustomEventType::UnlockStage, std::to_string(nowStage));
   platform::SetText(stageText, language->GetLanguageText("Stage", std::to_string(nowStage)));
-  if (stageAdd != 0) Store().SetInt("nowStage", nowStage);
+  if (stageAdd != 0) Store().SetInt(BattleState::kNowStage, nowStage);
   NoteStageReached(nowStage);
   if (fs == FightState::BossFight) {
     platform::SetActive(fightTimeBar, true);
@@ -93,7 +94,7 @@ void FightControl::UpdateCanFightBoss(int32_t v) {
   }
   if (v != canFightBoss) {
     canFightBoss = v;
-    Store().SetInt("canFightBoss", v);
+    Store().SetInt(BattleState::kCanFightBoss, v);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "game/fight_control.h"
+#include "game/save_schema.h"
 #include "platform/store/store.h"
+#include "weapons/weapon_slots.h"
 
 namespace {
 // The first-start rule only applies to devices whose clock says the game was installed before this
@@ -15,9 +17,9 @@ void FightControl::GetCustomData() {
   ShopState::Load(s);
   SettingsState::Load(s);
 
-  isNotNew = s.GetInt("isNotNew", 0);
-  s.SetInt("isNotNew", 1);
-  if (isNotNew == 0 && isTiShen && DeviceNow() <= kFirstStartCutOff) s.SetInt("weaponNum", 8);
+  isNotNew = s.GetInt(game::kIsNotNew, 0);
+  s.SetInt(game::kIsNotNew, 1);
+  if (isNotNew == 0 && isTiShen && DeviceNow() <= kFirstStartCutOff) s.SetInt(WeaponSlots::kWeaponNum, 8);
 
   WeaponSlots::Load(s);
   OfflineState::Load(s);

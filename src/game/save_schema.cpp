@@ -6,7 +6,17 @@
 #include <limits>
 #include <system_error>
 
+#include "battle/battle_state.h"
 #include "battle/currency_state.h"
+#include "progression/golden_weapon_state.h"
+#include "progression/offline_state.h"
+#include "progression/rebirth_state.h"
+#include "progression/statistics_state.h"
+#include "progression/world_boss_state.h"
+#include "rewards/buff_state.h"
+#include "rewards/shop_state.h"
+#include "services/analytics_state.h"
+#include "ui/settings_state.h"
 #include "weapons/weapon_slots.h"
 
 namespace game {
@@ -30,95 +40,95 @@ constexpr KeyRule Whole(std::string_view name, int64_t min, int64_t max) {
 // In the order of docs/save-format.md's key table; each line names the Load that reads it.
 const KeyRule kRules[] = {
     // CurrencyState::Load: 0 .. kCounterMax; the 32-bit forms are only read, as older saves have them.
-    Whole("coinNumLong", 0, kCounterMax),
-    Whole("diamondNumLong", 0, kCounterMax),
-    Whole("blueDiamondNumLong", 0, kCounterMax),
-    Whole("rebirthPointNumLong", 0, kCounterMax),
-    Count("coinNum"),
-    Count("diamondNum"),
-    Count("blueDiamondNum"),
-    Count("rebirthPointNum"),
+    Whole(CurrencyState::kCoinNumLong, 0, kCounterMax),
+    Whole(CurrencyState::kDiamondNumLong, 0, kCounterMax),
+    Whole(CurrencyState::kBlueDiamondNumLong, 0, kCounterMax),
+    Whole(CurrencyState::kRebirthPointNumLong, 0, kCounterMax),
+    Count(CurrencyState::kCoinNum),
+    Count(CurrencyState::kDiamondNum),
+    Count(CurrencyState::kBlueDiamondNum),
+    Count(CurrencyState::kRebirthPointNum),
     // Rewards stored with their cost whose drops had not all arrived; paid at the next start.
-    Whole("pendingCoinNumLong", 0, kCounterMax),
-    Whole("pendingDiamondNumLong", 0, kCounterMax),
-    Whole("pendingBlueDiamondNumLong", 0, kCounterMax),
-    Whole("pendingRebirthPointNumLong", 0, kCounterMax),
+    Whole(CurrencyState::kPendingCoinNumLong, 0, kCounterMax),
+    Whole(CurrencyState::kPendingDiamondNumLong, 0, kCounterMax),
+    Whole(CurrencyState::kPendingBlueDiamondNumLong, 0, kCounterMax),
+    Whole(CurrencyState::kPendingRebirthPointNumLong, 0, kCounterMax),
     // WorldBossState::Load: the bonus level never below 0.
-    Whole("worldBossUpgradeLvLong", 0, kInt64Max),
-    Count("worldBossUpgradeLv"),
+    Whole(WorldBossState::kWorldBossUpgradeLvLong, 0, kInt64Max),
+    Count(WorldBossState::kWorldBossUpgradeLv),
     // BattleState::Load: a stage from 1; the boss flag 0 or 1.
-    Int("nowStage", 1, kInt32Max),
-    Flag("canFightBoss"),
+    Int(BattleState::kNowStage, 1, kInt32Max),
+    Flag(BattleState::kCanFightBoss),
     // GetCustomData: set to 1 on every start.
-    Flag("isNotNew"),
+    Flag(kIsNotNew),
     // WeaponSlots::Load: 1 .. 9 slots open, levels from 0, properties cut at ten groups.
-    Int("weaponNum", 1, WeaponSlots{}.weaponFunctionNumMax),
-    {"weaponLv[", KeyKind::Int, 0, kInt32Max, TextForm::Any, true},
-    {"weaponProperty[", KeyKind::Text, 0, 0, TextForm::PropertyGroups, true},
+    Int(WeaponSlots::kWeaponNum, 1, WeaponSlots{}.weaponFunctionNumMax),
+    {WeaponSlots::kWeaponLv.prefix, KeyKind::Int, 0, kInt32Max, TextForm::Any, true},
+    {WeaponSlots::kWeaponProperty.prefix, KeyKind::Text, 0, 0, TextForm::PropertyGroups, true},
     // The property view takes only ten '0' / '1' flags and reads anything else as all open.
-    {"weaponPropertyLock[", KeyKind::Text, 0, 0, TextForm::LockFlags, true},
+    {WeaponSlots::kWeaponPropertyLock.prefix, KeyKind::Text, 0, 0, TextForm::LockFlags, true},
     // ShopState::Load: 0 .. 5 hero upgrades, today's allowance 0 .. 5, counts from 0.
-    Int("heroAddLevel", 0, 5),
-    Count("shopDiamondAddLevel"),
-    Time("shopBuyDateTime"),
-    Time("shopBuyDay"),
-    Int("shopDiamondLeftTime", 0, 5),
-    Count("shopDiamondFreeAdsLeftTime"),
-    Flag("shopCanBuy"),
+    Int(ShopState::kHeroAddLevel, 0, 5),
+    Count(ShopState::kShopDiamondAddLevel),
+    Time(ShopState::kShopBuyDateTime),
+    Time(ShopState::kShopBuyDay),
+    Int(ShopState::kShopDiamondLeftTime, 0, 5),
+    Count(ShopState::kShopDiamondFreeAdsLeftTime),
+    Flag(ShopState::kShopCanBuy),
     // SettingsState::Load: switches the game writes as 0 or 1.
-    Flag("settingMusic"),
-    Flag("settingShowSkillEffect"),
-    Flag("settingAutoFightBoss"),
-    Flag("settingBatteryMode"),
+    Flag(SettingsState::kSettingMusic),
+    Flag(SettingsState::kSettingShowSkillEffect),
+    Flag(SettingsState::kSettingAutoFightBoss),
+    Flag(SettingsState::kSettingBatteryMode),
     // (Further settings, such as the number notation, go here.)
-    Int("settingNotation", 0, 2),
+    Int(SettingsState::kSettingNotation, 0, 2),
     // OfflineState::Load: times, and a stay away of at most ten hours.
-    Time("offLineStartTime"),
-    Time("offLineEndWebTime"),
-    Int("offLinePastTimeSave", 0, 36000),
+    Time(OfflineState::kOffLineStartTime),
+    Time(OfflineState::kOffLineEndWebTime),
+    Int(OfflineState::kOffLinePastTimeSave, 0, 36000),
     // GoldenWeaponState::Load: a day and counts from 0.
-    Time("goldenWeaponLastDay"),
-    Count("goldenWeaponTimesUsed"),
-    Count("goldenWeaponTimesMax"),
+    Time(GoldenWeaponState::kGoldenWeaponLastDay),
+    Count(GoldenWeaponState::kGoldenWeaponTimesUsed),
+    Count(GoldenWeaponState::kGoldenWeaponTimesMax),
     // WorldBossState::Load.
-    Time("worldBossLastDay"),
-    Time("worldBossLastFightTime"),
-    Count("worldBossBuyFightTimes"),
-    Count("worldBossFightTimesUsed"),
-    Count("worldBossMyKillBossId"),
+    Time(WorldBossState::kWorldBossLastDay),
+    Time(WorldBossState::kWorldBossLastFightTime),
+    Count(WorldBossState::kWorldBossBuyFightTimes),
+    Count(WorldBossState::kWorldBossFightTimesUsed),
+    Count(WorldBossState::kWorldBossMyKillBossId),
     // RebirthState::Load: skill levels 0 .. 200000000.
-    Count("rebirthTimes"),
-    Int("rebirthSkillLvAboutWeapon", 0, 200000000),
-    Int("rebirthSkillLvAboutCoin", 0, 200000000),
-    Int("rebirthSkillLvAboutStage", 0, 200000000),
-    Int("rebirthSkillLvAboutWorldBoss", 0, 200000000),
+    Count(RebirthState::kRebirthTimes),
+    Int(RebirthState::kRebirthSkillLvAboutWeapon, 0, 200000000),
+    Int(RebirthState::kRebirthSkillLvAboutCoin, 0, 200000000),
+    Int(RebirthState::kRebirthSkillLvAboutStage, 0, 200000000),
+    Int(RebirthState::kRebirthSkillLvAboutWorldBoss, 0, 200000000),
     // BuffState::Load: 0 .. 900 seconds left.
-    Int("buffHeroNumLeftTime", 0, 900),
-    Int("buffHeroSpeedLeftTime", 0, 900),
-    Int("buffCoinLeftTime", 0, 900),
+    Int(BuffState::kBuffHeroNumLeftTime, 0, 900),
+    Int(BuffState::kBuffHeroSpeedLeftTime, 0, 900),
+    Int(BuffState::kBuffCoinLeftTime, 0, 900),
     // AnalyticsState::Load: milestone counts from 0, spent totals finite and from 0.
-    Count("unlockStageMax"),
-    Count("unlockStageRecord"),
-    Count("unlockWeaponRecord"),
-    Count("unlockHeroNumMax"),
-    Count("unlockHeroNumRecord"),
-    Count("adsGetDiamondMax"),
-    Count("adsGetDiamondRecord"),
-    {"costDiamondMax", KeyKind::Text, 0, 0, TextForm::DecimalNumber},
-    {"costDiamondRecord", KeyKind::Text, 0, 0, TextForm::DecimalNumber},
+    Count(AnalyticsState::kUnlockStageMax),
+    Count(AnalyticsState::kUnlockStageRecord),
+    Count(AnalyticsState::kUnlockWeaponRecord),
+    Count(AnalyticsState::kUnlockHeroNumMax),
+    Count(AnalyticsState::kUnlockHeroNumRecord),
+    Count(AnalyticsState::kAdsGetDiamondMax),
+    Count(AnalyticsState::kAdsGetDiamondRecord),
+    {AnalyticsState::kCostDiamondMax, KeyKind::Text, 0, 0, TextForm::DecimalNumber},
+    {AnalyticsState::kCostDiamondRecord, KeyKind::Text, 0, 0, TextForm::DecimalNumber},
     // (The statistics counters, named "stat...", go here.)
     // StatisticsState::Load: counts and seconds from 0; the day history is parsed, damage reads as none.
-    Count("statTimePlayed"),
-    Count("statHighestStage"),
-    Count("statBossesBeaten"),
-    Count("statMonstersKilled"),
-    Count("statAdvertsWatched"),
-    Count("statRebirths"),
-    Count("statOfflineTimePaid"),
-    {"statCoinsEarned", KeyKind::Text, 0, 0, TextForm::DecimalNumber},
-    Whole("statDiamondsEarned", 0, kInt64Max),
-    Whole("statDiamondsSpent", 0, kInt64Max),
-    {"statStageHistory", KeyKind::Text, 0, 0, TextForm::Any},
+    Count(StatisticsState::kStatTimePlayed),
+    Count(StatisticsState::kStatHighestStage),
+    Count(StatisticsState::kStatBossesBeaten),
+    Count(StatisticsState::kStatMonstersKilled),
+    Count(StatisticsState::kStatAdvertsWatched),
+    Count(StatisticsState::kStatRebirths),
+    Count(StatisticsState::kStatOfflineTimePaid),
+    {StatisticsState::kStatCoinsEarned, KeyKind::Text, 0, 0, TextForm::DecimalNumber},
+    Whole(StatisticsState::kStatDiamondsEarned, 0, kInt64Max),
+    Whole(StatisticsState::kStatDiamondsSpent, 0, kInt64Max),
+    {StatisticsState::kStatStageHistory, KeyKind::Text, 0, 0, TextForm::Any},
 };
 
 bool AllDigits(std::string_view s) {

@@ -12,6 +12,9 @@
 // game). docs/save-format.md lists the same keys.
 namespace game {
 
+// Set to 1 on every start: 0 (or no key) means the game has never run on this save.
+inline constexpr std::string_view kIsNotNew = "isNotNew";
+
 enum class KeyKind { Int, Text };
 
 // How a text value is checked.

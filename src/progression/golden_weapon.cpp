@@ -12,6 +12,7 @@
 #include "platform/scene/scene.h"
 #include "platform/device/settings.h"
 #include "platform/store/store.h"
+#include "progression/golden_weapon_state.h"
 #include "progression/network_time.h"
 #include "progression/offline_reward.h"
 #include "progression/progression_templates.h"
@@ -40,21 +41,21 @@ platform::Routine GetWebTimeToShowGoldenWeaponView(platform::Scene* scene, uint6
   FightControl* fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc) co_return;
   platform::KeyValueStore& store = fc->Store();
-  int32_t lastDay = store.GetInt("goldenWeaponLastDay", 0);
-  const int32_t max = store.GetInt("goldenWeaponTimesMax", 3);
+  int32_t lastDay = store.GetInt(GoldenWeaponState::kGoldenWeaponLastDay, 0);
+  const int32_t max = store.GetInt(GoldenWeaponState::kGoldenWeaponTimesMax, 3);
   const NetworkTime t = co_await AskNetworkTime{&fc->GetEngine()};
   fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc || !TakeNetworkTimeForPlayer(*fc, t)) co_return;
   const int32_t day = NetworkDayNumber(t.seconds);
   if (lastDay == 0) {
     lastDay = day;
-    store.SetInt("goldenWeaponLastDay", lastDay);
+    store.SetInt(GoldenWeaponState::kGoldenWeaponLastDay, lastDay);
   }
   if (lastDay < day) {
     // However many days have passed, one more use a day.
-    store.SetInt("goldenWeaponTimesMax", max < INT32_MAX ? max + 1 : max);
-    store.SetInt("goldenWeaponTimesUsed", 0);
-    store.SetInt("goldenWeaponLastDay", day);
+    store.SetInt(GoldenWeaponState::kGoldenWeaponTimesMax, max < INT32_MAX ? max + 1 : max);
+    store.SetInt(GoldenWeaponState::kGoldenWeaponTimesUsed, 0);
+    store.SetInt(GoldenWeaponState::kGoldenWeaponLastDay, day);
   }
   platform::Node* area = scene->Find("WeaponPropertyViewArea");
   if (!area) co_return;
@@ -91,8 +92,9 @@ void GoldenWeapon::Start() {
   platform::SetText(addCoinText,
                     language->GetLanguageText("GoldenWeaponAddCoin", fc.ChangeLongNumToStringK(static_cast<double>(addCoinNum))));
   // Damaged counts never show a negative number of uses.
-  goldenWeaponTimesMax = std::max(fc.Store().GetInt("goldenWeaponTimesMax", 3), 0);
-  goldenWeaponTimesUsed = std::clamp(fc.Store().GetInt("goldenWeaponTimesUsed", 0), 0, goldenWeaponTimesMax);
+  goldenWeaponTimesMax = std::max(fc.Store().GetInt(GoldenWeaponState::kGoldenWeaponTimesMax, 3), 0);
+  goldenWeaponTimesUsed =
+      std::clamp(fc.Store().GetInt(GoldenWeaponState::kGoldenWeaponTimesUsed, 0), 0, goldenWeaponTimesMax);
   leftTimes = goldenWeaponTimesMax - goldenWeaponTimesUsed;
   UpdateLeftTimesShow();
   platform::SetText(serverTimeText, language->GetLanguageText("ServerTimeTitle") + " " + progression::ServerClockText(showTime));
@@ -119,7 +121,7 @@ void GoldenWeapon::ClickAddCoinBtn() {
   }
   platform::Transaction commit(fc.Store());  // the use and its coins
   goldenWeaponTimesUsed += 1;
-  fc.Store().SetInt("goldenWeaponTimesUsed", goldenWeaponTimesUsed);
+  fc.Store().SetInt(GoldenWeaponState::kGoldenWeaponTimesUsed, goldenWeaponTimesUsed);
   leftTimes -= 1;
   fc.ReleaseReward(ResourceType::Coin, addCoinNum, 200, GetNode().position, 300, dropArea);
   UpdateLeftTimesShow();

@@ -6,10 +6,10 @@
 #include "platform/store/store_values.h"
 
 void GoldenWeaponState::Load(platform::KeyValueStore& s) {
-  goldenWeaponLastDay = s.GetInt("goldenWeaponLastDay", 0);
+  goldenWeaponLastDay = s.GetInt(kGoldenWeaponLastDay, 0);
   // Counts never below 0 (the view reads the store itself and guards the same way).
-  goldenWeaponTimesMax = std::max(s.GetInt("goldenWeaponTimesMax", 3), 0);
-  goldenWeaponTimesUsed = std::max(s.GetInt("goldenWeaponTimesUsed", 0), 0);
+  goldenWeaponTimesMax = std::max(s.GetInt(kGoldenWeaponTimesMax, 3), 0);
+  goldenWeaponTimesUsed = std::max(s.GetInt(kGoldenWeaponTimesUsed, 0), 0);
 }
 
 void GoldenWeaponState::Dump(nlohmann::json& out) const {

@@ -14,6 +14,7 @@
 #include "platform/device/settings.h"
 #include "platform/store/store.h"
 #include "progression/network_time.h"
+#include "progression/offline_state.h"
 #include "progression/progression_templates.h"
 #include "ui/language.h"
 
@@ -71,7 +72,7 @@ platform::Routine GetWebTimeToReward(platform::Scene* scene, uint64_t controller
   const int32_t elapsed = static_cast<int32_t>(std::clamp<int64_t>(away, 0, kMaxAwaySeconds));
   if (fc->offLinePastTimeSave < elapsed) {
     fc->offLinePastTimeSave = elapsed;
-    fc->Store().SetInt("offLinePastTimeSave", elapsed);
+    fc->Store().SetInt(OfflineState::kOffLinePastTimeSave, elapsed);
   }
   const int32_t seconds = std::min(std::max(elapsed, fc->offLinePastTimeSave), kMaxAwaySeconds);
   const int64_t rate = OffLineCoinRate(fc->nowStage, fc->buffcoinMul, fc->rebirthSkillLvAboutCoin);
@@ -90,15 +91,15 @@ void FightControl::TickOfflineRecord(float frameTime) {
   const int32_t now = DeviceNow();
   if (offLineStartTime == 0) {
     offLineStartTime = now;
-    Store().SetInt("offLineStartTime", now);
+    Store().SetInt(OfflineState::kOffLineStartTime, now);
   }
   const int64_t away = std::max(int64_t{now} - offLineStartTime, int64_t{offLinePastTimeSave});
   if (away >= 60 && canShowOffLineReward) {
     canShowOffLineReward = false;
     GetWebTimeToReward();
-  } else if (away < 60 && Store().GetInt("offLineStartTime", 0) < now) {
+  } else if (away < 60 && Store().GetInt(OfflineState::kOffLineStartTime, 0) < now) {
     offLineStartTime = now;
-    Store().SetInt("offLineStartTime", now);
+    Store().SetInt(OfflineState::kOffLineStartTime, now);
   }
 }
 
@@ -130,14 +131,14 @@ void FightControl::ShowOffLineView(int64_t coin, int64_t diamond) {
 void FightControl::GetOffLineReward(int64_t coin, int64_t diamond) {
   platform::Transaction commit(Store());  // the time away spent and what it pays
   const int32_t now = DeviceNow();
-  if (Store().GetInt("offLineStartTime", 0) < now) {
+  if (Store().GetInt(OfflineState::kOffLineStartTime, 0) < now) {
     offLineStartTime = now;
-    Store().SetInt("offLineStartTime", now);
+    Store().SetInt(OfflineState::kOffLineStartTime, now);
   }
   CountOfflinePaid(coin != 0 || diamond != 0 ? offLinePastTimeSave : 0);  // rebirth closes the view with 0, 0
   if (coin != 0 || diamond != 0) offLineOfferClaimed = true;
   offLinePastTimeSave = 0;
-  Store().SetInt("offLinePastTimeSave", 0);
+  Store().SetInt(OfflineState::kOffLinePastTimeSave, 0);
   canShowOffLineReward = true;
   const platform::Vec2 from = GetNode().position;
   if (coin != 0) ReleaseReward(ResourceType::Coin, coin, 200, from, 300);

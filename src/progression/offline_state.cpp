@@ -6,10 +6,10 @@
 #include "platform/store/store_values.h"
 
 void OfflineState::Load(platform::KeyValueStore& s) {
-  offLineStartTime = s.GetInt("offLineStartTime", 0);
-  offLineEndWebTime = s.GetInt("offLineEndWebTime", 0);
+  offLineStartTime = s.GetInt(kOffLineStartTime, 0);
+  offLineEndWebTime = s.GetInt(kOffLineEndWebTime, 0);
   // The saved stay away is a duration of at most ten hours.
-  offLinePastTimeSave = std::clamp(s.GetInt("offLinePastTimeSave", 0), 0, 36000);
+  offLinePastTimeSave = std::clamp(s.GetInt(kOffLinePastTimeSave, 0), 0, 36000);
 }
 
 void OfflineState::Dump(nlohmann::json& out) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -15,6 +16,11 @@ struct OfflineState {
   bool canShowOffLineReward = true;
   uint64_t offLineObj = 0;  // node id of the open offline view, 0 when none
   bool offLineOfferClaimed = false;  // the offer shown last has been paid (plainly or tripled)
+
+  // The keys it is stored under.
+  static constexpr std::string_view kOffLineStartTime = "offLineStartTime";
+  static constexpr std::string_view kOffLineEndWebTime = "offLineEndWebTime";
+  static constexpr std::string_view kOffLinePastTimeSave = "offLinePastTimeSave";
 
   void Load(platform::KeyValueStore& store);
   void Dump(nlohmann::json& out) const;

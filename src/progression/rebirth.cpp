@@ -11,6 +11,8 @@
 #include "platform/scene/scene.h"
 #include "platform/store/store.h"
 #include "progression/progression_templates.h"
+#include "progression/rebirth_state.h"
+#include "progression/world_boss_state.h"
 #include "ui/language.h"
 #include "weapons/weapon_catalogue.h"
 
@@ -50,23 +52,23 @@ std::string RebirthWeaponGradeName(int32_t lv) {
 
 void FightControl::UpdateRebirthSkillLvAboutWeapon(int32_t numAdd) {
   rebirthSkillLvAboutWeapon = progression::Raised(rebirthSkillLvAboutWeapon, numAdd);
-  if (numAdd != 0) Store().SetInt("rebirthSkillLvAboutWeapon", rebirthSkillLvAboutWeapon);
+  if (numAdd != 0) Store().SetInt(RebirthState::kRebirthSkillLvAboutWeapon, rebirthSkillLvAboutWeapon);
   InitHeroProperty();
 }
 
 void FightControl::UpdateRebirthSkillLvAboutCoin(int32_t numAdd) {
   rebirthSkillLvAboutCoin = progression::Raised(rebirthSkillLvAboutCoin, numAdd);
-  if (numAdd != 0) Store().SetInt("rebirthSkillLvAboutCoin", rebirthSkillLvAboutCoin);
+  if (numAdd != 0) Store().SetInt(RebirthState::kRebirthSkillLvAboutCoin, rebirthSkillLvAboutCoin);
 }
 
 void FightControl::UpdateRebirthSkillLvAboutStage(int32_t numAdd) {
   rebirthSkillLvAboutStage = progression::Raised(rebirthSkillLvAboutStage, numAdd);
-  if (numAdd != 0) Store().SetInt("rebirthSkillLvAboutStage", rebirthSkillLvAboutStage);
+  if (numAdd != 0) Store().SetInt(RebirthState::kRebirthSkillLvAboutStage, rebirthSkillLvAboutStage);
 }
 
 void FightControl::UpdateRebirthSkillLvAboutWorldBoss(int32_t numAdd) {
   rebirthSkillLvAboutWorldBoss = progression::Raised(rebirthSkillLvAboutWorldBoss, numAdd);
-  if (numAdd != 0) Store().SetInt("rebirthSkillLvAboutWorldBoss", rebirthSkillLvAboutWorldBoss);
+  if (numAdd != 0) Store().SetInt(RebirthState::kRebirthSkillLvAboutWorldBoss, rebirthSkillLvAboutWorldBoss);
 }
 
 void FightControl::RebirthToDestroyResource() {
@@ -123,7 +125,7 @@ void Rebirth::Update(float) { UpdateReward(); }
 
 void Rebirth::UpdateContion() {
   // A damaged negative count asks for the first requirement; a huge one for the most there is.
-  rebirthTimes = std::max(fightControl->Store().GetInt("rebirthTimes", 0), 0);
+  rebirthTimes = std::max(fightControl->Store().GetInt(RebirthState::kRebirthTimes, 0), 0);
   conditionStageNum = static_cast<int32_t>(std::min<int64_t>(int64_t{rebirthTimes} * 1000 + 1000, INT32_MAX));
   platform::SetText(conditionText, language->GetLanguageText("RebirthCondition", std::to_string(conditionStageNum)));
 }
@@ -135,10 +137,10 @@ void Rebirth::UpdateReward() {
 
 void Rebirth::UpdateRebirthSkill() {
   platform::KeyValueStore& s = fightControl->Store();
-  rebirthSkillLvAboutWeapon = std::max(s.GetInt("rebirthSkillLvAboutWeapon", 0), 0);
-  rebirthSkillLvAboutCoin = std::max(s.GetInt("rebirthSkillLvAboutCoin", 0), 0);
-  rebirthSkillLvAboutStage = std::max(s.GetInt("rebirthSkillLvAboutStage", 0), 0);
-  rebirthSkillLvAboutWorldBoss = std::max(s.GetInt("rebirthSkillLvAboutWorldBoss", 0), 0);
+  rebirthSkillLvAboutWeapon = std::max(s.GetInt(RebirthState::kRebirthSkillLvAboutWeapon, 0), 0);
+  rebirthSkillLvAboutCoin = std::max(s.GetInt(RebirthState::kRebirthSkillLvAboutCoin, 0), 0);
+  rebirthSkillLvAboutStage = std::max(s.GetInt(RebirthState::kRebirthSkillLvAboutStage, 0), 0);
+  rebirthSkillLvAboutWorldBoss = std::max(s.GetInt(RebirthState::kRebirthSkillLvAboutWorldBoss, 0), 0);
   const Language& l = *language;
   const int32_t w = rebirthSkillLvAboutWeapon;
   const auto str = [](int64_t v) { return std::to_string(v); };
@@ -186,12 +188,12 @@ void Rebirth::ClickRebirthBtn() {
   fc.UpdateBlueDiamondNum(-fc.blueDiamondNum);
   fc.RebirthToDestroyResource();
   fc.UpdateWorldBossUpgradeLv(-fc.worldBossUpgradeLv);
-  fc.Store().SetInt("worldBossBuyFightTimes", 0);
-  fc.Store().SetInt("worldBossFightTimesUsed", 0);
+  fc.Store().SetInt(WorldBossState::kWorldBossBuyFightTimes, 0);
+  fc.Store().SetInt(WorldBossState::kWorldBossFightTimesUsed, 0);
   fc.ShowMsg(language->GetLanguageText("RebirthSucessTips"));
   fc.ReleaseReward(ResourceType::RebirthPoint, rewardNum, 300, GetNode().position, 300, dropArea);
   rebirthTimes = rebirthTimes < INT32_MAX ? rebirthTimes + 1 : rebirthTimes;
-  fc.Store().SetInt("rebirthTimes", rebirthTimes);
+  fc.Store().SetInt(RebirthState::kRebirthTimes, rebirthTimes);
   fc.CountRebirth();
   UpdateContion();
 }

@@ -7,12 +7,12 @@
 
 void RebirthState::Load(platform::KeyValueStore& s) {
   // Skill levels 0 .. 200000000, the same cap the skills are bought up to; rebirths never below 0.
-  auto skill = [&s](const char* key) { return std::clamp(s.GetInt(key, 0), 0, 200000000); };
-  rebirthTimes = std::max(s.GetInt("rebirthTimes", 0), 0);
-  rebirthSkillLvAboutWeapon = skill("rebirthSkillLvAboutWeapon");
-  rebirthSkillLvAboutCoin = skill("rebirthSkillLvAboutCoin");
-  rebirthSkillLvAboutStage = skill("rebirthSkillLvAboutStage");
-  rebirthSkillLvAboutWorldBoss = skill("rebirthSkillLvAboutWorldBoss");
+  auto skill = [&s](std::string_view key) { return std::clamp(s.GetInt(key, 0), 0, 200000000); };
+  rebirthTimes = std::max(s.GetInt(kRebirthTimes, 0), 0);
+  rebirthSkillLvAboutWeapon = skill(kRebirthSkillLvAboutWeapon);
+  rebirthSkillLvAboutCoin = skill(kRebirthSkillLvAboutCoin);
+  rebirthSkillLvAboutStage = skill(kRebirthSkillLvAboutStage);
+  rebirthSkillLvAboutWorldBoss = skill(kRebirthSkillLvAboutWorldBoss);
 }
 
 void RebirthState::Dump(nlohmann::json& out) const {

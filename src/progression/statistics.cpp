@@ -56,15 +56,15 @@ void FightControl::FlushStatistics() {
   const auto whole = static_cast<int32_t>(std::min(statTimePlayed, double{std::numeric_limits<int32_t>::max()}));
   if (whole != statTimePlayedWritten) {
     statTimePlayedWritten = whole;
-    s.SetInt("statTimePlayed", whole);
+    s.SetInt(StatisticsState::kStatTimePlayed, whole);
   }
   if (statKillsPending) {
     statKillsPending = false;
-    s.SetInt("statMonstersKilled", statMonstersKilled);
+    s.SetInt(StatisticsState::kStatMonstersKilled, statMonstersKilled);
   }
   if (statCoinsPending) {
     statCoinsPending = false;
-    s.SetString("statCoinsEarned", DoubleText(statCoinsEarned));
+    s.SetString(StatisticsState::kStatCoinsEarned, DoubleText(statCoinsEarned));
   }
 }
 
@@ -83,42 +83,42 @@ void FightControl::CountCoinsEarned(int64_t n) {
 void FightControl::CountDiamonds(int64_t numAdd) {
   if (numAdd > 0) {
     statDiamondsEarned = Plus64(statDiamondsEarned, numAdd);
-    Store().SetString("statDiamondsEarned", std::to_string(statDiamondsEarned));
+    Store().SetString(StatisticsState::kStatDiamondsEarned, std::to_string(statDiamondsEarned));
   } else if (numAdd < 0 && numAdd != std::numeric_limits<int64_t>::min()) {
     statDiamondsSpent = Plus64(statDiamondsSpent, -numAdd);
-    Store().SetString("statDiamondsSpent", std::to_string(statDiamondsSpent));
+    Store().SetString(StatisticsState::kStatDiamondsSpent, std::to_string(statDiamondsSpent));
   }
 }
 
 void FightControl::CountBossBeaten() {
   statBossesBeaten = Plus(statBossesBeaten, 1);
-  Store().SetInt("statBossesBeaten", statBossesBeaten);
+  Store().SetInt(StatisticsState::kStatBossesBeaten, statBossesBeaten);
 }
 
 void FightControl::CountAdvertWatched() {
   statAdvertsWatched = Plus(statAdvertsWatched, 1);
-  Store().SetInt("statAdvertsWatched", statAdvertsWatched);
+  Store().SetInt(StatisticsState::kStatAdvertsWatched, statAdvertsWatched);
 }
 
 void FightControl::CountRebirth() {
   statRebirths = Plus(statRebirths, 1);
-  Store().SetInt("statRebirths", statRebirths);
+  Store().SetInt(StatisticsState::kStatRebirths, statRebirths);
 }
 
 void FightControl::CountOfflinePaid(int32_t seconds) {
   if (seconds <= 0) return;
   // Never more than the ten hours a claim pays for, whatever a damaged save held.
   statOfflineTimePaid = Plus(statOfflineTimePaid, std::min(seconds, 36000));
-  Store().SetInt("statOfflineTimePaid", statOfflineTimePaid);
+  Store().SetInt(StatisticsState::kStatOfflineTimePaid, statOfflineTimePaid);
 }
 
 void FightControl::NoteStageReached(int32_t stage) {
   if (stage > statHighestStage) {
     statHighestStage = stage;
-    Store().SetInt("statHighestStage", stage);
+    Store().SetInt(StatisticsState::kStatHighestStage, stage);
   }
   if (progression::RecordStageOfDay(statStageHistory, progression::LocalDay(DeviceNow()), stage))
-    Store().SetString("statStageHistory", progression::StageHistoryText(statStageHistory));
+    Store().SetString(StatisticsState::kStatStageHistory, progression::StageHistoryText(statStageHistory));
 }
 
 void FightControl::OpenStatisticsView() {

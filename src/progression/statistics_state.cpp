@@ -108,19 +108,21 @@ int32_t LocalDay(int32_t unixSeconds) {
 void StatisticsState::Load(platform::KeyValueStore& s) {
   // Counters never below 0, totals finite, whatever a damaged save says.
   using platform::LoadCount;
-  auto big = [&s](const char* key) { return std::max<int64_t>(platform::ParseInt64(s.GetString(key, "0"), 0), 0); };
-  statTimePlayedWritten = LoadCount(s, "statTimePlayed");
+  auto big = [&s](std::string_view key) {
+    return std::max<int64_t>(platform::ParseInt64(s.GetString(key, "0"), 0), 0);
+  };
+  statTimePlayedWritten = LoadCount(s, kStatTimePlayed);
   statTimePlayed = statTimePlayedWritten;
-  statHighestStage = LoadCount(s, "statHighestStage");
-  statBossesBeaten = LoadCount(s, "statBossesBeaten");
-  statMonstersKilled = LoadCount(s, "statMonstersKilled");
-  statAdvertsWatched = LoadCount(s, "statAdvertsWatched");
-  statRebirths = LoadCount(s, "statRebirths");
-  statOfflineTimePaid = LoadCount(s, "statOfflineTimePaid");
-  statCoinsEarned = platform::LoadTotal(s, "statCoinsEarned");
-  statDiamondsEarned = big("statDiamondsEarned");
-  statDiamondsSpent = big("statDiamondsSpent");
-  statStageHistory = progression::ParseStageHistory(s.GetString("statStageHistory", ""));
+  statHighestStage = LoadCount(s, kStatHighestStage);
+  statBossesBeaten = LoadCount(s, kStatBossesBeaten);
+  statMonstersKilled = LoadCount(s, kStatMonstersKilled);
+  statAdvertsWatched = LoadCount(s, kStatAdvertsWatched);
+  statRebirths = LoadCount(s, kStatRebirths);
+  statOfflineTimePaid = LoadCount(s, kStatOfflineTimePaid);
+  statCoinsEarned = platform::LoadTotal(s, kStatCoinsEarned);
+  statDiamondsEarned = big(kStatDiamondsEarned);
+  statDiamondsSpent = big(kStatDiamondsSpent);
+  statStageHistory = progression::ParseStageHistory(s.GetString(kStatStageHistory, ""));
   statSinceWrite = 0;
   statKillsPending = statCoinsPending = false;
 }

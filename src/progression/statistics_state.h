@@ -46,6 +46,19 @@ struct StatisticsState {
   int64_t statDiamondsEarned = 0, statDiamondsSpent = 0;
   std::vector<progression::StageDay> statStageHistory;
 
+  // The keys it is stored under.
+  static constexpr std::string_view kStatTimePlayed = "statTimePlayed";
+  static constexpr std::string_view kStatHighestStage = "statHighestStage";
+  static constexpr std::string_view kStatBossesBeaten = "statBossesBeaten";
+  static constexpr std::string_view kStatMonstersKilled = "statMonstersKilled";
+  static constexpr std::string_view kStatAdvertsWatched = "statAdvertsWatched";
+  static constexpr std::string_view kStatRebirths = "statRebirths";
+  static constexpr std::string_view kStatOfflineTimePaid = "statOfflineTimePaid";
+  static constexpr std::string_view kStatCoinsEarned = "statCoinsEarned";
+  static constexpr std::string_view kStatDiamondsEarned = "statDiamondsEarned";
+  static constexpr std::string_view kStatDiamondsSpent = "statDiamondsSpent";
+  static constexpr std::string_view kStatStageHistory = "statStageHistory";
+
   // The batch: game time since the last write, and which batched counters have changed since.
   float statSinceWrite = 0;
   int32_t statTimePlayedWritten = 0;

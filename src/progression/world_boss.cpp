@@ -20,6 +20,7 @@
 #include "progression/golden_weapon.h"
 #include "progression/network_time.h"
 #include "progression/progression_templates.h"
+#include "progression/world_boss_state.h"
 #include "ui/language.h"
 
 namespace progression {
@@ -141,7 +142,7 @@ namespace {
 platform::Routine GetWebTimeToShowWorldBossView(platform::Scene* scene, uint64_t controllerId) {
   FightControl* fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc) co_return;
-  int32_t lastDay = fc->Store().GetInt("worldBossLastDay", 0);
+  int32_t lastDay = fc->Store().GetInt(WorldBossState::kWorldBossLastDay, 0);
   const NetworkTime t = co_await AskNetworkTime{&fc->GetEngine()};
   fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc || !TakeNetworkTimeForPlayer(*fc, t)) co_return;
@@ -149,13 +150,13 @@ platform::Routine GetWebTimeToShowWorldBossView(platform::Scene* scene, uint64_t
   const int32_t day = NetworkDayNumber(t.seconds);
   if (lastDay == 0) {
     lastDay = day;
-    store.SetInt("worldBossLastDay", lastDay);
+    store.SetInt(WorldBossState::kWorldBossLastDay, lastDay);
   }
   if (lastDay < day) {
     lastDay = day;
-    store.SetInt("worldBossLastDay", lastDay);
-    store.SetInt("worldBossBuyFightTimes", 0);
-    store.SetInt("worldBossFightTimesUsed", 0);
+    store.SetInt(WorldBossState::kWorldBossLastDay, lastDay);
+    store.SetInt(WorldBossState::kWorldBossBuyFightTimes, 0);
+    store.SetInt(WorldBossState::kWorldBossFightTimesUsed, 0);
     fc->worldBossBuyFightTimes = 0;
     fc->worldBossFightTimesUsed = 0;
   }
@@ -181,7 +182,7 @@ platform::Routine GetWebTimeToFight(platform::Scene* scene, uint64_t viewId, uin
   v->showTime = t.seconds;
   platform::KeyValueStore& store = fc->Store();
   // Read now, not before the request: of two fights asked for at once, only the first counts.
-  const int32_t last = store.GetInt("worldBossLastFightTime", 0);
+  const int32_t last = store.GetInt(WorldBossState::kWorldBossLastFightTime, 0);
   if (int64_t{t.seconds} - last < kFightInterval) {
     fc->ShowMsg(v->language->GetLanguageText("WorldBossFightIntervalTips"));
     co_return;
@@ -189,17 +190,17 @@ platform::Routine GetWebTimeToFight(platform::Scene* scene, uint64_t viewId, uin
   // The fight used and its reward are one commit; the reward waits as pending for "Claim" (or
   // the next start, when the game closes with the result open).
   platform::Transaction commit(store);
-  store.SetInt("worldBossLastFightTime", t.seconds);
+  store.SetInt(WorldBossState::kWorldBossLastFightTime, t.seconds);
   fc->worldBossLastFightTime = t.seconds;
   v->worldBossFightTimesUsed = Increased(v->worldBossFightTimesUsed);
-  store.SetInt("worldBossFightTimesUsed", v->worldBossFightTimesUsed);
+  store.SetInt(WorldBossState::kWorldBossFightTimesUsed, v->worldBossFightTimesUsed);
   fc->worldBossFightTimesUsed = v->worldBossFightTimesUsed;
   v->UpdateLeftTimesShow();
   platform::SetActive(v->fightResultView, true);
   // The boss the player saw is the one fought, even if its time ran out during the request.
   if (WorldBossKillingBlow(t.seconds, v->bossLifeTimeFirst, v->bossDeadTime)) {
     v->UpdateFightResultView(true);
-    store.SetInt("worldBossMyKillBossId", v->bossID);
+    store.SetInt(WorldBossState::kWorldBossMyKillBossId, v->bossID);
     fc->worldBossMyKillBossId = v->bossID;
   } else {
     v->UpdateFightResultView(false);
@@ -229,7 +230,7 @@ double FightControl::GetWorldBossFightHurt() {
 
 void FightControl::UpdateWorldBossUpgradeLv(int64_t addLv) {
   worldBossUpgradeLv = progression::AddLevels(worldBossUpgradeLv, addLv);
-  if (addLv != 0) Store().SetString("worldBossUpgradeLvLong", std::to_string(worldBossUpgradeLv));
+  if (addLv != 0) Store().SetString(WorldBossState::kWorldBossUpgradeLvLong, std::to_string(worldBossUpgradeLv));
   InitHeroProperty();
   InitHero();
 }
@@ -254,9 +255,10 @@ void WorldBoss::Start() {
   dropArea = GetScene().Find("DropAreaUp");
   platform::KeyValueStore& store = fc.Store();
   // A damaged save may hold negative counts; they read as none.
-  worldBossBuyFightTimes = std::max(store.GetInt("worldBossBuyFightTimes", 0), 0);
-  worldBossFightTimesUsed = std::max(store.GetInt("worldBossFightTimesUsed", 0), 0);
-  worldBossUpgradeLv = std::max<int64_t>(platform::LoadLong(store, "worldBossUpgradeLv", "worldBossUpgradeLvLong"), 0);
+  worldBossBuyFightTimes = std::max(store.GetInt(WorldBossState::kWorldBossBuyFightTimes, 0), 0);
+  worldBossFightTimesUsed = std::max(store.GetInt(WorldBossState::kWorldBossFightTimesUsed, 0), 0);
+  worldBossUpgradeLv = std::max<int64_t>(
+      platform::LoadLong(store, WorldBossState::kWorldBossUpgradeLv, WorldBossState::kWorldBossUpgradeLvLong), 0);
   fc.UpdateResourceAreaShow(2);
   UpdateBossStateShow();
   UpdateLeftTimesShow();
@@ -282,7 +284,7 @@ void WorldBoss::UpdateBossStateShow() {
   bossDeadTime = m.bossDeadTime;
   bossHpPercent = m.bossHpPercent;
   // After my killing blow the next boss is shown, untouched.
-  const bool killedByMe = fightControl->Store().GetInt("worldBossMyKillBossId", 0) == bossID;
+  const bool killedByMe = fightControl->Store().GetInt(WorldBossState::kWorldBossMyKillBossId, 0) == bossID;
   const int64_t shownNumber = killedByMe ? int64_t{bossID} + 1 : bossID;
   platform::SetText(bossNameText,
                     language->GetLanguageText(progression::WorldBossNameKey(worldBossisApple), std::to_string(shownNumber)));
@@ -349,7 +351,7 @@ void WorldBoss::ClickBuyBtnInAddTimesView() {
   fc.ShowMsg(language->GetLanguageText("WorldBossBuyTimesSucessTips"));
   platform::Transaction commit(fc.Store());  // the fight bought and its diamonds
   worldBossBuyFightTimes = progression::Increased(worldBossBuyFightTimes);
-  fc.Store().SetInt("worldBossBuyFightTimes", worldBossBuyFightTimes);
+  fc.Store().SetInt(WorldBossState::kWorldBossBuyFightTimes, worldBossBuyFightTimes);
   fc.worldBossBuyFightTimes = worldBossBuyFightTimes;
   fc.UpdateDiamondNum(-cost);
   UpdateAddTimesView();

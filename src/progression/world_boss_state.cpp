@@ -6,13 +6,13 @@
 #include "platform/store/store_values.h"
 
 void WorldBossState::Load(platform::KeyValueStore& s) {
-  worldBossLastDay = s.GetInt("worldBossLastDay", 0);
-  worldBossLastFightTime = s.GetInt("worldBossLastFightTime", 0);
+  worldBossLastDay = s.GetInt(kWorldBossLastDay, 0);
+  worldBossLastFightTime = s.GetInt(kWorldBossLastFightTime, 0);
   // Counts and the bonus level never below 0.
-  worldBossBuyFightTimes = std::max(s.GetInt("worldBossBuyFightTimes", 0), 0);
-  worldBossFightTimesUsed = std::max(s.GetInt("worldBossFightTimesUsed", 0), 0);
-  worldBossUpgradeLv = std::max<int64_t>(platform::LoadLong(s, "worldBossUpgradeLv", "worldBossUpgradeLvLong"), 0);
-  worldBossMyKillBossId = s.GetInt("worldBossMyKillBossId", 0);
+  worldBossBuyFightTimes = std::max(s.GetInt(kWorldBossBuyFightTimes, 0), 0);
+  worldBossFightTimesUsed = std::max(s.GetInt(kWorldBossFightTimesUsed, 0), 0);
+  worldBossUpgradeLv = std::max<int64_t>(platform::LoadLong(s, kWorldBossUpgradeLv, kWorldBossUpgradeLvLong), 0);
+  worldBossMyKillBossId = s.GetInt(kWorldBossMyKillBossId, 0);
 }
 
 void WorldBossState::Dump(nlohmann::json& out) const {

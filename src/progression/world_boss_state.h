@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -14,6 +15,16 @@ struct WorldBossState {
   int64_t worldBossUpgradeLv = 0;
   int32_t worldBossMyKillBossId = 0;
   int32_t worldBossisApple = 0;  // layout setting
+
+  // The keys it is stored under.
+  static constexpr std::string_view kWorldBossLastDay = "worldBossLastDay";
+  static constexpr std::string_view kWorldBossLastFightTime = "worldBossLastFightTime";
+  static constexpr std::string_view kWorldBossBuyFightTimes = "worldBossBuyFightTimes";
+  static constexpr std::string_view kWorldBossFightTimesUsed = "worldBossFightTimesUsed";
+  static constexpr std::string_view kWorldBossUpgradeLvLong = "worldBossUpgradeLvLong";
+  static constexpr std::string_view kWorldBossMyKillBossId = "worldBossMyKillBossId";
+  // The 32-bit form of the bonus level, only read: older saves have it.
+  static constexpr std::string_view kWorldBossUpgradeLv = "worldBossUpgradeLv";
 
   void Load(platform::KeyValueStore& store);
   void Dump(nlohmann::json& out) const;

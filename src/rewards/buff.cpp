@@ -8,6 +8,7 @@
 #include "platform/base/readable_float.h"
 #include "platform/scene/scene.h"
 #include "platform/store/store.h"
+#include "rewards/buff_state.h"
 #include "rewards/reward_templates.h"
 #include "ui/language.h"
 
@@ -22,11 +23,11 @@ constexpr float kBuffY = -300;
 Buff::Buff() = default;
 Buff::~Buff() = default;
 
-const char* Buff::LeftTimeKey(int32_t type) {
+std::string_view Buff::LeftTimeKey(int32_t type) {
   switch (type) {
-    case 1: return "buffHeroNumLeftTime";
-    case 2: return "buffHeroSpeedLeftTime";
-    default: return "buffCoinLeftTime";
+    case 1: return BuffState::kBuffHeroNumLeftTime;
+    case 2: return BuffState::kBuffHeroSpeedLeftTime;
+    default: return BuffState::kBuffCoinLeftTime;
   }
 }
 

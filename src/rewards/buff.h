@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/scene/behaviour.h"
 
@@ -43,7 +44,7 @@ class Buff final : public platform::Behaviour {
   void DumpFields(nlohmann::json& out) const override;
 
   // The store key that holds the seconds left of buff `type`.
-  static const char* LeftTimeKey(int32_t type);
+  static std::string_view LeftTimeKey(int32_t type);
   // "15:00", "9:05", "1:05": minutes without a leading zero, two-digit seconds.
   static std::string TimeText(int32_t seconds);
 

@@ -7,10 +7,10 @@
 
 void BuffState::Load(platform::KeyValueStore& s) {
   // A running buff has 1 to 900 seconds left: a damaged negative time is idle, a larger one 900.
-  auto seconds = [&s](const char* key) { return std::clamp(s.GetInt(key, 0), 0, 900); };
-  buffHeroNumLeftTime = seconds("buffHeroNumLeftTime");
-  buffHeroSpeedLeftTime = seconds("buffHeroSpeedLeftTime");
-  buffCoinLeftTime = seconds("buffCoinLeftTime");
+  auto seconds = [&s](std::string_view key) { return std::clamp(s.GetInt(key, 0), 0, 900); };
+  buffHeroNumLeftTime = seconds(kBuffHeroNumLeftTime);
+  buffHeroSpeedLeftTime = seconds(kBuffHeroSpeedLeftTime);
+  buffCoinLeftTime = seconds(kBuffCoinLeftTime);
   if (buffHeroNumLeftTime > 0) isBuffHeroNumActive = true;
   if (buffHeroSpeedLeftTime > 0) isBuffHeroSpeedActive = true;
   if (buffCoinLeftTime > 0) buffcoinMul = 2;

@@ -4,6 +4,7 @@
 #include "game/fight_control.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/store/store.h"
+#include "rewards/shop_state.h"
 #include "ui/language.h"
 
 namespace {
@@ -19,18 +20,18 @@ bool FightControl::WatchAdsSuccess() {
   platform::Transaction commit(s);  // the claim counted and its diamonds
   ReleaseReward(ResourceType::Diamond, 100 + 20 * static_cast<int64_t>(shopDiamondAddLevel), 50, {0, -600}, 100);
   shopDiamondAddLevel += 1;
-  s.SetInt("shopDiamondAddLevel", shopDiamondAddLevel);
+  s.SetInt(ShopState::kShopDiamondAddLevel, shopDiamondAddLevel);
   shopBuyDateTime = DeviceNow();
-  s.SetInt("shopBuyDateTime", shopBuyDateTime);
+  s.SetInt(ShopState::kShopBuyDateTime, shopBuyDateTime);
   if (const int32_t day = DayNumber(shopBuyDateTime); day > shopBuyDay) {
     shopBuyDay = day;
-    s.SetInt("shopBuyDay", shopBuyDay);
+    s.SetInt(ShopState::kShopBuyDay, shopBuyDay);
   }
   shopCanBuy = 0;
-  s.SetInt("shopCanBuy", 0);
+  s.SetInt(ShopState::kShopCanBuy, 0);
   shopDiamondLeftTime -= 1;
   if (shopDiamondLeftTime <= 0) shopDiamondLeftTime = 5;
-  s.SetInt("shopDiamondLeftTime", shopDiamondLeftTime);
+  s.SetInt(ShopState::kShopDiamondLeftTime, shopDiamondLeftTime);
   UpdateShopTitleAndTimesText();
   return true;
 }
@@ -41,11 +42,11 @@ void FightControl::UpdateShopTitleAndTimesText() {
   if (const int32_t today = DayNumber(DeviceNow()); today > shopBuyDay) {
     platform::KeyValueStore& s = Store();
     shopDiamondLeftTime = 5;
-    s.SetInt("shopDiamondLeftTime", 5);
+    s.SetInt(ShopState::kShopDiamondLeftTime, 5);
     shopDiamondFreeAdsLeftTime = 100;
-    s.SetInt("shopDiamondFreeAdsLeftTime", 100);
+    s.SetInt(ShopState::kShopDiamondFreeAdsLeftTime, 100);
     shopBuyDay = today;
-    s.SetInt("shopBuyDay", today);
+    s.SetInt(ShopState::kShopBuyDay, today);
   }
   platform::SetText(shopLeftTimesText, "");
 }
@@ -78,7 +79,7 @@ void FightControl::ClickHeroLvUpButton() {
   platform::Transaction commit(Store());  // the diamonds and the hero
   UpdateDiamondNum(-cost);
   heroAddLevel += 1;
-  Store().SetInt("heroAddLevel", heroAddLevel);
+  Store().SetInt(ShopState::kHeroAddLevel, heroAddLevel);
   InitHeroProperty();
   InitHero();
   UpdateHeroLvUpButtonShow();

@@ -8,13 +8,13 @@
 void ShopState::Load(platform::KeyValueStore& s) {
   // Hero upgrades 0 .. 5 (more would overflow the hero count), counters never below 0, the claim
   // flag 0 or 1.
-  heroAddLevel = std::clamp(s.GetInt("heroAddLevel", 0), 0, 5);
-  shopDiamondAddLevel = std::max(s.GetInt("shopDiamondAddLevel", 0), 0);
-  shopDiamondLeftTime = std::clamp(s.GetInt("shopDiamondLeftTime", 5), 0, 5);
-  shopDiamondFreeAdsLeftTime = std::max(s.GetInt("shopDiamondFreeAdsLeftTime", 100), 0);
-  shopBuyDateTime = s.GetInt("shopBuyDateTime", 0);
-  shopBuyDay = s.GetInt("shopBuyDay", 0);
-  shopCanBuy = s.GetInt("shopCanBuy", 1) == 0 ? 0 : 1;
+  heroAddLevel = std::clamp(s.GetInt(kHeroAddLevel, 0), 0, 5);
+  shopDiamondAddLevel = std::max(s.GetInt(kShopDiamondAddLevel, 0), 0);
+  shopDiamondLeftTime = std::clamp(s.GetInt(kShopDiamondLeftTime, 5), 0, 5);
+  shopDiamondFreeAdsLeftTime = std::max(s.GetInt(kShopDiamondFreeAdsLeftTime, 100), 0);
+  shopBuyDateTime = s.GetInt(kShopBuyDateTime, 0);
+  shopBuyDay = s.GetInt(kShopBuyDay, 0);
+  shopCanBuy = s.GetInt(kShopCanBuy, 1) == 0 ? 0 : 1;
 }
 
 void ShopState::Dump(nlohmann::json& out) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -13,6 +14,15 @@ struct ShopState {
   int32_t heroAddLevel = 0;
   int32_t shopDiamondAddLevel = 0, shopDiamondLeftTime = 0, shopDiamondFreeAdsLeftTime = 0;
   int32_t shopBuyDateTime = 0, shopBuyDay = 0, shopCanBuy = 0;
+
+  // The keys it is stored under.
+  static constexpr std::string_view kHeroAddLevel = "heroAddLevel";
+  static constexpr std::string_view kShopDiamondAddLevel = "shopDiamondAddLevel";
+  static constexpr std::string_view kShopDiamondLeftTime = "shopDiamondLeftTime";
+  static constexpr std::string_view kShopDiamondFreeAdsLeftTime = "shopDiamondFreeAdsLeftTime";
+  static constexpr std::string_view kShopBuyDateTime = "shopBuyDateTime";
+  static constexpr std::string_view kShopBuyDay = "shopBuyDay";
+  static constexpr std::string_view kShopCanBuy = "shopCanBuy";
 
   void Load(platform::KeyValueStore& store);
   void Dump(nlohmann::json& out) const;

@@ -3,6 +3,7 @@
 #include "game/fight_control.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/store/store.h"
+#include "rewards/shop_state.h"
 #include "ui/language.h"
 
 // The free claim comes back 59 seconds after the last one; the button counts down meanwhile.
@@ -12,7 +13,7 @@ void FightControl::TickShopCooldown() {
   const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(DeviceNow()) - static_cast<uint32_t>(shopBuyDateTime));
   if (elapsed >= 59) {
     shopCanBuy = 1;
-    Store().SetInt("shopCanBuy", 1);
+    Store().SetInt(ShopState::kShopCanBuy, 1);
     platform::SetText(shopButtonText, language->GetLanguageText("MenuShopBtn"));
     platform::SetActive(shopRedDotObj, true);
   } else {
@@ -26,7 +27,7 @@ void FightControl::TickDayChange() {
   const int32_t today = DayNumber(DeviceNow());
   if (shopBuyDay >= today) return;
   shopBuyDay = today;
-  Store().SetInt("shopBuyDay", shopBuyDay);
+  Store().SetInt(ShopState::kShopBuyDay, shopBuyDay);
   shopDiamondFreeAdsLeftTime = 100;
-  Store().SetInt("shopDiamondFreeAdsLeftTime", 100);
+  Store().SetInt(ShopState::kShopDiamondFreeAdsLeftTime, 100);
 }

@@ -6,6 +6,7 @@
 #include "platform/scene/engine.h"
 #include "platform/sdk/analytics_sdk.h"
 #include "platform/store/store.h"
+#include "services/analytics_state.h"
 
 namespace {
 
@@ -57,28 +58,28 @@ double ParseDouble(const std::string& s) {
 
 void FightControl::ReportCustomEvent(CustomEventType type, const std::string& num) {
   platform::KeyValueStore& s = Store();
-  auto intSaver = [&s](const char* maxKey, const char* recordKey) {
+  auto intSaver = [&s](std::string_view maxKey, std::string_view recordKey) {
     return [&s, maxKey, recordKey](bool isMax, int32_t v) { s.SetInt(isMax ? maxKey : recordKey, v); };
   };
   switch (type) {
     case CustomEventType::UnlockStage: {
       int32_t v = ParseInt(num);
       MilestonePass(*this, unlockStageMax, unlockStageRecord, recordStage, v, true,
-                    intSaver("unlockStageMax", "unlockStageRecord"),
+                    intSaver(AnalyticsState::kUnlockStageMax, AnalyticsState::kUnlockStageRecord),
                     [this](size_t i) { return "unlock_lv" + std::to_string(recordStage[i]) + "_number"; });
       MilestonePass(*this, unlockStageMax, unlockWeaponRecord, recordWeapon, v, false,
-                    intSaver("unlockStageMax", "unlockWeaponRecord"),
+                    intSaver(AnalyticsState::kUnlockStageMax, AnalyticsState::kUnlockWeaponRecord),
                     [this](size_t i) { return std::string(recordWeaponStr[i]); });
       break;
     }
     case CustomEventType::UnlockHeroNum:
       MilestonePass(*this, unlockHeroNumMax, unlockHeroNumRecord, recordHeroNum, ParseInt(num), true,
-                    intSaver("unlockHeroNumMax", "unlockHeroNumRecord"),
+                    intSaver(AnalyticsState::kUnlockHeroNumMax, AnalyticsState::kUnlockHeroNumRecord),
                     [this](size_t i) { return "unlock_hero" + std::to_string(recordHeroNum[i]) + "_number"; });
       break;
     case CustomEventType::AdsGetDiamond:
       MilestonePass(*this, adsGetDiamondMax, adsGetDiamondRecord, recordAdsGetDiamond, ParseInt(num), true,
-                    intSaver("adsGetDiamondMax", "adsGetDiamondRecord"),
+                    intSaver(AnalyticsState::kAdsGetDiamondMax, AnalyticsState::kAdsGetDiamondRecord),
                     [this](size_t i) { return "um_video_ad_watch" + std::to_string(recordAdsGetDiamond[i]); });
       break;
     case CustomEventType::OffLineShow:
@@ -93,7 +94,9 @@ void FightControl::ReportCustomEvent(CustomEventType type, const std::string& nu
     case CustomEventType::CostDiamond:
       MilestonePass(
           *this, costDiamondMax, costDiamondRecord, recordCostDiamond, ParseDouble(num), true,
-          [&s](bool isMax, double v) { s.SetString(isMax ? "costDiamondMax" : "costDiamondRecord", NumberText(v)); },
+          [&s](bool isMax, double v) {
+            s.SetString(isMax ? AnalyticsState::kCostDiamondMax : AnalyticsState::kCostDiamondRecord, NumberText(v));
+          },
           [this](size_t i) { return "um_diamond_use" + NumberText(recordCostDiamond[i]); });
       break;
   }

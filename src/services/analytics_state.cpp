@@ -23,15 +23,15 @@ AnalyticsState::AnalyticsState() {
 void AnalyticsState::Load(platform::KeyValueStore& s) {
   using platform::LoadCount;
   using platform::LoadTotal;
-  unlockStageMax = LoadCount(s, "unlockStageMax");
-  unlockStageRecord = LoadCount(s, "unlockStageRecord");
-  unlockWeaponRecord = LoadCount(s, "unlockWeaponRecord");
-  unlockHeroNumMax = LoadCount(s, "unlockHeroNumMax");
-  unlockHeroNumRecord = LoadCount(s, "unlockHeroNumRecord");
-  adsGetDiamondMax = LoadCount(s, "adsGetDiamondMax");
-  adsGetDiamondRecord = LoadCount(s, "adsGetDiamondRecord");
-  costDiamondMax = LoadTotal(s, "costDiamondMax");
-  costDiamondRecord = LoadTotal(s, "costDiamondRecord");
+  unlockStageMax = LoadCount(s, kUnlockStageMax);
+  unlockStageRecord = LoadCount(s, kUnlockStageRecord);
+  unlockWeaponRecord = LoadCount(s, kUnlockWeaponRecord);
+  unlockHeroNumMax = LoadCount(s, kUnlockHeroNumMax);
+  unlockHeroNumRecord = LoadCount(s, kUnlockHeroNumRecord);
+  adsGetDiamondMax = LoadCount(s, kAdsGetDiamondMax);
+  adsGetDiamondRecord = LoadCount(s, kAdsGetDiamondRecord);
+  costDiamondMax = LoadTotal(s, kCostDiamondMax);
+  costDiamondRecord = LoadTotal(s, kCostDiamondRecord);
 }
 
 void AnalyticsState::Dump(nlohmann::json& out) const {

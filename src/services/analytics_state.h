@@ -17,6 +17,17 @@ struct AnalyticsState {
   int32_t unlockHeroNumMax = 0, unlockHeroNumRecord = 0, adsGetDiamondMax = 0, adsGetDiamondRecord = 0;
   double costDiamondMax = 0, costDiamondRecord = 0;
 
+  // The keys it is stored under.
+  static constexpr std::string_view kUnlockStageMax = "unlockStageMax";
+  static constexpr std::string_view kUnlockStageRecord = "unlockStageRecord";
+  static constexpr std::string_view kUnlockWeaponRecord = "unlockWeaponRecord";
+  static constexpr std::string_view kUnlockHeroNumMax = "unlockHeroNumMax";
+  static constexpr std::string_view kUnlockHeroNumRecord = "unlockHeroNumRecord";
+  static constexpr std::string_view kAdsGetDiamondMax = "adsGetDiamondMax";
+  static constexpr std::string_view kAdsGetDiamondRecord = "adsGetDiamondRecord";
+  static constexpr std::string_view kCostDiamondMax = "costDiamondMax";
+  static constexpr std::string_view kCostDiamondRecord = "costDiamondRecord";
+
   std::array<int32_t, 38> recordStage{};
   std::array<int32_t, 9> recordWeapon{};
   std::array<std::string_view, 9> recordWeaponStr{};

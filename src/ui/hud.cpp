@@ -9,6 +9,7 @@
 #include "ui/language.h"
 #include "ui/msg_show.h"
 #include "ui/notation.h"
+#include "ui/settings_state.h"
 
 namespace {
 // The battery, notation and statistics rows are looked up by name when used rather than bound as
@@ -103,7 +104,7 @@ void FightControl::UpdateMusicSetting(int32_t v) {
   }
   if (v != settingMusic) {
     settingMusic = v;
-    Store().SetInt("settingMusic", v);
+    Store().SetInt(SettingsState::kSettingMusic, v);
   }
 }
 
@@ -113,7 +114,7 @@ void FightControl::UpdateAutoFightBossSetting(int32_t v) {
   ShowPair(autoFightBossOnButton, autoFightBossOffButton, v);
   if (v != settingAutoFightBoss) {
     settingAutoFightBoss = v;
-    Store().SetInt("settingAutoFightBoss", v);
+    Store().SetInt(SettingsState::kSettingAutoFightBoss, v);
   }
 }
 
@@ -123,7 +124,7 @@ void FightControl::UpdateShowSkillEffectSetting(int32_t v) {
   ShowPair(showSkillEffectOnButton, showSkillEffectOffButton, v);
   if (v != settingShowSkillEffect) {
     settingShowSkillEffect = v;
-    Store().SetInt("settingShowSkillEffect", v);
+    Store().SetInt(SettingsState::kSettingShowSkillEffect, v);
   }
 }
 
@@ -137,7 +138,7 @@ void FightControl::UpdateBatteryModeSetting(int32_t v) {
   GetEngine().frameRateCap = v != 0 ? 30 : 0;
   if (v != settingBatteryMode) {
     settingBatteryMode = v;
-    Store().SetInt("settingBatteryMode", v);
+    Store().SetInt(SettingsState::kSettingBatteryMode, v);
   }
 }
 
@@ -155,7 +156,7 @@ void FightControl::UpdateNotationSetting(int32_t v) {
     platform::SetText(ScreenNode(GetNode(), "menuSettingNotationBtnText"), language->GetLanguageText(kNotationNames[v]));
   if (v != settingNotation) {
     settingNotation = v;
-    Store().SetInt("settingNotation", v);
+    Store().SetInt(SettingsState::kSettingNotation, v);
     RefreshAmounts();
   }
 }

@@ -5,12 +5,12 @@
 #include "ui/notation.h"
 
 void SettingsState::Load(platform::KeyValueStore& s) {
-  settingMusic = s.GetInt("settingMusic", 1);
-  settingAutoFightBoss = s.GetInt("settingAutoFightBoss", 0);
-  settingShowSkillEffect = s.GetInt("settingShowSkillEffect", 1);
-  settingBatteryMode = s.GetInt("settingBatteryMode", 0);
+  settingMusic = s.GetInt(kSettingMusic, 1);
+  settingAutoFightBoss = s.GetInt(kSettingAutoFightBoss, 0);
+  settingShowSkillEffect = s.GetInt(kSettingShowSkillEffect, 1);
+  settingBatteryMode = s.GetInt(kSettingBatteryMode, 0);
   // A notation the game does not know reads as the letters.
-  settingNotation = s.GetInt("settingNotation", 0);
+  settingNotation = s.GetInt(kSettingNotation, 0);
   if (settingNotation < 0 || settingNotation >= kNotationCount) settingNotation = 0;
   SetNotation(static_cast<Notation>(settingNotation));
 }

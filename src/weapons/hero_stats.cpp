@@ -7,6 +7,7 @@
 #include "platform/base/dump_field.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/store/store.h"
+#include "progression/rebirth_state.h"
 #include "ui/language.h"
 #include "weapons/property_effects.h"
 
@@ -41,7 +42,7 @@ void FightControl::InitHeroProperty() {
   // Every rebuild starts from a fresh squad; nothing of the last one carries over.
   HeroStats& s = *this;
   s = HeroStats{};
-  rebirthSkillLvAboutWeapon = std::clamp(Store().GetInt("rebirthSkillLvAboutWeapon", 0), 0, 200000000);
+  rebirthSkillLvAboutWeapon = std::clamp(Store().GetInt(RebirthState::kRebirthSkillLvAboutWeapon, 0), 0, 200000000);
   heroAtkMul = static_cast<float>(GetRebirthSkillLvAboutWeaponToFinalHurtPer(rebirthSkillLvAboutWeapon)) / 100.0f + 1.0f;
   heroSpd = heroInitSpd;
   heroNum += heroAddLevel;

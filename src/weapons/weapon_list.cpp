@@ -10,6 +10,7 @@
 #include "weapons/property_generator.h"
 #include "weapons/weapon.h"
 #include "weapons/weapon_catalogue.h"
+#include "weapons/weapon_slots.h"
 #include "weapons/weapon_templates.h"
 
 namespace weapons {
@@ -32,7 +33,7 @@ void FightControl::UpdateWeaponView(bool firstInit) {
     if (nowStage >= weapons::kUnlockStage[static_cast<size_t>(i)]) c = i + 1;
   if (weaponNum < c) {
     weaponNum = c;
-    Store().SetInt("weaponNum", weaponNum);
+    Store().SetInt(WeaponSlots::kWeaponNum, weaponNum);
   }
   if (!firstInit || !weaponView) return;
 
@@ -59,7 +60,7 @@ void FightControl::CompleteWeaponProperties() {
     property.resize(3 * lines);  // a cut group is no line
     for (size_t k = lines; k < wanted; ++k)
       property += weapons::CreateAProperty(id, std::clamp(rebirthSkillLvAboutWeapon, 0, 200000000), Rand());
-    Store().SetString("weaponProperty[" + std::to_string(id) + "]", property);
+    Store().SetString(WeaponSlots::kWeaponProperty(id), property);
   }
 }
 
@@ -73,13 +74,13 @@ void FightControl::UpdateWeaponLv(int32_t weaponID, int32_t addLv) {
   int32_t& lv = weaponLv.at(static_cast<size_t>(weaponID));
   // A level never wraps: the hold on the Shadow Blade could otherwise run past 2^31.
   lv = static_cast<int32_t>(std::clamp<int64_t>(int64_t{lv} + addLv, 0, INT32_MAX));
-  Store().SetInt("weaponLv[" + std::to_string(weaponID) + "]", lv);
+  Store().SetInt(WeaponSlots::kWeaponLv(weaponID), lv);
   InitHeroProperty();
 }
 
 void FightControl::UpdateWeaponProperty(int32_t weaponID, const std::string& property) {
   weaponProperty.at(static_cast<size_t>(weaponID)) = property;
-  Store().SetString("weaponProperty[" + std::to_string(weaponID) + "]", property);
+  Store().SetString(WeaponSlots::kWeaponProperty(weaponID), property);
   InitHeroProperty();
   InitHero();
 }

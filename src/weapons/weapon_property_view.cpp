@@ -11,6 +11,7 @@
 #include "platform/base/readable_float.h"
 #include "platform/scene/scene.h"
 #include "platform/store/store.h"
+#include "progression/rebirth_state.h"
 #include "ui/language.h"
 #include "weapons/property_effects.h"
 #include "weapons/weapon_catalogue.h"
@@ -45,7 +46,8 @@ void WeaponPropertyView::Start() {
   UpdateUpgradeCostCoin();
   UpdateLockArea(true, false, 0, 0);
   UpdateUpgradeButton();
-  rebirthSkillLvAboutWeapon = std::clamp(fightControl->Store().GetInt("rebirthSkillLvAboutWeapon", 0), 0, 200000000);
+  rebirthSkillLvAboutWeapon =
+      std::clamp(fightControl->Store().GetInt(RebirthState::kRebirthSkillLvAboutWeapon, 0), 0, 200000000);
 }
 
 void WeaponPropertyView::InitUITextLanguage() {

@@ -14,6 +14,7 @@
 #include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_property_lock.h"
 #include "weapons/weapon_property_view.h"
+#include "weapons/weapon_slots.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool ValidLockString(const std::string& s) {
 
 }  // namespace
 
-std::string WeaponPropertyView::LockKey() const { return "weaponPropertyLock[" + std::to_string(weaponID) + "]"; }
+std::string WeaponPropertyView::LockKey() const { return WeaponSlots::kWeaponPropertyLock(weaponID); }
 
 std::string WeaponPropertyView::CreateAProperty(int32_t id) {
   return weapons::CreateAProperty(id, rebirthSkillLvAboutWeapon, fightControl->Rand());

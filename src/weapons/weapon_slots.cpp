@@ -8,13 +8,12 @@
 void WeaponSlots::Load(platform::KeyValueStore& s) {
   // 1 .. 9 slots open; levels never below 0; a property string holds at most ten groups (a huge
   // one would make every stats rebuild crawl through it).
-  weaponNum = std::clamp(s.GetInt("weaponNum", 1), 1, weaponFunctionNumMax);
+  weaponNum = std::clamp(s.GetInt(kWeaponNum, 1), 1, weaponFunctionNumMax);
   weaponLv.clear();
   weaponProperty.clear();
   for (int32_t i = 0; i < weaponFunctionNumMax; ++i) {
-    const std::string slot = std::to_string(i) + "]";
-    weaponLv.push_back(std::max(s.GetInt("weaponLv[" + slot, 0), 0));
-    std::string property = s.GetString("weaponProperty[" + slot, "");
+    weaponLv.push_back(std::max(s.GetInt(kWeaponLv(i), 0), 0));
+    std::string property = s.GetString(kWeaponProperty(i), "");
     if (property.size() > 30) property.resize(30);
     weaponProperty.push_back(std::move(property));
   }

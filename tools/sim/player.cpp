@@ -11,7 +11,9 @@
 #include "progression/golden_weapon.h"
 #include "progression/offline_reward.h"
 #include "progression/rebirth.h"
+#include "progression/rebirth_state.h"
 #include "progression/world_boss.h"
+#include "progression/world_boss_state.h"
 #include "rewards/buff.h"
 #include "rewards/thanks.h"
 #include "tools/sim/session.h"
@@ -174,7 +176,7 @@ void Player::Boss() {
 void Player::Rebirth() {
   FightControl& fc = s_.Fc();
   if (!st_.rebirth) return;
-  const int32_t times = std::max(s_.Store().GetInt("rebirthTimes", 0), 0);
+  const int32_t times = std::max(s_.Store().GetInt(RebirthState::kRebirthTimes, 0), 0);
   if (fc.nowStage < 1000 * times + 1000) return;
   if (!OpenSlot(weapons::kRebirthSlot)) return;
   ::Rebirth* r = OpenedView<::Rebirth>(1);
@@ -264,8 +266,8 @@ void Player::WorldBoss() {
   const int32_t left = day > fc.worldBossLastDay
                            ? progression::WorldBossLeftTimes(fc.rebirthSkillLvAboutWorldBoss, 0, 0)
                            : progression::WorldBossLeftTimes(fc.rebirthSkillLvAboutWorldBoss,
-                                                             store.GetInt("worldBossBuyFightTimes", 0),
-                                                             store.GetInt("worldBossFightTimesUsed", 0));
+                                                             store.GetInt(WorldBossState::kWorldBossBuyFightTimes, 0),
+                                                             store.GetInt(WorldBossState::kWorldBossFightTimesUsed, 0));
   if (left <= 0) return;
   if (!st_.worldBossKillingBlow) {
     FightWorldBoss(left);
@@ -307,9 +309,9 @@ void Player::FightWorldBoss(int32_t fights) {
     ::WorldBoss* v = view();
     if (!v || v->leftTimes <= 0) break;
     // Fights must be five seconds apart by the network clock.
-    const int32_t last = store.GetInt("worldBossLastFightTime", 0);
+    const int32_t last = store.GetInt(WorldBossState::kWorldBossLastFightTime, 0);
     s_.RunUntil([&] { return int64_t{s_.Now()} - last >= 6; }, 10);
-    const int32_t killedBefore = store.GetInt("worldBossMyKillBossId", 0);
+    const int32_t killedBefore = store.GetInt(WorldBossState::kWorldBossMyKillBossId, 0);
     if (!s_.Click(Part(v, "fightButton"))) break;
     s_.RunUntil([&] { return !view() || platform::Showing(view()->fightResultView); }, 2);
     v = view();
@@ -318,7 +320,7 @@ void Player::FightWorldBoss(int32_t fights) {
       break;
     }
     ++tally_.worldBossFights;
-    if (store.GetInt("worldBossMyKillBossId", 0) != killedBefore) ++tally_.worldBossKills;
+    if (store.GetInt(WorldBossState::kWorldBossMyKillBossId, 0) != killedBefore) ++tally_.worldBossKills;
     s_.Click(Part(v, "getFightRewardButton"));
   }
   // The blue diamonds fly in; then a long press puts all of them into the attack bonus.

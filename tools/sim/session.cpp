@@ -11,6 +11,7 @@
 #include "game/fight_control.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
+#include "progression/rebirth_state.h"
 
 namespace sim {
 
@@ -151,7 +152,7 @@ void Session::RecordRows(bool away) {
     r.combatPower = fc.GetPowerPoint();
     r.heroCount = 1 + fc.heroAddLevel;
     for (size_t i = 0; i < r.weaponLevels.size(); ++i) r.weaponLevels[i] = fc.GetWeaponLv(static_cast<int32_t>(i));
-    r.rebirths = store_.GetInt("rebirthTimes", 0);
+    r.rebirths = store_.GetInt(RebirthState::kRebirthTimes, 0);
     r.away = away;
     result_.rows.push_back(r);
   }
