@@ -6,6 +6,7 @@
 #include "battle/currency_state.h"
 #include "battle/drop.h"
 #include "game/fight_control.h"
+#include "platform/base/saturating.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
@@ -14,14 +15,10 @@
 
 namespace {
 
-// counter + numAdd, exact, then rounded to the nearest float and pinned to 0 .. kCounterMax.
+// counter + numAdd, exact, then rounded to the nearest float and pinned to 0 .. kCounterMax. A sum
+// that leaves int64 is held at its end, far beyond either end of the range.
 int64_t ChangedCounter(int64_t counter, int64_t numAdd) {
-  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-  // A sum that leaves int64 is far beyond either end of the range.
-  if (numAdd > 0 && counter > kMax - numAdd) return kCounterMax;
-  if (numAdd < 0 && counter < kMin - numAdd) return 0;
-  const float nearest = static_cast<float>(counter + numAdd);
+  const float nearest = static_cast<float>(platform::SaturatingAdd(counter, numAdd));
   if (nearest <= 0.0f) return 0;
   if (nearest >= static_cast<float>(kCounterMax)) return kCounterMax;
   return static_cast<int64_t>(nearest);

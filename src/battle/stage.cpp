@@ -11,6 +11,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/base/random.h"
+#include "platform/base/saturating.h"
 #include "platform/scene/scene.h"
 #include "platform/store/store.h"
 #include "screen/looks.h"
@@ -154,8 +155,7 @@ void FightControl::MonsterDie(int32_t numAdd) {
     CountBossBeaten();
     UpdateCanFightBoss(0);
     const int64_t rise = int64_t{rebirthSkillLvAboutStage} + 1;
-    UpdateStage(false, static_cast<int32_t>(std::min<int64_t>(rise, std::numeric_limits<int32_t>::max())),
-                FightState::NormalFight);
+    UpdateStage(false, platform::ClampTo<int32_t>(rise), FightState::NormalFight);
   } else {
     if (canFightBoss == 0) UpdateCanFightBoss(1);
     UpdateStage(false, 0, FightState::NormalFight);

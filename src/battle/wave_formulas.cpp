@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/base/saturating.h"
+
 namespace battle {
 
 namespace {
@@ -64,8 +66,7 @@ std::string RankPercentText(int32_t s) {
 }
 
 int32_t AddStage(int32_t nowStage, int32_t stageAdd) {
-  const int64_t sum = int64_t{nowStage} + stageAdd;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), kStageMax));
+  return platform::AddClamped(nowStage, stageAdd, std::numeric_limits<int32_t>::min(), kStageMax);
 }
 
 }  // namespace battle

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
+#include "platform/base/saturating.h"
 #include "platform/scene/engine.h"
 #include "platform/net/http_await.h"
 #include "platform/scene/node_helpers.h"
@@ -53,7 +54,7 @@ platform::Routine GetWebTimeToShowGoldenWeaponView(platform::Scene* scene, uint6
   }
   if (lastDay < day) {
     // However many days have passed, one more use a day.
-    store.SetInt(GoldenWeaponState::kGoldenWeaponTimesMax, max < INT32_MAX ? max + 1 : max);
+    store.SetInt(GoldenWeaponState::kGoldenWeaponTimesMax, platform::SaturatingAdd<int32_t>(max, 1));
     store.SetInt(GoldenWeaponState::kGoldenWeaponTimesUsed, 0);
     store.SetInt(GoldenWeaponState::kGoldenWeaponLastDay, day);
   }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
+#include "platform/base/saturating.h"
 #include "platform/scene/engine.h"
 #include "platform/net/http_await.h"
 #include "platform/scene/node_helpers.h"
@@ -69,7 +70,7 @@ platform::Routine GetWebTimeToReward(platform::Scene* scene, uint64_t controller
   // The stay ended at the earlier of the two clocks; 64 bits because the difference of two
   // 32-bit times can leave the 32-bit range.
   const int64_t away = std::min<int64_t>(std::min(startReading, t.seconds), INT32_MAX) - int64_t{fc->offLineStartTime};
-  const int32_t elapsed = static_cast<int32_t>(std::clamp<int64_t>(away, 0, kMaxAwaySeconds));
+  const int32_t elapsed = platform::ClampTo<int32_t>(away, 0, kMaxAwaySeconds);
   if (fc->offLinePastTimeSave < elapsed) {
     fc->offLinePastTimeSave = elapsed;
     fc->Store().SetInt(OfflineState::kOffLinePastTimeSave, elapsed);

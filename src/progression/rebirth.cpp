@@ -6,6 +6,7 @@
 
 #include "battle/drop.h"
 #include "game/fight_control.h"
+#include "platform/base/saturating.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/scene/scene.h"
@@ -26,13 +27,34 @@ constexpr int32_t kRebirthStage = 350;
 // first when the skill is new, else per × level; the level is at most 200000000, so it fits.
 int32_t Cost(int32_t lv, int32_t first, int32_t per) {
   if (lv <= 0) return first;
-  return static_cast<int32_t>(std::min<int64_t>(int64_t{per} * lv, INT32_MAX));
+  return platform::ClampTo<int32_t>(int64_t{per} * lv);
 }
 
-// level + numAdd, never past the cap, never below 0 (a damaged negative level counts as 0).
-int32_t Raised(int32_t lv, int32_t numAdd) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{lv} + numAdd, 0, kSkillMax));
+// level + numAdd, never past the cap, never below 0 (a damaged negative level counts as 0); stored
+// when it was asked to change.
+void RaiseSkill(FightControl& fc, int32_t& lv, std::string_view key, int32_t numAdd) {
+  lv = platform::AddClamped(lv, numAdd, 0, kSkillMax);
+  if (numAdd != 0) fc.Store().SetInt(key, lv);
 }
+
+// What one skill's buy button works on: the view's level and price, and the controller's raise;
+// indexed by RebirthSkill.
+struct SkillButton {
+  int32_t Rebirth::*level;
+  int32_t Rebirth::*cost;
+  void (FightControl::*raise)(int32_t);
+  bool capped;  // only the weapon skill stops (at kWeaponSkillMax), with a message
+};
+constexpr SkillButton kSkillButtons[] = {
+    {&Rebirth::rebirthSkillLvAboutWeapon, &Rebirth::rebirthSkillAboutWeaponCostNum,
+     &FightControl::UpdateRebirthSkillLvAboutWeapon, true},
+    {&Rebirth::rebirthSkillLvAboutCoin, &Rebirth::rebirthSkillAboutCoinCostNum, &FightControl::UpdateRebirthSkillLvAboutCoin,
+     false},
+    {&Rebirth::rebirthSkillLvAboutStage, &Rebirth::rebirthSkillAboutStageCostNum,
+     &FightControl::UpdateRebirthSkillLvAboutStage, false},
+    {&Rebirth::rebirthSkillLvAboutWorldBoss, &Rebirth::rebirthSkillAboutWorldBossCostNum,
+     &FightControl::UpdateRebirthSkillLvAboutWorldBoss, false},
+};
 }  // namespace
 
 int32_t RebirthWeaponSkillCost(int32_t lv) { return Cost(lv, 20, 100); }
@@ -51,24 +73,20 @@ std::string RebirthWeaponGradeName(int32_t lv) {
 // ---- Controller ----
 
 void FightControl::UpdateRebirthSkillLvAboutWeapon(int32_t numAdd) {
-  rebirthSkillLvAboutWeapon = progression::Raised(rebirthSkillLvAboutWeapon, numAdd);
-  if (numAdd != 0) Store().SetInt(RebirthState::kRebirthSkillLvAboutWeapon, rebirthSkillLvAboutWeapon);
+  progression::RaiseSkill(*this, rebirthSkillLvAboutWeapon, RebirthState::kRebirthSkillLvAboutWeapon, numAdd);
   InitHeroProperty();
 }
 
 void FightControl::UpdateRebirthSkillLvAboutCoin(int32_t numAdd) {
-  rebirthSkillLvAboutCoin = progression::Raised(rebirthSkillLvAboutCoin, numAdd);
-  if (numAdd != 0) Store().SetInt(RebirthState::kRebirthSkillLvAboutCoin, rebirthSkillLvAboutCoin);
+  progression::RaiseSkill(*this, rebirthSkillLvAboutCoin, RebirthState::kRebirthSkillLvAboutCoin, numAdd);
 }
 
 void FightControl::UpdateRebirthSkillLvAboutStage(int32_t numAdd) {
-  rebirthSkillLvAboutStage = progression::Raised(rebirthSkillLvAboutStage, numAdd);
-  if (numAdd != 0) Store().SetInt(RebirthState::kRebirthSkillLvAboutStage, rebirthSkillLvAboutStage);
+  progression::RaiseSkill(*this, rebirthSkillLvAboutStage, RebirthState::kRebirthSkillLvAboutStage, numAdd);
 }
 
 void FightControl::UpdateRebirthSkillLvAboutWorldBoss(int32_t numAdd) {
-  rebirthSkillLvAboutWorldBoss = progression::Raised(rebirthSkillLvAboutWorldBoss, numAdd);
-  if (numAdd != 0) Store().SetInt(RebirthState::kRebirthSkillLvAboutWorldBoss, rebirthSkillLvAboutWorldBoss);
+  progression::RaiseSkill(*this, rebirthSkillLvAboutWorldBoss, RebirthState::kRebirthSkillLvAboutWorldBoss, numAdd);
 }
 
 void FightControl::RebirthToDestroyResource() {
@@ -126,7 +144,7 @@ void Rebirth::Update(float) { UpdateReward(); }
 void Rebirth::UpdateContion() {
   // A damaged negative count asks for the first requirement; a huge one for the most there is.
   rebirthTimes = std::max(fightControl->Store().GetInt(RebirthState::kRebirthTimes, 0), 0);
-  conditionStageNum = static_cast<int32_t>(std::min<int64_t>(int64_t{rebirthTimes} * 1000 + 1000, INT32_MAX));
+  conditionStageNum = platform::ClampTo<int32_t>(int64_t{rebirthTimes} * 1000 + 1000);
   platform::SetText(conditionText, language->GetLanguageText("RebirthCondition", std::to_string(conditionStageNum)));
 }
 
@@ -192,7 +210,7 @@ void Rebirth::ClickRebirthBtn() {
   fc.Store().SetInt(WorldBossState::kWorldBossFightTimesUsed, 0);
   fc.ShowMsg(language->GetLanguageText("RebirthSucessTips"));
   fc.ReleaseReward(ResourceType::RebirthPoint, rewardNum, 300, GetNode().position, 300, dropArea);
-  rebirthTimes = rebirthTimes < INT32_MAX ? rebirthTimes + 1 : rebirthTimes;
+  rebirthTimes = platform::SaturatingAdd<int32_t>(rebirthTimes, 1);
   fc.Store().SetInt(RebirthState::kRebirthTimes, rebirthTimes);
   fc.CountRebirth();
   UpdateContion();
@@ -209,46 +227,24 @@ bool Rebirth::Pay(int32_t price) {
 }
 
 // The points spent and the level bought are one commit.
-
-void Rebirth::ClickAddSkillLevelAboutWeapon() {
+void Rebirth::BuySkillLevel(progression::RebirthSkill skill) {
   if (!Started()) return;
-  if (rebirthSkillLvAboutWeapon >= progression::kWeaponSkillMax) {
+  const progression::SkillButton& b = progression::kSkillButtons[static_cast<size_t>(skill)];
+  if (b.capped && this->*b.level >= progression::kWeaponSkillMax) {
     fightControl->ShowMsg(language->GetLanguageText("RebirthUpgradeMaxTips"));
     return;
   }
   platform::Transaction commit(fightControl->Store());
-  if (!Pay(rebirthSkillAboutWeaponCostNum)) return;
-  rebirthSkillLvAboutWeapon += 1;
-  fightControl->UpdateRebirthSkillLvAboutWeapon(1);
+  if (!Pay(this->*b.cost)) return;
+  this->*b.level = platform::SaturatingAdd<int32_t>(this->*b.level, 1);
+  (fightControl->*b.raise)(1);
   UpdateRebirthSkill();
 }
 
-void Rebirth::ClickAddSkillLevelAboutCoin() {
-  if (!Started()) return;
-  platform::Transaction commit(fightControl->Store());
-  if (!Pay(rebirthSkillAboutCoinCostNum)) return;
-  rebirthSkillLvAboutCoin += 1;
-  fightControl->UpdateRebirthSkillLvAboutCoin(1);
-  UpdateRebirthSkill();
-}
-
-void Rebirth::ClickAddSkillLevelAboutStage() {
-  if (!Started()) return;
-  platform::Transaction commit(fightControl->Store());
-  if (!Pay(rebirthSkillAboutStageCostNum)) return;
-  rebirthSkillLvAboutStage += 1;
-  fightControl->UpdateRebirthSkillLvAboutStage(1);
-  UpdateRebirthSkill();
-}
-
-void Rebirth::ClickAddSkillLevelAboutWorldBoss() {
-  if (!Started()) return;
-  platform::Transaction commit(fightControl->Store());
-  if (!Pay(rebirthSkillAboutWorldBossCostNum)) return;
-  rebirthSkillLvAboutWorldBoss += 1;
-  fightControl->UpdateRebirthSkillLvAboutWorldBoss(1);
-  UpdateRebirthSkill();
-}
+void Rebirth::ClickAddSkillLevelAboutWeapon() { BuySkillLevel(progression::RebirthSkill::Weapon); }
+void Rebirth::ClickAddSkillLevelAboutCoin() { BuySkillLevel(progression::RebirthSkill::Coin); }
+void Rebirth::ClickAddSkillLevelAboutStage() { BuySkillLevel(progression::RebirthSkill::Stage); }
+void Rebirth::ClickAddSkillLevelAboutWorldBoss() { BuySkillLevel(progression::RebirthSkill::WorldBoss); }
 
 void Rebirth::ClickClosebtn() {
   fightControl->UpdateResourceAreaShow(1);

@@ -13,6 +13,8 @@ class FightControl;
 class Language;
 
 namespace progression {
+// The four skills a rebirth point buys, in the order of their buttons.
+enum class RebirthSkill { Weapon, Coin, Stage, WorldBoss };
 // Price in rebirth points of the next level of each skill at level `lv`.
 int32_t RebirthWeaponSkillCost(int32_t lv);
 int32_t RebirthCoinSkillCost(int32_t lv);
@@ -81,5 +83,7 @@ class Rebirth final : public platform::Behaviour {
  private:
   // Pays `price` for one level; false (with the message) when the points do not suffice.
   bool Pay(int32_t price);
+  // One level more of `skill`, paid in rebirth points: what each of the four buy buttons does.
+  void BuySkillLevel(progression::RebirthSkill skill);
   std::unique_ptr<Language> ownedLanguage_;
 };

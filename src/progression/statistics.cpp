@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
+#include "platform/base/saturating.h"
 #include "platform/scene/binding.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
@@ -21,14 +22,7 @@
 
 namespace {
 
-int32_t Plus(int32_t v, int64_t add) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + add, 0, std::numeric_limits<int32_t>::max()));
-}
-
-int64_t Plus64(int64_t v, int64_t add) {
-  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-  return add > 0 && v > kMax - add ? kMax : v + add;
-}
+int32_t Plus(int32_t v, int64_t add) { return platform::AddClamped(v, add, 0, std::numeric_limits<int32_t>::max()); }
 
 // A plain decimal (no exponent), as the other totals are kept; a sum of whole coins has no fraction.
 std::string DoubleText(double v) {
@@ -82,10 +76,10 @@ void FightControl::CountCoinsEarned(int64_t n) {
 
 void FightControl::CountDiamonds(int64_t numAdd) {
   if (numAdd > 0) {
-    statDiamondsEarned = Plus64(statDiamondsEarned, numAdd);
+    statDiamondsEarned = platform::SaturatingAdd(statDiamondsEarned, numAdd);
     Store().SetString(StatisticsState::kStatDiamondsEarned, std::to_string(statDiamondsEarned));
   } else if (numAdd < 0 && numAdd != std::numeric_limits<int64_t>::min()) {
-    statDiamondsSpent = Plus64(statDiamondsSpent, -numAdd);
+    statDiamondsSpent = platform::SaturatingAdd(statDiamondsSpent, -numAdd);
     Store().SetString(StatisticsState::kStatDiamondsSpent, std::to_string(statDiamondsSpent));
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/scene/node_helpers.h"
 #include "platform/base/random.h"
 #include "platform/base/readable_float.h"
+#include "platform/base/saturating.h"
 #include "platform/scene/scene.h"
 #include "platform/device/settings.h"
 #include "platform/store/store.h"
@@ -35,18 +36,9 @@ constexpr int32_t kFreeFights = 3;
 constexpr int32_t kFightInterval = 5;
 constexpr int32_t kKillWindow = 3;
 
-int32_t ClampToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
-int32_t Increased(int32_t v) { return v < std::numeric_limits<int32_t>::max() ? v + 1 : v; }
-
 // lv + add within 0 .. int64 max.
 int64_t AddLevels(int64_t lv, int64_t add) {
-  lv = std::max<int64_t>(lv, 0);
-  if (add > 0 && lv > kInt64Max - add) return kInt64Max;
-  return std::max<int64_t>(lv + add, 0);
+  return std::max<int64_t>(platform::SaturatingAdd(std::max<int64_t>(lv, 0), add), 0);
 }
 
 int64_t TimesTen(int64_t v) { return v > kInt64Max / 10 ? kInt64Max : v * 10; }
@@ -66,7 +58,7 @@ float WorldBossHpExponent(int32_t bossID) {
 WorldBossMoment WorldBossAt(int32_t t, int32_t first, const WorldBossLifeTime& lifeTime) {
   const int64_t cycle = lifeTime[10];
   const int64_t diff = int64_t{t} - first;
-  if (diff <= 0) return {1, ClampToInt32(int64_t{first} + lifeTime[1]), 100.0f};
+  if (diff <= 0) return {1, platform::ClampTo<int32_t>(int64_t{first} + lifeTime[1]), 100.0f};
   int64_t k = diff / cycle;
   int64_t b = diff % cycle;
   // The very end of a cycle still belongs to its tenth boss, at its last breath.
@@ -79,8 +71,8 @@ WorldBossMoment WorldBossAt(int32_t t, int32_t first, const WorldBossLifeTime& l
     if (boundary < b) ++j;
   const int64_t n = 10 * k + j;
   WorldBossMoment m;
-  m.bossID = ClampToInt32(n);
-  m.bossDeadTime = ClampToInt32(int64_t{first} + (n / 10) * cycle + lifeTime[static_cast<size_t>(n % 10)]);
+  m.bossID = platform::ClampTo<int32_t>(n);
+  m.bossDeadTime = platform::ClampTo<int32_t>(int64_t{first} + (n / 10) * cycle + lifeTime[static_cast<size_t>(n % 10)]);
   const size_t g = static_cast<size_t>(j - 1);
   const float f = static_cast<float>(b - lifeTime[g]) / static_cast<float>(lifeTime[g + 1] - lifeTime[g]);
   m.bossHpPercent = std::ceil((1.0f - std::pow(f, WorldBossHpExponent(m.bossID))) * 100.0f);
@@ -115,7 +107,7 @@ int64_t WorldBossUpgradeCost(int64_t lv) {
 }
 
 int32_t WorldBossLeftTimes(int32_t rebirthSkillLv, int32_t bought, int32_t used) {
-  return ClampToInt32(int64_t{kFreeFights} + std::max(rebirthSkillLv, 0) + bought - used);
+  return platform::ClampTo<int32_t>(int64_t{kFreeFights} + std::max(rebirthSkillLv, 0) + bought - used);
 }
 
 WorldBossBulkUpgrade WorldBossUpgradeAll(int64_t cost, int64_t blueDiamonds) {
@@ -192,7 +184,7 @@ platform::Routine GetWebTimeToFight(platform::Scene* scene, uint64_t viewId, uin
   platform::Transaction commit(store);
   store.SetInt(WorldBossState::kWorldBossLastFightTime, t.seconds);
   fc->worldBossLastFightTime = t.seconds;
-  v->worldBossFightTimesUsed = Increased(v->worldBossFightTimesUsed);
+  v->worldBossFightTimesUsed = platform::SaturatingAdd<int32_t>(v->worldBossFightTimesUsed, 1);
   store.SetInt(WorldBossState::kWorldBossFightTimesUsed, v->worldBossFightTimesUsed);
   fc->worldBossFightTimesUsed = v->worldBossFightTimesUsed;
   v->UpdateLeftTimesShow();
@@ -350,7 +342,7 @@ void WorldBoss::ClickBuyBtnInAddTimesView() {
   }
   fc.ShowMsg(language->GetLanguageText("WorldBossBuyTimesSucessTips"));
   platform::Transaction commit(fc.Store());  // the fight bought and its diamonds
-  worldBossBuyFightTimes = progression::Increased(worldBossBuyFightTimes);
+  worldBossBuyFightTimes = platform::SaturatingAdd<int32_t>(worldBossBuyFightTimes, 1);
   fc.Store().SetInt(WorldBossState::kWorldBossBuyFightTimes, worldBossBuyFightTimes);
   fc.worldBossBuyFightTimes = worldBossBuyFightTimes;
   fc.UpdateDiamondNum(-cost);
@@ -366,7 +358,7 @@ void WorldBoss::ClickCloseBtnInAddTimesView() {
 void WorldBoss::UpdateUpgradeShow() {
   FightControl& fc = *fightControl;
   const int64_t percent = progression::TimesTen(worldBossUpgradeLv);
-  const int64_t next = percent <= progression::kInt64Max - 10 ? percent + 10 : progression::kInt64Max;
+  const int64_t next = platform::SaturatingAdd<int64_t>(percent, 10);
   platform::SetText(upgradeDesText,
                     language->GetLanguageText("WorldBossBuffDes", std::to_string(percent), std::to_string(next)));
   upgradeCostNum = progression::WorldBossUpgradeCost(worldBossUpgradeLv);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/fight_control.h"
+#include "platform/base/saturating.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
@@ -73,7 +74,7 @@ const std::string& FightControl::GetWeaponProperty(int32_t weaponID) const {
 void FightControl::UpdateWeaponLv(int32_t weaponID, int32_t addLv) {
   int32_t& lv = weaponLv.at(static_cast<size_t>(weaponID));
   // A level never wraps: the hold on the Shadow Blade could otherwise run past 2^31.
-  lv = static_cast<int32_t>(std::clamp<int64_t>(int64_t{lv} + addLv, 0, INT32_MAX));
+  lv = platform::AddClamped(lv, addLv, 0, INT32_MAX);
   Store().SetInt(WeaponSlots::kWeaponLv(weaponID), lv);
   InitHeroProperty();
 }
