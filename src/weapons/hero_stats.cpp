@@ -7,7 +7,6 @@
 #include "platform/base/dump_field.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/store/store.h"
-#include "progression/rebirth_state.h"
 #include "ui/language.h"
 #include "weapons/property_effects.h"
 

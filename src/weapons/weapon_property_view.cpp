@@ -11,7 +11,6 @@
 #include "platform/base/readable_float.h"
 #include "platform/scene/scene.h"
 #include "platform/store/store.h"
-#include "progression/rebirth_state.h"
 #include "ui/language.h"
 #include "weapons/property_effects.h"
 #include "weapons/weapon_catalogue.h"
