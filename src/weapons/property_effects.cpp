@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/saturating.h"
+
 namespace weapons {
 
 namespace {
@@ -88,7 +90,7 @@ void ApplyPropertyGroup(HeroStats& s, PropertyGroup g, int64_t baseAtk, float he
 
 int32_t RebirthWeaponFinalHurtPer(int32_t lv) {
   // A corrupt negative level must not overflow.
-  if (lv <= 20) return static_cast<int32_t>(std::max<int64_t>(int64_t{5} * lv, INT32_MIN));
+  if (lv <= 20) return platform::ClampTo<int32_t>(int64_t{5} * lv);
   if (lv <= 40) return 10 * lv - 100;
   if (lv <= 60) return 20 * lv - 500;
   if (lv <= 80) return 30 * lv - 1100;
