@@ -48,8 +48,8 @@ struct SkillButton {
 constexpr SkillButton kSkillButtons[] = {
     {&Rebirth::rebirthSkillLvAboutWeapon, &Rebirth::rebirthSkillAboutWeaponCostNum,
      &FightControl::UpdateRebirthSkillLvAboutWeapon, true},
-    {&Rebirth::rebirthSkillLvAboutCoin, &Rebirth::rebirthSkillAboutCoinCostNum, &FightControl::UpdateRebirthSkillLvAboutCoin,
-     false},
+    {&Rebirth::rebirthSkillLvAboutCoin, &Rebirth::rebirthSkillAboutCoinCostNum,
+     &FightControl::UpdateRebirthSkillLvAboutCoin, false},
     {&Rebirth::rebirthSkillLvAboutStage, &Rebirth::rebirthSkillAboutStageCostNum,
      &FightControl::UpdateRebirthSkillLvAboutStage, false},
     {&Rebirth::rebirthSkillLvAboutWorldBoss, &Rebirth::rebirthSkillAboutWorldBossCostNum,

@@ -72,7 +72,8 @@ WorldBossMoment WorldBossAt(int32_t t, int32_t first, const WorldBossLifeTime& l
   const int64_t n = 10 * k + j;
   WorldBossMoment m;
   m.bossID = platform::ClampTo<int32_t>(n);
-  m.bossDeadTime = platform::ClampTo<int32_t>(int64_t{first} + (n / 10) * cycle + lifeTime[static_cast<size_t>(n % 10)]);
+  m.bossDeadTime =
+      platform::ClampTo<int32_t>(int64_t{first} + (n / 10) * cycle + lifeTime[static_cast<size_t>(n % 10)]);
   const size_t g = static_cast<size_t>(j - 1);
   const float f = static_cast<float>(b - lifeTime[g]) / static_cast<float>(lifeTime[g + 1] - lifeTime[g]);
   m.bossHpPercent = std::ceil((1.0f - std::pow(f, WorldBossHpExponent(m.bossID))) * 100.0f);
