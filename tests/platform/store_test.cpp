@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -295,24 +296,30 @@ TEST(SqliteStoreTest, ReopeningKeepsEveryValue) {
 
 // With automatic checkpoints off, only the background checkpoints let the WAL start over; if they
 // did nothing the journal would grow by a page per write for ever.
+// Writes without a pause (a script at full speed) never leave the background checkpoint an idle
+// moment: without the writer's restart past a few MB the log grew by a page per write.
 TEST(SqliteStoreTest, BackgroundCheckpointsLetTheJournalStartOver) {
   TempDir dir;
   std::string path = dir.File("save.db");
   std::string error;
   auto store = SqliteStore::Open(path, error);
   ASSERT_TRUE(store) << error;
-  for (int i = 0; i < 2500; ++i) store->SetInt("k" + std::to_string(i % 40), i);
-  const uintmax_t burst = fs::file_size(path + "-wal");
-  ASSERT_GT(burst, 8u << 20);
+  uintmax_t peak = 0;
+  for (int i = 0; i < 25000; ++i) {
+    store->SetInt("k" + std::to_string(i % 40), i);
+    if (i % 250 == 0) peak = std::max(peak, fs::file_size(path + "-wal"));
+  }
+  EXPECT_GT(peak, 2u << 20);
+  EXPECT_LT(peak, 24u << 20) << "25000 writes of a page each ran the log up to " << (peak >> 20) << " MB";
 
-  uintmax_t size = burst;
+  uintmax_t size = fs::file_size(path + "-wal");
   for (int tries = 0; tries < 100 && size > (4u << 20); ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     store->SetInt("tick", tries);
     size = fs::file_size(path + "-wal");
   }
   EXPECT_LE(size, 4u << 20) << "the WAL was never checkpointed and restarted";
-  EXPECT_EQ(store->GetInt("k19", -1), 2499);
+  EXPECT_EQ(store->GetInt("k19", -1), 24979);
 }
 
 TEST(SqliteStoreTest, OnlyOneOpenAtATime) {
@@ -497,6 +504,19 @@ TEST(SqliteStoreTest, RefusedSavesAreLeftUntouchedWithNothingBeside) {
          chmod(p.c_str(), 0444);
          return p;
        }, true},
+      {"a save with a second name", "2 names (hard links)",
+       [](const std::string& d) {
+         std::string p = d + "/save.db";
+         MakeSave(p);
+         fs::create_hard_link(p, d + "/copy.db");
+         return p;
+       }, false},
+      {"the second name of a save", "2 names (hard links)",
+       [](const std::string& d) {
+         MakeSave(d + "/save.db");
+         fs::create_hard_link(d + "/save.db", d + "/copy.db");
+         return d + "/copy.db";
+       }, false},
       {"a save in a read-only folder", "Cannot write in the folder",
        [](const std::string& d) {
          std::string p = d + "/save.db";
@@ -548,6 +568,8 @@ TEST(SqliteStoreTest, ADefinitionWrittenDifferentlyButTheSameIsAccepted) {
   const char* definitions[] = {
       "create table kv(key text primary key not null,value not null)without rowid",
       "CREATE TABLE kv (\n  key   TEXT PRIMARY KEY NOT NULL,\n  value NOT NULL\n) WITHOUT ROWID",
+      // SQLite's names do not depend on case: this is the same table.
+      "CREATE TABLE KV (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
   };
   for (const char* definition : definitions) {
     SCOPED_TRACE(definition);
@@ -586,7 +608,15 @@ TEST(SqliteStoreTest, TheLockHoldsThroughSymbolicAndHardLinks) {
   EXPECT_FALSE(fs::exists(path + ".lock"));
   EXPECT_EQ(first->GetInt("coins", 0), 5);
 
+  // Once nobody holds it, the second name is what is refused, by either name; with one name left
+  // the save opens, through a symbolic link too.
   first.reset();
+  for (const char* name : {"save.db", "elsewhere/hard.db"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(SqliteStore::Open(dir.File(name), error));
+    EXPECT_NE(error.find("hard links"), std::string::npos) << error;
+  }
+  fs::remove(dir.File("elsewhere/hard.db"));
   auto viaLink = SqliteStore::Open(dir.File("elsewhere/sym.db"), error);
   ASSERT_TRUE(viaLink) << error;
   EXPECT_EQ(viaLink->GetInt("coins", 0), 5);

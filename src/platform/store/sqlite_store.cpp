@@ -38,6 +38,8 @@ constexpr int32_t kFormatVersion = 1;
 // Checkpoint after this many commits, or after kCheckpointPeriod when there was any commit at all.
 constexpr uint32_t kCheckpointEvery = 512;
 constexpr auto kCheckpointPeriod = std::chrono::milliseconds(250);
+// Log frames (pages of 4 KiB) beyond which the writer restarts the log: 4 MiB.
+constexpr int kRestartLogFrames = 1024;
 constexpr int kBusyTimeoutMs = 5000;
 
 constexpr char kSqliteHeader[16] = "SQLite format 3";  // the 16th byte is the terminating NUL
@@ -135,8 +137,11 @@ SchemaState CheckSchema(sqlite3* db, std::string& reason) {
   // names but another type, a CHECK or a default would take values the game cannot read back.
   int64_t others = 0;
   std::string definition;
-  if (!QueryInt(db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv'", others, reason) ||
-      !QueryText(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv'",
+  // SQLite compares names without regard to case, so a table a tool created as KV is the same one.
+  if (!QueryInt(db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv' COLLATE NOCASE", others,
+                reason) ||
+      !QueryText(db,
+                 "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv' COLLATE NOCASE",
                  definition, reason)) {
     reason = "the save's tables cannot be read (" + reason + ")";
     return IsCorruption(db) ? SchemaState::Unreadable : SchemaState::Foreign;
@@ -256,6 +261,16 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     }
     return refuse(std::string("cannot lock it (") + std::strerror(errno) + ")");
   }
+  // SQLite names the journal after the name it was opened by, so a second name for the same file
+  // has a journal of its own: a run killed on one name leaves a journal that a later run on that
+  // name plays over the newer file. Checked after the lock, so a game running on the other name is
+  // reported as such.
+  if (st.st_nlink > 1) {
+    return refuse("it has " + std::to_string(st.st_nlink) +
+                  " names (hard links), and progress made through one of them can be lost through "
+                  "another; keep one name (remove the others, which `find / -samefile` lists) or "
+                  "copy the file to a save of its own, then start again");
+  }
 
   // SQLite follows symbolic links and keeps its journal files beside the real file.
   char* resolved = realpath(path.c_str(), nullptr);
@@ -290,8 +305,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     ssize_t got = pread(store->lockFd_, header, sizeof header, 0);
     if (got != static_cast<ssize_t>(sizeof header) ||
         std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
-      kind = OpenRefusal::Foreign;
-      return refuse("the file is not a SQLite database, so it is not a save of this game");
+      // Under the save's own name this is most likely the save overwritten (a copy or an export
+      // onto it gone wrong), so it counts as damaged and its newest good backup is offered.
+      kind = OpenRefusal::Damaged;
+      return refuse("the file is not a SQLite database (something else was written over the save)");
     }
   }
 
@@ -634,6 +651,19 @@ bool SqliteStore::BackupTo(const std::string& path, std::string& error) {
 }
 
 void SqliteStore::AfterCommit() {
+  // Done here, between two writes, because a restart on the checkpoint connection would have to win
+  // the write lock from a writer that hardly ever lets go of it. The background pass has copied
+  // most of the log already, so this copies only what came since, and the restart then cuts the
+  // file back to journal_size_limit.
+  if (restartWanted_.exchange(false, std::memory_order_relaxed)) {
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    // Busy: the background pass is under way; the next write tries again.
+    if (rc == SQLITE_BUSY) restartWanted_.store(true, std::memory_order_relaxed);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+      Fail(std::string("Could not write the journal back into the save: ") + sqlite3_errmsg(db_));
+      return;
+    }
+  }
   if (commitsSinceCheckpoint_.fetch_add(1, std::memory_order_relaxed) + 1 == kCheckpointEvery) {
     { std::lock_guard<std::mutex> lock(mutex_); }
     wake_.notify_one();
@@ -659,8 +689,13 @@ void SqliteStore::CheckpointLoop() {
     if (stopping_) break;
     if (commitsSinceCheckpoint_.exchange(0, std::memory_order_relaxed) == 0) continue;
     lock.unlock();
-    int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+    int logFrames = 0;
+    int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
                                        nullptr);
+    // Under writes without a pause a passive checkpoint never finds the log fully copied at the
+    // moment a write begins, so the log never starts over and grows without end. Past a few MB
+    // the writer itself finishes the copy and restarts the log (see AfterCommit).
+    if (rc == SQLITE_OK && logFrames > kRestartLogFrames) restartWanted_.store(true, std::memory_order_relaxed);
     std::string reason = rc == SQLITE_OK || rc == SQLITE_BUSY ? "" : sqlite3_errmsg(checkpointDb_);
     lock.lock();
     if (!reason.empty()) {

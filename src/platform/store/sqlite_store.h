@@ -87,6 +87,7 @@ class SqliteStore final : public KeyValueStore {
   bool stopping_ = false;
   std::atomic<uint32_t> commitsSinceCheckpoint_{0};
   std::atomic<bool> checkpointFailed_{false};
+  std::atomic<bool> restartWanted_{false};  // the log has passed its size: the writer restarts it
   std::string checkpointError_;  // guarded by mutex_
 };
 
