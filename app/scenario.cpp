@@ -1,6 +1,7 @@
 #include "app/scenario.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <iterator>
 #include <chrono>
@@ -62,8 +63,13 @@ std::string Rest(const std::string& line, int skip) {
   return line.substr(pos, end - pos + 1);
 }
 
+const std::atomic<int>* gStopSignal = nullptr;
+
+int StopSignal() { return gStopSignal ? gStopSignal->load(std::memory_order_relaxed) : 0; }
+
+// A signal ends the run between two frames, never inside one.
 void RunFrames(Runtime& rt, long n) {
-  for (long i = 0; i < n; ++i) rt.Frame(kFrameTime, false);
+  for (long i = 0; i < n && StopSignal() == 0; ++i) rt.Frame(kFrameTime, false);
 }
 
 // One line of the script being carried out.
@@ -194,10 +200,11 @@ std::string WaitNetwork(Line& l) {
   if (!l.rt.Started()) return "wait-network needs a started game";
   platform::HttpClient* http = l.rt.GetEngine().http;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (http && http->InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
+  while (http && http->InFlight() > 0 && std::chrono::steady_clock::now() < limit && StopSignal() == 0) {
     RunFrames(l.rt, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  if (StopSignal() != 0) return "";  // the script's loop says so
   if (http && http->InFlight() > 0) return "the network did not answer within 15 seconds";
   RunFrames(l.rt, 1);  // the answer's routine step
   return "";
@@ -241,7 +248,8 @@ const Command kCommands[] = {
 
 }  // namespace
 
-int RunScenario(Runtime& rt, const std::string& scriptPath) {
+int RunScenario(Runtime& rt, const std::string& scriptPath, const std::atomic<int>* stopSignal) {
+  gStopSignal = stopSignal;
   // A folder or a device would read as nothing or for ever, a named pipe would block.
   std::error_code kindError;
   if (std::filesystem::exists(scriptPath, kindError) &&
@@ -260,7 +268,12 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
     std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), lineNo, why.c_str());
     return 1;
   };
+  auto stopped = [&] {
+    std::fprintf(stderr, "%s:%d: stopped by signal %d\n", scriptPath.c_str(), lineNo, StopSignal());
+    return 128 + StopSignal();
+  };
   while (std::getline(in, text)) {
+    if (StopSignal() != 0) return stopped();
     ++lineNo;
     const std::vector<std::string> w = Split(text);
     if (w.empty() || w[0][0] == '#') continue;
@@ -274,8 +287,10 @@ int RunScenario(Runtime& rt, const std::string& scriptPath) {
     if (w.size() < command->minWords || w.size() > command->maxWords) return fail(command->usage);
     Line line{rt, text, w};
     if (const std::string error = command->run(line); !error.empty()) return fail(error);
+    if (StopSignal() != 0) return stopped();
     if (line.quit) return 0;
   }
+  if (StopSignal() != 0) return stopped();
   return 0;
 }
 

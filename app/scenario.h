@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace app {
@@ -15,6 +16,7 @@ class Runtime;
 //   wait-network                     run frames until every request in flight is answered
 //   screenshot FILE | dump FILE | quit
 // Blank lines and lines starting with '#' are skipped. Returns 0, or 1 with a message naming the
-// line on stderr.
-int RunScenario(Runtime& runtime, const std::string& scriptPath);
+// line on stderr. When `stopSignal` turns non-zero (a signal handler sets it) the run stops before
+// the next frame, even inside a long `seconds`, and returns 128 + that signal.
+int RunScenario(Runtime& runtime, const std::string& scriptPath, const std::atomic<int>* stopSignal = nullptr);
 }  // namespace app

@@ -117,6 +117,37 @@ TEST_F(ScratchSave, AHeadlessRunKeepsSaveAndEventLogInItsScratchFolderUntilStopp
   EXPECT_EQ(LeftInPlayerFolders(), std::vector<std::string>{});
 }
 
+// A long `seconds` is no reason to ignore Ctrl+C or a stop: the run ends between two frames, closes
+// its save and removes its scratch folder, with the signal in its exit status.
+TEST_F(ScratchSave, ASignalEndsAScriptInsideALongSecondsCommand) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    const fs::path dump = root / ("started-" + std::to_string(sig) + ".json");
+    std::ofstream(root / "script.txt") << "start\nframes 1\ndump " << dump.string() << "\nseconds 1000000\n";
+    const pid_t pid = Spawn({"--seed", "3", "--script", (root / "script.txt").string()});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 400 && !fs::exists(dump); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(fs::exists(dump)) << Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside the long command
+    ::kill(pid, sig);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 1000 && (done = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (done == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      FAIL() << "still running 20 s after the signal";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not between frames";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig) << Output();
+    EXPECT_NE(Output().find("script.txt:4: stopped by signal " + std::to_string(sig)), std::string::npos) << Output();
+    const std::string scratch = Announced();
+    ASSERT_FALSE(scratch.empty()) << Output();
+    EXPECT_FALSE(fs::exists(scratch));
+  }
+}
+
 TEST_F(ScratchSave, ARunWithoutSeedPrintsOneThatReplaysIt) {
   const std::string dump = (root / "dump.json").string();
   std::ofstream(root / "script.txt") << "start\nseconds 3\ndump " << dump << "\n";
