@@ -97,6 +97,11 @@ bool Runtime::Open(std::string& error) {
 
   http_ = std::make_unique<platform::HttpClient>(settings_.requestTimeoutSeconds, settings_.caBundle);
   http_->SetLockstep(options_.networkLockstep);
+  // Said once here: each request would only fail as "Bad network connection".
+  if (const std::string why = platform::CaBundleProblem(settings_.caBundle);
+      !why.empty() && settings_.timeServiceScheme == "https")
+    std::fprintf(stderr, "ricochet: time_service.ca_bundle %s, so no HTTPS request for the network time can succeed\n",
+                 why.c_str());
 
   game::Services services;
   services.store = store_.get();

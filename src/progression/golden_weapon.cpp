@@ -42,17 +42,15 @@ platform::Routine GetWebTimeToShowGoldenWeaponView(platform::Scene* scene, uint6
   FightControl* fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc) co_return;
   platform::KeyValueStore& store = fc->Store();
-  int32_t lastDay = store.GetInt(GoldenWeaponState::kGoldenWeaponLastDay, 0);
+  const int32_t lastDay = store.GetInt(GoldenWeaponState::kGoldenWeaponLastDay, kNeverOpenedDay);
   const int32_t max = store.GetInt(GoldenWeaponState::kGoldenWeaponTimesMax, 3);
   const NetworkTime t = co_await AskNetworkTime{&fc->GetEngine()};
   fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc || !TakeNetworkTimeForPlayer(*fc, t)) co_return;
   const int32_t day = NetworkDayNumber(t.seconds);
-  if (lastDay == 0) {
-    lastDay = day;
-    store.SetInt(GoldenWeaponState::kGoldenWeaponLastDay, lastDay);
-  }
-  if (lastDay < day) {
+  const DayChange change = CompareDays(lastDay, day);
+  if (change == DayChange::FirstOpen) store.SetInt(GoldenWeaponState::kGoldenWeaponLastDay, day);
+  if (change == DayChange::NewDay) {
     // However many days have passed, one more use a day.
     store.SetInt(GoldenWeaponState::kGoldenWeaponTimesMax, platform::SaturatingAdd<int32_t>(max, 1));
     store.SetInt(GoldenWeaponState::kGoldenWeaponTimesUsed, 0);

@@ -1,6 +1,7 @@
 #include "progression/network_time.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <system_error>
 
 #include "game/fight_control.h"
@@ -31,11 +32,17 @@ std::optional<int32_t> ParseNetworkTimeBody(std::string_view body) {
   return v;
 }
 
-NetworkTime ReadNetworkTime(const platform::HttpResult& answer) {
-  if (!answer.ok || answer.status >= 400) return {NetworkTime::Outcome::Failed, 0};
+NetworkTime ReadNetworkTime(const platform::HttpResult& answer, int32_t deviceNow) {
+  if (!answer.ok || answer.status < 200 || answer.status >= 300) return {NetworkTime::Outcome::Failed, 0};
   const std::optional<int32_t> t = ParseNetworkTimeBody(answer.body);
   if (!t) return {NetworkTime::Outcome::BadBody, 0};
+  if (*t < 0 || std::llabs(int64_t{*t} - deviceNow) > kNetworkTimeSkewMax) return {NetworkTime::Outcome::Failed, 0};
   return {NetworkTime::Outcome::Ok, *t};
+}
+
+DayChange CompareDays(int32_t lastDay, int32_t today) {
+  if (lastDay == kNeverOpenedDay) return DayChange::FirstOpen;
+  return lastDay == today ? DayChange::SameDay : DayChange::NewDay;
 }
 
 bool AskNetworkTime::await_ready() const noexcept { return !engine || !engine->http || !engine->settings; }
@@ -49,7 +56,7 @@ void AskNetworkTime::await_suspend(platform::Routine::Handle h) {
 
 NetworkTime AskNetworkTime::await_resume() {
   if (!get.promise) return {NetworkTime::Outcome::Failed, 0};
-  return ReadNetworkTime(get.await_resume());
+  return ReadNetworkTime(get.await_resume(), engine->GetDevice().Now());
 }
 
 bool TakeNetworkTimeForPlayer(FightControl& fc, const NetworkTime& t) {

@@ -135,18 +135,16 @@ namespace {
 platform::Routine GetWebTimeToShowWorldBossView(platform::Scene* scene, uint64_t controllerId) {
   FightControl* fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc) co_return;
-  int32_t lastDay = fc->Store().GetInt(WorldBossState::kWorldBossLastDay, 0);
+  const int32_t storedDay = fc->Store().GetInt(WorldBossState::kWorldBossLastDay, kNeverOpenedDay);
   const NetworkTime t = co_await AskNetworkTime{&fc->GetEngine()};
   fc = platform::FindBehaviour<FightControl>(*scene, controllerId);
   if (!fc || !TakeNetworkTimeForPlayer(*fc, t)) co_return;
   platform::KeyValueStore& store = fc->Store();
   const int32_t day = NetworkDayNumber(t.seconds);
-  if (lastDay == 0) {
-    lastDay = day;
-    store.SetInt(WorldBossState::kWorldBossLastDay, lastDay);
-  }
-  if (lastDay < day) {
-    lastDay = day;
+  const DayChange change = CompareDays(storedDay, day);
+  const int32_t lastDay = day;
+  if (change == DayChange::FirstOpen) store.SetInt(WorldBossState::kWorldBossLastDay, lastDay);
+  if (change == DayChange::NewDay) {
     store.SetInt(WorldBossState::kWorldBossLastDay, lastDay);
     store.SetInt(WorldBossState::kWorldBossBuyFightTimes, 0);
     store.SetInt(WorldBossState::kWorldBossFightTimesUsed, 0);

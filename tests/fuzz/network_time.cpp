@@ -2,6 +2,7 @@
 // boss read it.
 
 #include <charconv>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz_bytes.h"
@@ -26,7 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   answer.ok = size > 0 && (data[0] & 1);
   answer.status = answer.ok ? 200 : 503;
   answer.body = std::string(body);
-  const progression::NetworkTime read = progression::ReadNetworkTime(answer);
+  constexpr int32_t kDeviceNow = 1766448000;
+  const progression::NetworkTime read = progression::ReadNetworkTime(answer, kDeviceNow);
   if (!answer.ok) fuzz::Require(read.outcome == progression::NetworkTime::Outcome::Failed, "a failed answer read as a time");
+  if (read.outcome == progression::NetworkTime::Outcome::Ok)
+    fuzz::Require(read.seconds >= 0 && std::llabs(int64_t{read.seconds} - kDeviceNow) <= progression::kNetworkTimeSkewMax,
+                  "an implausible time was taken");
   return 0;
 }

@@ -76,6 +76,28 @@ TEST(GoldenWeapon, ThreeUsesOnTheFirstDayThenOneMoreEachDayItIsOpened) {
   EXPECT_EQ(later.View()->goldenWeaponTimesMax, 5) << "one more however many days passed";
 }
 
+// A day stored ahead of today (one wild answer used to store 24855, the day of 2038) is a new day,
+// not a refresh stopped for years; and day 0 is a day like another, not "never opened".
+TEST(GoldenWeapon, ADayAheadOfTodayIsANewDayAndDayZeroIsADay) {
+  platform::MemoryStore ahead;
+  ahead.SetInt("goldenWeaponLastDay", 24855);
+  ahead.SetInt("goldenWeaponTimesUsed", 3);
+  Opened fixed(&ahead, kMidnightUtc8 + 3600);
+  ASSERT_NE(fixed.View(), nullptr);
+  EXPECT_EQ(fixed.session.game->store.GetInt("goldenWeaponLastDay", 0), progression::NetworkDayNumber(kMidnightUtc8 + 3600));
+  EXPECT_EQ(fixed.View()->goldenWeaponTimesMax, 4);
+  EXPECT_EQ(fixed.View()->leftTimes, 4);
+
+  Opened dayZero(nullptr, 3600);  // 1970-01-01 01:00 UTC
+  ASSERT_EQ(progression::NetworkDayNumber(3600), 0);
+  ASSERT_NE(dayZero.View(), nullptr);
+  EXPECT_EQ(dayZero.session.game->store.GetInt("goldenWeaponLastDay", -1), 0);
+  EXPECT_EQ(dayZero.View()->goldenWeaponTimesMax, 3);
+  Opened dayOne(&dayZero.session.game->store, 3600 + 86400);
+  ASSERT_NE(dayOne.View(), nullptr);
+  EXPECT_EQ(dayOne.View()->goldenWeaponTimesMax, 4) << "day 0 was taken for never opened";
+}
+
 TEST(GoldenWeapon, NoNetworkSaysSoAndOpensNothing) {
   int port = 0;
   {

@@ -34,8 +34,8 @@ TEST(NetworkTimeBody, CharactersTwoToElevenAreTheSeconds) {
   for (const Case& c : cases) EXPECT_EQ(progression::ParseNetworkTimeBody(c.body), c.seconds) << c.body;
 }
 
-// One GET through the real client, polled until it ends.
-NetworkTime Ask(const std::string& url, double timeout = 5) {
+// One GET through the real client, polled until it ends, read on a device whose clock says `deviceNow`.
+NetworkTime Ask(const std::string& url, double timeout = 5, int32_t deviceNow = 1766448000) {
   platform::HttpClient http(timeout);
   std::optional<platform::HttpResult> result;
   http.Get(url, [&](platform::HttpResult r) { result = std::move(r); });
@@ -45,7 +45,7 @@ NetworkTime Ask(const std::string& url, double timeout = 5) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (!result) ADD_FAILURE() << "no answer from " << url;
-  return result ? progression::ReadNetworkTime(*result) : NetworkTime{};
+  return result ? progression::ReadNetworkTime(*result, deviceNow) : NetworkTime{};
 }
 
 TEST(NetworkTimeRequest, AnswersFailuresAndBadBodiesFromAServer) {
@@ -64,10 +64,20 @@ TEST(NetworkTimeRequest, AnswersFailuresAndBadBodiesFromAServer) {
       {{"--status", "500"}, NetworkTime::Outcome::Failed},
       {{"--body", "short"}, NetworkTime::Outcome::BadBody},
       {{"--body", "t=garbage!!;"}, NetworkTime::Outcome::BadBody},
+      // A redirect is no time, whatever its body says.
+      {{"--status", "302", "--body", "t=1766448000;"}, NetworkTime::Outcome::Failed},
+      {{"--status", "304", "--body", "t=1766448000;"}, NetworkTime::Outcome::Failed},
+      // Times that cannot be now: the 32-bit top, before 1970, a day and a second off either way.
+      {{"--fixed", "2147483647"}, NetworkTime::Outcome::Failed},
+      {{"--body", "t=-999999999;"}, NetworkTime::Outcome::Failed},
+      {{"--fixed", "1766534401"}, NetworkTime::Outcome::Failed},
+      {{"--fixed", "1766361599"}, NetworkTime::Outcome::Failed},
+      {{"--fixed", "1766534400"}, NetworkTime::Outcome::Ok},
+      {{"--fixed", "1766361600"}, NetworkTime::Outcome::Ok},
   };
   for (const Case& c : cases) {
     test::TimeServer server(c.flags);
-    EXPECT_EQ(Ask(server.Url()).outcome, c.outcome) << c.flags[0] << " " << c.flags[1];
+    EXPECT_EQ(Ask(server.Url()).outcome, c.outcome) << c.flags[0] << " " << c.flags[1] << " " << c.flags.back();
   }
   // A server that hangs fails by the time-out; a closed port fails at once.
   test::TimeServer hung({"--delay", "30"});

@@ -89,17 +89,29 @@ TEST(Offline, TimeAwayConfirmedByTheNetworkIsOfferedOnce) {
 }
 
 TEST(Offline, ADeviceClockAheadOfTheNetworkHoldsEverythingUntilTheNextStart) {
-  Session first(nullptr, kClock + 86400, 1);  // the device runs a day ahead while playing
+  Session first(nullptr, kClock + 6 * 3600, 1);  // the device runs six hours ahead while playing
   first.game->Seconds(10);
   const int32_t start = first.game->store.GetInt("offLineStartTime", 0);
   const double back = start + 5 * 3600;
-  test::TimeServer server({"--fixed", std::to_string(static_cast<int64_t>(back - 86400))});
-  Session second(&first.game->store, back, server.Port());
-  second.RunUntil([] { return false; }, 8);
-  EXPECT_EQ(second.View(), nullptr);
-  EXPECT_FALSE(second.game->fc->canShowOffLineReward) << "held: no further check in this session";
-  EXPECT_EQ(second.game->store.GetInt("offLineStartTime", 0), start) << "the start time stays";
-  EXPECT_TRUE(second.game->TakeMessages().empty());
+  {
+    test::TimeServer server({"--fixed", std::to_string(static_cast<int64_t>(back - 6 * 3600))});
+    Session second(&first.game->store, back, server.Port());
+    second.RunUntil([] { return false; }, 8);
+    EXPECT_EQ(second.View(), nullptr);
+    EXPECT_FALSE(second.game->fc->canShowOffLineReward) << "held: no further check in this session";
+    EXPECT_EQ(second.game->store.GetInt("offLineStartTime", 0), start) << "the start time stays";
+    EXPECT_TRUE(second.game->TakeMessages().empty());
+  }
+  // More than a day apart, the answer cannot be the time: it is taken for no answer at all, so
+  // nothing is offered and the check tries again, as without network.
+  test::TimeServer server({"--fixed", std::to_string(static_cast<int64_t>(back - 86400 - 60))});
+  Session third(&first.game->store, back, server.Port());
+  third.RunUntil([] { return false; }, 8);
+  EXPECT_EQ(third.View(), nullptr);
+  EXPECT_TRUE(third.game->fc->canShowOffLineReward);
+  EXPECT_EQ(third.game->store.GetInt("offLineStartTime", 0), start);
+  EXPECT_EQ(third.game->store.GetInt("offLinePastTimeSave", 0), 0);
+  EXPECT_TRUE(third.game->TakeMessages().empty());
 }
 
 TEST(Offline, AClockSetBackDoesNotMoveTheStartBack) {

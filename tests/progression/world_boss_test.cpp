@@ -253,6 +253,15 @@ TEST(WorldBossView, FirstOpeningGivesThreeFightsPlusTheRebirthSkillAndANewDayGiv
   EXPECT_EQ(nextDay.store().GetInt("worldBossFightTimesUsed", -1), 0);
   EXPECT_EQ(nextDay.View()->leftTimes, 5);
   EXPECT_EQ(nextDay.store().GetInt("worldBossLastDay", 0), progression::NetworkDayNumber(t + 86400));
+
+  // A day stored ahead of today (the day of 2038, from one wild answer) gives them back as well.
+  Seed wild;
+  wild.store.SetInt("worldBossLastDay", 24855);
+  wild.store.SetInt("worldBossFightTimesUsed", 3);
+  WorldBossSession afterWild(t, &wild.store);
+  ASSERT_NE(afterWild.Open(), nullptr);
+  EXPECT_EQ(afterWild.View()->worldBossFightTimesUsed, 0);
+  EXPECT_EQ(afterWild.store().GetInt("worldBossLastDay", 0), progression::NetworkDayNumber(t));
 }
 
 TEST(WorldBossFight, TheKillingBlowIsTheLastThreeSecondsOfTheBossShownAndPaysTenTimes) {

@@ -128,6 +128,21 @@ TEST(Scenario, BadFlagsPrintTheUsage) {
   EXPECT_NE(r.output.find("usage: ricochet"), std::string::npos);
 }
 
+// A certificate bundle that is not there is said once at start, in words, rather than as a
+// "Bad network connection" on each request.
+TEST(Scenario, AMissingCaBundleIsReportedOnceAtStart) {
+  Driver d;
+  const std::string bundle = (d.dir / "gone.pem").string();
+  std::ofstream(d.dir / "settings.toml") << "[time_service]\nhost = \"127.0.0.1:9\"\nca_bundle = \"" << bundle << "\"\n";
+  auto r = d.Run("start\nseconds 8\nclock +3600\nseconds 8\n",
+                 "--seed 7 --clock 1766448000 --settings '" + (d.dir / "settings.toml").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string line = "time_service.ca_bundle '" + bundle + "' does not exist";
+  const size_t at = r.output.find(line);
+  EXPECT_NE(at, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << "said more than once:\n" << r.output;
+}
+
 TEST(Scenario, ASaveThatIsNotOursIsRefusedAndLeftUntouched) {
   Driver d;
   const std::string junk = "these are somebody's notes, not a save\n";

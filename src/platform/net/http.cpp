@@ -1,6 +1,11 @@
 #include "platform/net/http.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <cmath>
@@ -90,6 +95,15 @@ HttpResult Describe(Transfer& t, CURLcode code, double timeoutSeconds) {
 }
 
 }  // namespace
+
+std::string CaBundleProblem(const std::string& caBundle) {
+  if (caBundle.empty()) return "";
+  struct stat st {};
+  if (stat(caBundle.c_str(), &st) != 0) return "'" + caBundle + "' " + (errno == ENOENT ? "does not exist" : std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return "'" + caBundle + "' is not a regular file";
+  if (access(caBundle.c_str(), R_OK) != 0) return "'" + caBundle + "' cannot be read (" + std::strerror(errno) + ")";
+  return "";
+}
 
 HttpClient::HttpClient(double timeoutSeconds, std::string caBundle)
     : timeoutSeconds_(timeoutSeconds), caBundle_(std::move(caBundle)) {

@@ -18,6 +18,10 @@ namespace platform {
 // GET requests driven from the frame loop: nothing here ever waits on the network. All curl work
 // (connecting, TLS set-up, reading) runs on one worker thread owned by the client; Get, Cancel, Poll
 // and InFlight belong to the polling thread.
+// "" when `caBundle` is empty (the system's store) or a file that can be read; else why not, e.g.
+// "'certs/cert.pem' does not exist". Every HTTPS request would fail on such a bundle.
+std::string CaBundleProblem(const std::string& caBundle);
+
 class HttpClient {
  public:
   static constexpr size_t kMaxBodyBytes = 64 * 1024;
