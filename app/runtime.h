@@ -52,6 +52,7 @@ class Runtime final : public game::SaveTransferHost {
 
   // game::SaveTransferHost
   std::string SaveFolder() const override;
+  std::string SaveFile() const override { return savePath_; }
   void RequestImport(std::vector<platform::KeyValueStore::Entry> entries) override;
 
  private:

@@ -39,6 +39,11 @@ int RunExport(const Options& options) {
     std::fprintf(stderr, "ricochet: there is no save at '%s' to export\n", save.c_str());
     return 1;
   }
+  // Before the save is even opened: written over, it would be lost.
+  if (const std::string why = game::ExportTargetProblem(options.exportPath, save); !why.empty()) {
+    std::fprintf(stderr, "ricochet: the export is refused, the save is untouched: %s\n", why.c_str());
+    return 1;
+  }
   std::string error;
   platform::OpenFailure failure;
   auto store = platform::SqliteStore::Open(save, error, &failure);
@@ -66,7 +71,7 @@ int RunExport(const Options& options) {
 int RunImport(const Options& options) {
   const std::string save = SavePathOf(options);
   std::string text, error;
-  if (!game::ReadWholeFile(options.importPath, text, error)) {
+  if (!game::ReadWholeFile(options.importPath, text, error, nullptr, game::kImportMaxBytes)) {
     std::fprintf(stderr, "ricochet: %s\n", error.c_str());
     return 1;
   }

@@ -16,6 +16,7 @@
 
 #include "app/dump.h"
 #include "app/runtime.h"
+#include "platform/base/printable.h"
 #include "platform/scene/engine.h"
 #include "platform/net/http.h"
 #include "platform/scene/node.h"
@@ -84,7 +85,7 @@ struct Line {
 platform::Node* ActiveNode(Line& l, const std::string& name, std::string& error) {
   platform::Node* n = l.rt.GetEngine().GetScene().Find(name, true);
   if (n && !n->ActiveInHierarchy()) n = nullptr;
-  if (!n) error = "no active node named '" + name + "'";
+  if (!n) error = "no active node named '" + platform::Printable(name) + "'";
   return n;
 }
 
@@ -126,7 +127,7 @@ std::string Button(Line& l) {
   std::string error;
   platform::Node* n = ActiveNode(l, w[1], error);
   if (!n) return error;
-  if (!n->button) return "'" + w[1] + "' is not a button";
+  if (!n->button) return "'" + platform::Printable(w[1]) + "' is not a button";
   platform::Input& input = l.rt.GetEngine().GetInput();
   if (w[0] == "click") {
     // A click is a press and a release over the button, handled in the next frame.
@@ -187,11 +188,11 @@ std::string DumpTo(Line& l) {
   const std::string path = Rest(l.text, 1);
   MakeParent(path);
   std::ofstream out(path);
-  if (!out) return "cannot write " + path;
+  if (!out) return "cannot write " + platform::Printable(path);
   // A stored text need not be UTF-8 (a tool may have written it); it is shown with the bad
   // bytes replaced rather than stopping the dump.
   out << Dump(l.rt).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-  return out.flush() ? "" : "cannot write " + path;
+  return out.flush() ? "" : "cannot write " + platform::Printable(path);
 }
 
 std::string WaitNetwork(Line& l) {
@@ -265,7 +266,7 @@ int RunScenario(Runtime& rt, const std::string& scriptPath, const std::atomic<in
   std::string text;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
-    std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), lineNo, why.c_str());
+    std::fprintf(stderr, "%s:%d: %s\n", platform::Printable(scriptPath).c_str(), lineNo, why.c_str());
     return 1;
   };
   auto stopped = [&] {
@@ -280,7 +281,7 @@ int RunScenario(Runtime& rt, const std::string& scriptPath, const std::atomic<in
     const std::string& name = w[0];
     const Command* command =
         std::find_if(std::begin(kCommands), std::end(kCommands), [&](const Command& c) { return name == c.name; });
-    if (command == std::end(kCommands)) return fail("unknown command '" + name + "'");
+    if (command == std::end(kCommands)) return fail("unknown command '" + platform::Printable(name) + "'");
     if (command->when == When::BeforeStart && rt.Started()) return fail(name + " must come before start");
     if (command->when == When::Started && !rt.Started())
       return fail(name + " needs a started game (add 'start' first)");

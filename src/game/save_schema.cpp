@@ -8,6 +8,7 @@
 
 #include "battle/battle_state.h"
 #include "battle/currency_state.h"
+#include "platform/base/printable.h"
 #include "progression/golden_weapon_state.h"
 #include "progression/offline_state.h"
 #include "progression/rebirth_state.h"
@@ -67,9 +68,10 @@ const KeyRule kRules[] = {
     {WeaponSlots::kWeaponProperty.prefix, KeyKind::Text, 0, 0, TextForm::PropertyGroups, true},
     // The property view takes only ten '0' / '1' flags and reads anything else as all open.
     {WeaponSlots::kWeaponPropertyLock.prefix, KeyKind::Text, 0, 0, TextForm::LockFlags, true},
-    // ShopState::Load: 0 .. 5 hero upgrades, today's allowance 0 .. 5, counts from 0.
+    // ShopState::Load: 0 .. 5 hero upgrades, today's allowance 0 .. 5, counts from 0; the shop level
+    // no higher than play can take it (one claim per cooldown), where it stops.
     Int(ShopState::kHeroAddLevel, 0, 5),
-    Count(ShopState::kShopDiamondAddLevel),
+    Int(ShopState::kShopDiamondAddLevel, 0, kShopDiamondAddLevelMax),
     Time(ShopState::kShopBuyDateTime),
     Time(ShopState::kShopBuyDay),
     Int(ShopState::kShopDiamondLeftTime, 0, 5),
@@ -106,13 +108,14 @@ const KeyRule kRules[] = {
     Int(BuffState::kBuffHeroNumLeftTime, 0, 900),
     Int(BuffState::kBuffHeroSpeedLeftTime, 0, 900),
     Int(BuffState::kBuffCoinLeftTime, 0, 900),
-    // AnalyticsState::Load: milestone counts from 0, spent totals finite and from 0.
+    // AnalyticsState::Load: milestone counts from 0 (the advert count no higher than the shop's
+    // claims, where it stops), spent totals finite and from 0.
     Count(AnalyticsState::kUnlockStageMax),
     Count(AnalyticsState::kUnlockStageRecord),
     Count(AnalyticsState::kUnlockWeaponRecord),
     Count(AnalyticsState::kUnlockHeroNumMax),
     Count(AnalyticsState::kUnlockHeroNumRecord),
-    Count(AnalyticsState::kAdsGetDiamondMax),
+    Int(AnalyticsState::kAdsGetDiamondMax, 0, kAdsGetDiamondCountMax),
     Count(AnalyticsState::kAdsGetDiamondRecord),
     {AnalyticsState::kCostDiamondMax, KeyKind::Text, 0, 0, TextForm::DecimalNumber},
     {AnalyticsState::kCostDiamondRecord, KeyKind::Text, 0, 0, TextForm::DecimalNumber},
@@ -175,8 +178,8 @@ std::string CheckText(const KeyRule& rule, const std::string& text) {
       int64_t v = 0;
       const char* end = text.data() + text.size();
       auto [ptr, ec] = std::from_chars(text.data(), end, v);
-      if (text.empty() || ec != std::errc() || ptr != end) return "'" + text + "' is not a whole number";
-      if (v < rule.min || v > rule.max) return text + " is outside " + Range(rule.min, rule.max);
+      if (text.empty() || ec != std::errc() || ptr != end) return "'" + platform::Printable(text) + "' is not a whole number";
+      if (v < rule.min || v > rule.max) return platform::Printable(text) + " is outside " + Range(rule.min, rule.max);
       return "";
     }
     case TextForm::DecimalNumber: {
@@ -184,20 +187,20 @@ std::string CheckText(const KeyRule& rule, const std::string& text) {
       const size_t point = text.find('.');
       const std::string_view whole = std::string_view(text).substr(0, point);
       const std::string_view fraction = point == std::string::npos ? std::string_view("0") : std::string_view(text).substr(point + 1);
-      if (!AllDigits(whole) || !AllDigits(fraction)) return "'" + text + "' is not a plain decimal number";
+      if (!AllDigits(whole) || !AllDigits(fraction)) return "'" + platform::Printable(text) + "' is not a plain decimal number";
       double v = 0;
       std::from_chars(text.data(), text.data() + text.size(), v);
-      if (!std::isfinite(v)) return "'" + text + "' is not a finite number";
-      if (v < static_cast<double>(rule.min)) return text + " is below " + std::to_string(rule.min);
+      if (!std::isfinite(v)) return "'" + platform::Printable(text) + "' is not a finite number";
+      if (v < static_cast<double>(rule.min)) return platform::Printable(text) + " is below " + std::to_string(rule.min);
       return "";
     }
     case TextForm::PropertyGroups:
       if (text.size() > 30 || text.size() % 3 != 0 || (!text.empty() && !AllDigits(text)))
-        return "'" + text + "' is not up to ten groups of three digits";
+        return "'" + platform::Printable(text) + "' is not up to ten groups of three digits";
       return "";
     case TextForm::LockFlags:
       if (text.size() != 10 || text.find_first_not_of("01") != std::string::npos)
-        return "'" + text + "' is not ten characters of 0 and 1";
+        return "'" + platform::Printable(text) + "' is not ten characters of 0 and 1";
       return "";
   }
   return "";

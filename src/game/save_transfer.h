@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -29,6 +31,18 @@ inline constexpr int kExportFormatVersion = 1;
 inline constexpr const char* kImportFileName = "ricochet-import.json";
 std::string ExportFileName(std::time_t localTime);  // ricochet-export-YYYYMMDD-HHMMSS.json
 
+// Limits of an import, far above anything the game writes (an export of a whole save is a few KB,
+// its longest text, the stage history, about 600 bytes). A document past them is refused before it
+// is hashed or checked: a deep nesting alone would overflow the stack of a recursive walk.
+inline constexpr size_t kImportMaxBytes = size_t{1} << 20;
+inline constexpr size_t kImportMaxTextBytes = 1024;
+inline constexpr int kImportMaxDepth = 3;  // the document, its `keys`, one key's {type, value}
+
+// "" when an export of the save at `savePath` may be written to `target`; else why not: the target
+// is the save itself (same device and inode, whatever name reaches it) or one of its journal files,
+// which the export would replace with JSON.
+std::string ExportTargetProblem(const std::string& target, const std::string& savePath);
+
 // The document for every key of `store`, or "" with `error` (a text that JSON cannot hold).
 // `warnings` gets the keys an import of it would refuse (a tool may have written them).
 std::string ExportSave(platform::KeyValueStore& store, std::string& error, std::vector<std::string>* warnings = nullptr);
@@ -46,10 +60,13 @@ struct ImportFault {
 // schema in key order. True with the entries, or false with the first fault.
 bool ReadExport(const std::string& text, std::vector<platform::KeyValueStore::Entry>& entries, ImportFault& fault);
 
-// Writes `text` to `path` through a temporary file beside it, so that a reader never sees half.
+// Writes `text` to `path` through a temporary file beside it (`path`.part, made new: a file or a
+// link already there is never written through), so that a reader never sees half.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
-// False with `error` when the file cannot be read; `missing` tells a file that is not there.
-bool ReadWholeFile(const std::string& path, std::string& text, std::string& error, bool* missing = nullptr);
+// False with `error` when the file cannot be read or holds more than `maxBytes`; `missing` tells a
+// file that is not there.
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& error, bool* missing = nullptr,
+                   size_t maxBytes = SIZE_MAX);
 
 // Gives the settings tab's save row its labels (on the first frame, in the player's language).
 void AttachSaveTransferLabels(platform::Node& screenRoot);
@@ -60,6 +77,8 @@ class SaveTransferHost {
   virtual ~SaveTransferHost() = default;
   // The folder of the save file.
   virtual std::string SaveFolder() const = 0;
+  // The save file itself, which an export must never replace ("" when the host cannot say).
+  virtual std::string SaveFile() const { return {}; }
   // Replaces the save with `entries` once the current frame is over: a backup first, then one
   // transaction, then the game is built again from the new save as on a fresh start. The outcome
   // is shown with FightControl::ShowSaveImportResult on the game that is then running.

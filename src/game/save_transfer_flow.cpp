@@ -9,6 +9,7 @@
 
 #include "game/fight_control.h"
 #include "game/save_transfer.h"
+#include "platform/base/printable.h"
 #include "platform/scene/binding.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
@@ -62,7 +63,8 @@ void FightControl::ClickExportSave() {
   const std::string text = game::ExportSave(Store(), error);
   const std::string path =
       (std::filesystem::path(saveTransferHost->SaveFolder()) / game::ExportFileName(DeviceNow())).string();
-  if (text.empty() || !game::WriteFileAtomically(path, text, error)) {
+  if (!text.empty()) error = game::ExportTargetProblem(path, saveTransferHost->SaveFile());
+  if (text.empty() || !error.empty() || !game::WriteFileAtomically(path, text, error)) {
     std::fprintf(stderr, "ricochet: export failed: %s\n", error.c_str());
     ShowMsg(l->GetLanguageText("SaveExportFailed", error));
     return;
@@ -117,7 +119,7 @@ void FightControl::ClickImportSaveConfirm() {
   std::string text, error;
   game::ImportFault fault;
   std::vector<platform::KeyValueStore::Entry> entries;
-  if (!game::ReadWholeFile(path, text, error)) {
+  if (!game::ReadWholeFile(path, text, error, nullptr, game::kImportMaxBytes)) {
     fault.reason = error;
     ShowSaveImportResult(&fault);
     return;
@@ -138,11 +140,11 @@ void FightControl::ShowSaveImportResult(const game::ImportFault* fault) {
   }
   std::fprintf(stderr, "ricochet: import refused: %s\n", fault->Describe().c_str());
   if (!fault->key.empty()) {
-    ShowMsg(l->GetLanguageText("SaveImportBadKey", fault->key));
+    ShowMsg(l->GetLanguageText("SaveImportBadKey", platform::Printable(fault->key)));
   } else if (!fault->field.empty()) {
-    ShowMsg(l->GetLanguageText("SaveImportBadField", fault->field));
+    ShowMsg(l->GetLanguageText("SaveImportBadField", platform::Printable(fault->field)));
   } else {
-    ShowMsg(l->GetLanguageText("SaveImportFailed", fault->reason));
+    ShowMsg(l->GetLanguageText("SaveImportFailed", platform::Printable(fault->reason, 400)));
   }
 }
 

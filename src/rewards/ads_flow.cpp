@@ -127,7 +127,7 @@ void FightControl::RewardAds() {
   CountAdvertWatched();
   if (paid && touchAdsType == kOffLine) ReportCustomEvent(CustomEventType::AdsGetOffLine, "1");
   if (paid && touchAdsType == kShopDiamonds) {
-    adsGetDiamondMax += 1;  // stored by the milestone pass
+    if (adsGetDiamondMax < kAdsGetDiamondCountMax) adsGetDiamondMax += 1;  // stored by the milestone pass
     ReportCustomEvent(CustomEventType::AdsGetDiamond, std::to_string(adsGetDiamondMax));
   }
   UpdateFreeAdsTimes();

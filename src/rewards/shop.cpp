@@ -19,7 +19,7 @@ bool FightControl::WatchAdsSuccess() {
   platform::KeyValueStore& s = Store();
   platform::Transaction commit(s);  // the claim counted and its diamonds
   ReleaseReward(ResourceType::Diamond, 100 + 20 * static_cast<int64_t>(shopDiamondAddLevel), 50, {0, -600}, 100);
-  shopDiamondAddLevel += 1;
+  if (shopDiamondAddLevel < kShopDiamondAddLevelMax) shopDiamondAddLevel += 1;
   s.SetInt(ShopState::kShopDiamondAddLevel, shopDiamondAddLevel);
   shopBuyDateTime = DeviceNow();
   s.SetInt(ShopState::kShopBuyDateTime, shopBuyDateTime);

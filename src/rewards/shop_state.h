@@ -9,6 +9,11 @@ namespace platform {
 class KeyValueStore;
 }
 
+// The most claims of the free diamonds there can be: one per 59-second cooldown over the whole
+// 32-bit clock. The level stops there (and an import refuses more), so the diamonds of a claim,
+// 100 + 20 per level, stay far inside 32 bits.
+inline constexpr int32_t kShopDiamondAddLevelMax = INT32_MAX / 59 + 1;
+
 // The free-diamond shop with its cooldown and daily allowance, and the bought hero count.
 struct ShopState {
   int32_t heroAddLevel = 0;

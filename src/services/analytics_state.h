@@ -12,6 +12,10 @@ class KeyValueStore;
 
 // Milestone counters (the highest value reached and the highest milestone reported, each stored)
 // and the fixed milestone tables.
+// Adverts watched for the shop's diamonds: at most one per shop claim (see kShopDiamondAddLevelMax),
+// where the count stops.
+inline constexpr int32_t kAdsGetDiamondCountMax = INT32_MAX / 59 + 1;
+
 struct AnalyticsState {
   int32_t unlockStageMax = 0, unlockStageRecord = 0, unlockWeaponRecord = 0;
   int32_t unlockHeroNumMax = 0, unlockHeroNumRecord = 0, adsGetDiamondMax = 0, adsGetDiamondRecord = 0;

@@ -92,6 +92,18 @@ TEST(SaveTransferCli, AFaultyDocumentIsRefusedNamingTheFaultAndTheSaveIsUntouche
          r(doc);
        }, "key 'cheatMode'"},
       {"a cut file", [](nlohmann::json& doc, auto&) { doc = "{\"format\": \"ricochet-squad-save\", \"keys\""; }, "not a JSON"},
+      // Once a stack overflow: 60,000 brackets, hashed before any check of their shape.
+      {"a field nested 60,000 deep", [](nlohmann::json& doc, auto&) {
+         std::string text = doc.dump(2);
+         const std::string field = "\"gameVersion\": \"1.0.0\"";
+         text.replace(text.find(field), field.size(), "\"gameVersion\": " + std::string(60000, '[') + std::string(60000, ']'));
+         doc = text;
+       }, "field 'gameVersion'"},
+      {"keys given twice", [](nlohmann::json& doc, auto&) {
+         std::string text = doc.dump(2);
+         text.replace(text.find("\"keys\": {"), 9, "\"keys\": {}, \"keys\": {");
+         doc = text;
+       }, "field 'keys': it is given twice"},
   };
   const std::string saveBefore = platform::Sha256Hex(ReadText(d.save));
   for (const Case& c : cases) {
@@ -124,6 +136,54 @@ TEST(SaveTransferCli, ASaveHeldByARunningGameIsNeitherExportedNorReplaced) {
   }
   EXPECT_FALSE(fs::exists(d.dir / "other.json"));
   EXPECT_FALSE(fs::exists(d.dir / "backups"));
+}
+
+// An export onto the save (by any name) or its journal would replace it with JSON; a name planted
+// at the temporary file must not send the document elsewhere.
+TEST(SaveTransferCli, AnExportNeverWritesOverTheSaveOrThroughAPlantedLink) {
+  Driver d;
+  Play(d);
+  const std::string saved = platform::Sha256Hex(ReadText(d.save));
+  fs::create_symlink(d.save, d.dir / "link.db");
+  const std::string targets[] = {d.save, d.save + "-wal", d.save + "-shm", d.save + "-journal",
+                                 (d.dir / "link.db").string(), (d.dir / "." / "save.db").string()};
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target);
+    const Driver::Result r = Driver::Exec("--save '" + d.save + "' --export '" + target + "'");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("the export is refused, the save is untouched"), std::string::npos) << r.output;
+    EXPECT_EQ(platform::Sha256Hex(ReadText(d.save)), saved);
+    EXPECT_FALSE(fs::exists(target + ".part"));
+  }
+  EXPECT_FALSE(fs::exists(d.save + "-journal"));
+
+  const fs::path victim = d.dir / "notes.txt";
+  std::ofstream(victim) << "precious\n";
+  fs::create_symlink(victim, d.dir / "out.json.part");
+  const Driver::Result r = Driver::Exec("--save '" + d.save + "' --export '" + (d.dir / "out.json").string() + "'");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("is in the way"), std::string::npos) << r.output;
+  EXPECT_EQ(ReadText(victim), "precious\n");
+  EXPECT_FALSE(fs::exists(d.dir / "out.json"));
+}
+
+// A save written over with something that is not SQLite (as an export onto it once did) is taken
+// for damaged: its newest good backup is offered and put in its place.
+TEST(SaveTransferCli, ASaveWrittenOverWithJsonIsOfferedItsBackup) {
+  Driver d;
+  Play(d);
+  ASSERT_EQ(d.Run("start\nframes 1\n").status, 0);  // this start backs the save up
+  const std::string file = (d.dir / "export.json").string();
+  ASSERT_EQ(Driver::Exec("--save '" + d.save + "' --export '" + file + "'").status, 0);
+  fs::copy_file(file, d.save, fs::copy_options::overwrite_existing);
+
+  Driver::Result r = d.Run("start\nframes 1\n");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("not a SQLite database"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("the newest good backup is"), std::string::npos) << r.output;
+  r = d.Run("start\nframes 1\ndump {dir}/after.json\n", "--seed 7 --clock 1766448000 --restore-latest-backup");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(d.Load("after.json")["store"]["weaponNum"], 3);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "game/save_schema.h"
+#include "rewards/shop_state.h"
+#include "services/analytics_state.h"
 #include "platform/scene/node.h"
 #include "rewards/buff.h"
 #include "weapons/weapon_fixture.h"
@@ -119,6 +121,12 @@ TEST(SaveSchema, SlotKeysAndRangesAreReadAsTheGameWritesThem) {
       {"weaponPropertyLock[2]", std::string("0100000000"), true},
       {"weaponPropertyLock[2]", std::string("01"), false},
       {"heroName", std::string("Archer"), false},
+      // As high as play takes them, where they stop; the 32-bit top would wrap on the next claim.
+      {"shopDiamondAddLevel", kShopDiamondAddLevelMax, true},
+      {"shopDiamondAddLevel", kShopDiamondAddLevelMax + 1, false},
+      {"shopDiamondAddLevel", 2147483647, false},
+      {"adsGetDiamondMax", kAdsGetDiamondCountMax, true},
+      {"adsGetDiamondMax", 2147483647, false},
   };
   for (const Case& c : cases) {
     const std::string why = game::CheckSaveValue(c.key, c.value);

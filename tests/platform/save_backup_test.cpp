@@ -136,7 +136,8 @@ TEST(SaveBackup, OpenTellsTheKindOfRefusal) {
     void (*make)(const std::string& path);
   };
   const Case cases[] = {
-      {"a text file", platform::OpenRefusal::Foreign, [](const std::string& p) { WriteBytes(p, "coins=1\n"); }},
+      // Not SQLite at all, yet under the save's name: the save written over, so its backup is offered.
+      {"a text file", platform::OpenRefusal::Damaged, [](const std::string& p) { WriteBytes(p, "coins=1\n"); }},
       {"another application's database", platform::OpenRefusal::Foreign,
        [](const std::string& p) {
          sqlite3* db = nullptr;

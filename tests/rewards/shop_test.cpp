@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "game/save_schema.h"
 #include "reward_fixture.h"
+#include "rewards/shop_state.h"
+#include "services/analytics_state.h"
 
 namespace {
 
@@ -27,6 +30,30 @@ TEST(Shop, ClaimsPayTwentyMoreEachTimeAndCoolDownForFiftyNineSeconds) {
   EXPECT_EQ(g.store.GetInt("shopDiamondAddLevel", 0), 3);
   EXPECT_EQ(g.fc->adsGetDiamondMax, 3);
   EXPECT_EQ(g.store.GetInt("adsGetDiamondMax", 0), 3);
+}
+
+// At the highest level play can reach a claim still pays, and the level and the advert count stay
+// there instead of wrapping (a wrapped level made the next claim take billions of diamonds).
+TEST(Shop, AtTheTopLevelAClaimPaysAndTheCountsStayThere) {
+  RewardGame g([](test::TestGame& t) {
+    t.store.SetInt("shopDiamondAddLevel", kShopDiamondAddLevelMax);
+    t.store.SetInt("adsGetDiamondMax", kAdsGetDiamondCountMax);
+  });
+  g.fc->freeAdsNeedTimes = 100;  // adverts only, no letter
+  g.Seconds(1);
+  const int64_t before = g.fc->diamondNum;
+  g.fc->ClickAdsToGetDiamond();
+  g.Seconds(6);
+  g.Settle();
+  // Paid in full, at the counters' single-precision resolution.
+  const double pay = 100 + 20 * double{kShopDiamondAddLevelMax};
+  EXPECT_NEAR(static_cast<double>(g.fc->diamondNum - before), pay, pay * 1e-5);
+  EXPECT_EQ(g.store.GetInt("shopDiamondAddLevel", 0), kShopDiamondAddLevelMax);
+  EXPECT_EQ(g.fc->adsGetDiamondMax, kAdsGetDiamondCountMax);
+  for (const char* key : {"shopDiamondAddLevel", "adsGetDiamondMax"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(game::CheckSaveValue(key, g.store.GetInt(key, -1)), "") << "an export of this save would not import";
+  }
 }
 
 TEST(Shop, TheCooldownCountsDownOnTheButtonAndRefusesWithoutAskingTheSdk) {

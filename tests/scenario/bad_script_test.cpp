@@ -43,6 +43,27 @@ TEST(BadScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
   }
 }
 
+// What a bad line quotes is escaped and at most 200 characters long: a NUL used to end the message
+// where it stood, and a name of megabytes came back whole.
+TEST(BadScriptTest, WhatABadLineQuotesIsEscapedAndShort) {
+  const struct {
+    std::string script;
+    std::string said;
+  } cases[] = {
+      {std::string("start\nclick bad\0name\n", 21), "2: no active node named 'bad\\x00name'"},
+      {std::string("frob\0nicate\n", 12), "1: unknown command 'frob\\x00nicate'"},
+      {"start\nclick " + std::string(100000, 'x') + "\n",
+       "2: no active node named '" + std::string(200, 'x') + "... (99800 more bytes)'"},
+  };
+  for (const auto& c : cases) {
+    test::Driver d;
+    auto r = d.Run(c.script);
+    EXPECT_EQ(r.status, 1) << r.output.substr(0, 500);
+    EXPECT_NE(r.output.find(".txt:" + c.said), std::string::npos) << r.output.substr(0, 500);
+    EXPECT_LT(r.output.size(), 2000u);
+  }
+}
+
 TEST(BadScriptTest, SetTextWithNoValueStoresTheEmptyText) {
   test::Driver d;
   auto r = d.Run("set-text heroName old\nset-text heroName\nset-text other   \nstart\ndump {dir}/d.json\n");

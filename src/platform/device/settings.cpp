@@ -1,5 +1,7 @@
 #include "platform/device/settings.h"
 
+#include "platform/base/printable.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -81,8 +83,10 @@ const Field* FindField(std::string_view table, std::string_view key) {
 std::string Located(const std::string& path, int64_t line, std::string_view key,
                     std::string_view reason) {
   std::string out = path + ":" + std::to_string(line) + ": ";
-  if (!key.empty()) out += "key '" + std::string(key) + "': ";
-  out += reason;
+  // A key or a parser's quote of the line comes from the file: never cut at a NUL, never whole
+  // when it is long.
+  if (!key.empty()) out += "key '" + Printable(key) + "': ";
+  out += Printable(reason, 400);
   return out;
 }
 
