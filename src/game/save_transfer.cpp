@@ -190,8 +190,9 @@ bool ReadExport(const std::string& text, std::vector<Entry>& entries, ImportFaul
     return bad("sha256", "the checksum does not match the keys: the file was changed or cut");
 
   for (const auto& [key, item] : keys.items()) {
-    auto badKey = [&fault, &key](std::string reason) {
-      fault = ImportFault{key, "", std::move(reason)};
+    const std::string& name = key;  // clang 14 cannot capture a structured binding
+    auto badKey = [&fault, &name](std::string reason) {
+      fault = ImportFault{name, "", std::move(reason)};
       return false;
     };
     if (!item.is_object() || item.size() != 2 || !item.contains("type") || !item.contains("value"))
