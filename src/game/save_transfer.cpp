@@ -168,7 +168,9 @@ bool ReadExport(const std::string& text, std::vector<Entry>& entries, ImportFaul
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // A syntax error, or a number too large for a double (1e400), which the library reports as out
+    // of range rather than as a parse error.
     return bad("", "the file is not a JSON document (" + platform::Printable(e.what(), 300) + ")");
   }
   if (!doc.is_object()) return bad("", "the file is not an export of a save (no JSON object)");

@@ -99,6 +99,12 @@ TEST(SaveTransferCli, AFaultyDocumentIsRefusedNamingTheFaultAndTheSaveIsUntouche
          text.replace(text.find(field), field.size(), "\"gameVersion\": " + std::string(60000, '[') + std::string(60000, ']'));
          doc = text;
        }, "field 'gameVersion'"},
+      // Once an abort: the library reports such a number as out of range, not as a parse error.
+      {"a number beyond a double", [](nlohmann::json& doc, auto&) {
+         std::string text = doc.dump(2);
+         text.replace(text.find("\"formatVersion\": 1"), 18, "\"formatVersion\": 1e400");
+         doc = text;
+       }, "not a JSON document"},
       {"keys given twice", [](nlohmann::json& doc, auto&) {
          std::string text = doc.dump(2);
          text.replace(text.find("\"keys\": {"), 9, "\"keys\": {}, \"keys\": {");
