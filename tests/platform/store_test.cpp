@@ -305,12 +305,13 @@ TEST(SqliteStoreTest, BackgroundCheckpointsLetTheJournalStartOver) {
   auto store = SqliteStore::Open(path, error);
   ASSERT_TRUE(store) << error;
   uintmax_t peak = 0;
-  for (int i = 0; i < 25000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     store->SetInt("k" + std::to_string(i % 40), i);
     if (i % 250 == 0) peak = std::max(peak, fs::file_size(path + "-wal"));
   }
-  EXPECT_GT(peak, 2u << 20);
-  EXPECT_LT(peak, 24u << 20) << "25000 writes of a page each ran the log up to " << (peak >> 20) << " MB";
+  // Left alone, 40000 writes of a page each make a log of 160 MB.
+  EXPECT_GT(peak, 4u << 20);
+  EXPECT_LT(peak, 48u << 20) << "the log ran up to " << (peak >> 20) << " MB";
 
   uintmax_t size = fs::file_size(path + "-wal");
   for (int tries = 0; tries < 100 && size > (4u << 20); ++tries) {
@@ -319,7 +320,7 @@ TEST(SqliteStoreTest, BackgroundCheckpointsLetTheJournalStartOver) {
     size = fs::file_size(path + "-wal");
   }
   EXPECT_LE(size, 4u << 20) << "the WAL was never checkpointed and restarted";
-  EXPECT_EQ(store->GetInt("k19", -1), 24979);
+  EXPECT_EQ(store->GetInt("k19", -1), 39979);
 }
 
 TEST(SqliteStoreTest, OnlyOneOpenAtATime) {

@@ -38,8 +38,11 @@ constexpr int32_t kFormatVersion = 1;
 // Checkpoint after this many commits, or after kCheckpointPeriod when there was any commit at all.
 constexpr uint32_t kCheckpointEvery = 512;
 constexpr auto kCheckpointPeriod = std::chrono::milliseconds(250);
-// Log frames (pages of 4 KiB) beyond which the writer restarts the log: 4 MiB.
-constexpr int kRestartLogFrames = 1024;
+// Log frames (pages of 4 KiB) beyond which the writer restarts the log: 8 MiB. Under writes
+// without a pause each restart stalls one write (10 to 20 ms measured here: the copy of what came
+// since the last pass and its syncs); at 8 MiB that is one write in two thousand, below the 99.9th
+// percentile.
+constexpr int kRestartLogFrames = 2048;
 constexpr int kBusyTimeoutMs = 5000;
 
 constexpr char kSqliteHeader[16] = "SQLite format 3";  // the 16th byte is the terminating NUL
