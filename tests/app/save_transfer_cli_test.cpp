@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/save_transfer.h"
 #include "platform/base/sha256.h"
 #include "platform/store/sqlite_store.h"
 #include "scenario/driver.h"
@@ -95,7 +96,7 @@ TEST(SaveTransferCli, AFaultyDocumentIsRefusedNamingTheFaultAndTheSaveIsUntouche
       // Once a stack overflow: 60,000 brackets, hashed before any check of their shape.
       {"a field nested 60,000 deep", [](nlohmann::json& doc, auto&) {
          std::string text = doc.dump(2);
-         const std::string field = "\"gameVersion\": \"1.0.0\"";
+         const std::string field = "\"gameVersion\": \"" + std::string(game::kGameVersion) + "\"";
          text.replace(text.find(field), field.size(), "\"gameVersion\": " + std::string(60000, '[') + std::string(60000, ']'));
          doc = text;
        }, "field 'gameVersion'"},

@@ -46,7 +46,8 @@ TEST(SaveImportLimits, DocumentsBeyondTheLayoutAreRefusedNamingTheKeyBeforeAnyHa
   const std::string deep = Nested(60000);
   const Case cases[] = {
       {"a value nested 60,000 deep", Changed("\"value\": 12", "\"value\": " + deep), "key 'nowStage'", "nested deeper"},
-      {"a field nested deep", Changed("\"gameVersion\": \"1.0.0\"", "\"gameVersion\": " + deep), "field 'gameVersion'",
+      {"a field nested deep", Changed("\"gameVersion\": \"" + std::string(game::kGameVersion) + "\"", "\"gameVersion\": " + deep),
+       "field 'gameVersion'",
        "nested deeper"},
       {"a whole document of brackets", deep, "", "nested deeper"},
       {"one level too many", Changed("\"value\": 12", "\"value\": [12]"), "key 'nowStage'", "nested deeper"},
