@@ -659,7 +659,11 @@ void SqliteStore::AfterCommit() {
   // most of the log already, so this copies only what came since, and the restart then cuts the
   // file back to journal_size_limit.
   if (restartWanted_.exchange(false, std::memory_order_relaxed)) {
+    // Without the busy handler: a lock it would wait for is tried again at the next write, where
+    // the handler's sleeps (1, 2, 5, 10 ms...) would stall this one by far longer than the work.
+    sqlite3_busy_timeout(db_, 0);
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // Busy: the background pass is under way; the next write tries again.
     if (rc == SQLITE_BUSY) restartWanted_.store(true, std::memory_order_relaxed);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
