@@ -178,7 +178,8 @@ std::string CheckText(const KeyRule& rule, const std::string& text) {
       int64_t v = 0;
       const char* end = text.data() + text.size();
       auto [ptr, ec] = std::from_chars(text.data(), end, v);
-      if (text.empty() || ec != std::errc() || ptr != end) return "'" + platform::Printable(text) + "' is not a whole number";
+      if (text.empty() || ec != std::errc() || ptr != end)
+        return "'" + platform::Printable(text) + "' is not a whole number";
       if (v < rule.min || v > rule.max) return platform::Printable(text) + " is outside " + Range(rule.min, rule.max);
       return "";
     }
@@ -187,7 +188,8 @@ std::string CheckText(const KeyRule& rule, const std::string& text) {
       const size_t point = text.find('.');
       const std::string_view whole = std::string_view(text).substr(0, point);
       const std::string_view fraction = point == std::string::npos ? std::string_view("0") : std::string_view(text).substr(point + 1);
-      if (!AllDigits(whole) || !AllDigits(fraction)) return "'" + platform::Printable(text) + "' is not a plain decimal number";
+      if (!AllDigits(whole) || !AllDigits(fraction))
+        return "'" + platform::Printable(text) + "' is not a plain decimal number";
       double v = 0;
       std::from_chars(text.data(), text.data() + text.size(), v);
       if (!std::isfinite(v)) return "'" + platform::Printable(text) + "' is not a finite number";

@@ -203,7 +203,8 @@ bool ReadExport(const std::string& text, std::vector<Entry>& entries, ImportFaul
     const json& value = item["value"];
     Entry entry{key, 0};
     if (type == "int") {
-      if (!value.is_number_integer()) return badKey("the type says int but the value is " + platform::Printable(value.dump()));
+      if (!value.is_number_integer())
+        return badKey("the type says int but the value is " + platform::Printable(value.dump()));
       const bool fits = value.is_number_unsigned()
                             ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
                             : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
@@ -308,7 +309,8 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
   }
   if (text.size() > maxBytes) {
     text.clear();
-    error = Quoted(path) + " is larger than " + std::to_string(maxBytes) + " bytes, more than an export of a save can be";
+    error = Quoted(path) + " is larger than " + std::to_string(maxBytes) +
+            " bytes, more than an export of a save can be";
     return false;
   }
   return true;

@@ -97,7 +97,8 @@ TEST(SaveTransferCli, AFaultyDocumentIsRefusedNamingTheFaultAndTheSaveIsUntouche
       {"a field nested 60,000 deep", [](nlohmann::json& doc, auto&) {
          std::string text = doc.dump(2);
          const std::string field = "\"gameVersion\": \"" + std::string(game::kGameVersion) + "\"";
-         text.replace(text.find(field), field.size(), "\"gameVersion\": " + std::string(60000, '[') + std::string(60000, ']'));
+         const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+         text.replace(text.find(field), field.size(), "\"gameVersion\": " + deep);
          doc = text;
        }, "field 'gameVersion'"},
       // Once an abort: the library reports such a number as out of range, not as a parse error.

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const progression::NetworkTime read = progression::ReadNetworkTime(answer, kDeviceNow);
   if (!answer.ok) fuzz::Require(read.outcome == progression::NetworkTime::Outcome::Failed, "a failed answer read as a time");
   if (read.outcome == progression::NetworkTime::Outcome::Ok)
-    fuzz::Require(read.seconds >= 0 && std::llabs(int64_t{read.seconds} - kDeviceNow) <= progression::kNetworkTimeSkewMax,
+    fuzz::Require(read.seconds >= 0 &&
+                      std::llabs(int64_t{read.seconds} - kDeviceNow) <= progression::kNetworkTimeSkewMax,
                   "an implausible time was taken");
   return 0;
 }

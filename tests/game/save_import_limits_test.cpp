@@ -46,13 +46,15 @@ TEST(SaveImportLimits, DocumentsBeyondTheLayoutAreRefusedNamingTheKeyBeforeAnyHa
   const std::string deep = Nested(60000);
   const Case cases[] = {
       {"a value nested 60,000 deep", Changed("\"value\": 12", "\"value\": " + deep), "key 'nowStage'", "nested deeper"},
-      {"a field nested deep", Changed("\"gameVersion\": \"" + std::string(game::kGameVersion) + "\"", "\"gameVersion\": " + deep),
+      {"a field nested deep",
+       Changed("\"gameVersion\": \"" + std::string(game::kGameVersion) + "\"", "\"gameVersion\": " + deep),
        "field 'gameVersion'",
        "nested deeper"},
       {"a whole document of brackets", deep, "", "nested deeper"},
       {"one level too many", Changed("\"value\": 12", "\"value\": [12]"), "key 'nowStage'", "nested deeper"},
       {"keys given twice", Changed("\"keys\": {", "\"keys\": {}, \"keys\": {"), "field 'keys'", "given twice"},
-      {"a key given twice", Changed("\"nowStage\": {", "\"nowStage\": {\"type\": \"int\", \"value\": 1}, \"nowStage\": {"),
+      {"a key given twice",
+       Changed("\"nowStage\": {", "\"nowStage\": {\"type\": \"int\", \"value\": 1}, \"nowStage\": {"),
        "key 'nowStage'", "given twice"},
       {"a member given twice", Changed("\"type\": \"int\"", "\"type\": \"int\", \"type\": \"int\""), "key 'nowStage'",
        "\"type\" is given twice"},

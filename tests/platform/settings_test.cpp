@@ -205,7 +205,8 @@ TEST_F(SettingsFileTest, AVeryLongBrokenLineIsReportedWithItsKey) {
     EXPECT_FALSE(LoadSettingsFile(Write(c.text), s, error));
     std::string prefix = path_ + ":2: ";
     // A key that long is quoted by its first 200 characters and the count of the rest.
-    if (!c.key) prefix += "key 'ads." + std::string(196, 'k') + "... (" + std::to_string((1 << 20) - 196) + " more bytes)': ";
+    if (!c.key)
+      prefix += "key 'ads." + std::string(196, 'k') + "... (" + std::to_string((1 << 20) - 196) + " more bytes)': ";
     else if (*c.key) prefix += "key '" + std::string(c.key) + "': ";
     EXPECT_EQ(error.rfind(prefix, 0), 0u) << error.substr(0, 200);
     EXPECT_EQ(error.find("key '", prefix.size()), std::string::npos) << error.substr(0, 200);

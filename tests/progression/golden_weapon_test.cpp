@@ -84,7 +84,8 @@ TEST(GoldenWeapon, ADayAheadOfTodayIsANewDayAndDayZeroIsADay) {
   ahead.SetInt("goldenWeaponTimesUsed", 3);
   Opened fixed(&ahead, kMidnightUtc8 + 3600);
   ASSERT_NE(fixed.View(), nullptr);
-  EXPECT_EQ(fixed.session.game->store.GetInt("goldenWeaponLastDay", 0), progression::NetworkDayNumber(kMidnightUtc8 + 3600));
+  EXPECT_EQ(fixed.session.game->store.GetInt("goldenWeaponLastDay", 0),
+            progression::NetworkDayNumber(kMidnightUtc8 + 3600));
   EXPECT_EQ(fixed.View()->goldenWeaponTimesMax, 4);
   EXPECT_EQ(fixed.View()->leftTimes, 4);
 

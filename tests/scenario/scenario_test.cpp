@@ -133,7 +133,8 @@ TEST(Scenario, BadFlagsPrintTheUsage) {
 TEST(Scenario, AMissingCaBundleIsReportedOnceAtStart) {
   Driver d;
   const std::string bundle = (d.dir / "gone.pem").string();
-  std::ofstream(d.dir / "settings.toml") << "[time_service]\nhost = \"127.0.0.1:9\"\nca_bundle = \"" << bundle << "\"\n";
+  std::ofstream(d.dir / "settings.toml") << "[time_service]\nhost = \"127.0.0.1:9\"\nca_bundle = \"" << bundle
+                                         << "\"\n";
   auto r = d.Run("start\nseconds 8\nclock +3600\nseconds 8\n",
                  "--seed 7 --clock 1766448000 --settings '" + (d.dir / "settings.toml").string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;

@@ -99,7 +99,8 @@ HttpResult Describe(Transfer& t, CURLcode code, double timeoutSeconds) {
 std::string CaBundleProblem(const std::string& caBundle) {
   if (caBundle.empty()) return "";
   struct stat st {};
-  if (stat(caBundle.c_str(), &st) != 0) return "'" + caBundle + "' " + (errno == ENOENT ? "does not exist" : std::strerror(errno));
+  if (stat(caBundle.c_str(), &st) != 0)
+    return "'" + caBundle + "' " + (errno == ENOENT ? "does not exist" : std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return "'" + caBundle + "' is not a regular file";
   if (access(caBundle.c_str(), R_OK) != 0) return "'" + caBundle + "' cannot be read (" + std::strerror(errno) + ")";
   return "";
