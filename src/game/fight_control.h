@@ -284,7 +284,9 @@ class FightControl final : public platform::Behaviour,
   void ShowHoldingOnView();
   void DeleteHoldingOnView();
   void GetWebTimeToReward();
-  void ShowOffLineView(int64_t coinNum, int64_t diamondNum);
+  // `awaySeconds`: how long the player was away, as the view tells it (the seconds paid for when
+  // not given).
+  void ShowOffLineView(int64_t coinNum, int64_t diamondNum, int64_t awaySeconds = -1);
   void GetOffLineReward(int64_t coinNum, int64_t diamondNum);
   // The tripled claim, paid only while its offer is still open.
   bool ClaimTripledOffLineReward(int64_t coinNum, int64_t diamondNum);

@@ -244,6 +244,9 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "观看广告后，15分钟内英雄速度+50%"},
     {"BuffCoinTitle", "金币收益X2"},
     {"BuffCoinDes", "观看广告后，15分钟内获得的所有金币X2"},
+    // Messages and views that fit their words: how long the player was away.
+    {"OffLineAwayHours", "离开了 [0] 小时 [1] 分钟"},
+    {"OffLineAwayMinutes", "离开了 [0] 分钟"},
 };
 
 }  // namespace

@@ -289,6 +289,9 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "After watching the AD, Hero Speed +50% in 15 minutes"},
     {"BuffCoinTitle", "All gold coins obtained X2"},
     {"BuffCoinDes", "After watching the AD, All gold coins obtained X2 in 15 minutes"},
+    // Messages and views that fit their words: how long the player was away.
+    {"OffLineAwayHours", "Away [0] h [1] min"},
+    {"OffLineAwayMinutes", "Away [0] min"},
 };
 
 }  // namespace

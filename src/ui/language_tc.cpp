@@ -244,6 +244,9 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "觀看廣告後，15分鐘內英雄速度+50%"},
     {"BuffCoinTitle", "金幣收益X2"},
     {"BuffCoinDes", "觀看廣告後，15分鐘內獲得的所有金幣X2"},
+    // Messages and views that fit their words: how long the player was away.
+    {"OffLineAwayHours", "離開了 [0] 小時 [1] 分鐘"},
+    {"OffLineAwayMinutes", "離開了 [0] 分鐘"},
 };
 
 }  // namespace
