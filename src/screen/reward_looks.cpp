@@ -73,7 +73,7 @@ void LookBuffDes(Node& root) {
 void LookOffLine(Node& root) {
   Node& panel = Dialog(root, art::kDialogPanel, {640, 780});
   kit::Label(panel, "offLineTitleText", {0, 333}, {560, 52}, 32, palette::kWhite);
-  kit::Label(panel, "offLineAwayText", {0, 262}, {560, 36}, 26, palette::kTextGold);
+  kit::Label(panel, "offLineAwayText", {0, 262}, {560, 40}, 26, palette::kTextGold);
   kit::Label(panel, "offLineDesText", {0, 194}, {580, 84}, 22, palette::kTextSoft, TextAlign::Center, false);
   Node& coins = kit::Image(panel, "CoinRow", art::kCounterPill, {0, 100}, {380, 76});
   kit::Image(coins, "CoinIcon", art::kCoinIcon, {-150, 0}, {64, 64});
@@ -150,7 +150,7 @@ void LookRebirth(Node& root) {
   panelTips.button.emplace();
   kit::Label(panelTips, "rebirthTipsTitleText", {0, 427}, {560, 50}, 30, palette::kWhite);
   Node& tipsText =
-      kit::Label(panelTips, "rebirthTipsDesText", {0, 14}, {620, 704}, 22, palette::kTextSoft, TextAlign::Left, false);
+      kit::Label(panelTips, "rebirthTipsDesText", {0, 14}, {640, 704}, 22, palette::kTextSoft, TextAlign::Left, false);
   tipsText.text->valign = platform::TextVAlign::Top;
   Node& ok = kit::PushButton(panelTips, "tipsCloseButton", art::kButtonGreen, {0, -402}, {260, 88});
   kit::Label(ok, "rebirthTipsBtnText", {0, 5}, {248, 60}, 28, palette::kWhite);
