@@ -94,6 +94,9 @@ constexpr LanguageEntry kTexts[] = {
      "won't be able to get offline rewards anymore"},
     {"OffLineBtn", "Claim"},
     {"OffLineAdsBtn", "Triple Claim"},
+    // The offline view tells how long the player was away.
+    {"OffLineAwayHours", "Away [0] h [1] min"},
+    {"OffLineAwayMinutes", "Away [0] min"},
     {"RebirthTitle", "Rebirth"},
     {"RebirthDes",
      "Phoenix Nirvana, rise from the ashes! The day the broken sword is "
@@ -289,9 +292,6 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "After watching the AD, Hero Speed +50% in 15 minutes"},
     {"BuffCoinTitle", "All gold coins obtained X2"},
     {"BuffCoinDes", "After watching the AD, All gold coins obtained X2 in 15 minutes"},
-    // Messages and views that fit their words: how long the player was away.
-    {"OffLineAwayHours", "Away [0] h [1] min"},
-    {"OffLineAwayMinutes", "Away [0] min"},
 };
 
 }  // namespace
