@@ -144,8 +144,8 @@ void LookDrop(Node& root) {
 }
 
 void LookCrowdedDrop(Node& root) {
-  root.scale = {0.6f, 0.6f};
-  if (root.sprite) root.sprite->tint.a = 170;
+  root.scale = {0.5f, 0.5f};
+  if (root.sprite) root.sprite->tint.a = 150;
 }
 
 void LookMsgShow(Node& root) {
