@@ -22,7 +22,11 @@ std::vector<MsgShow*> Live(TestGame& g) {
 float Bottom(MsgShow* m) { return m->GetNode().position.y - 0.5f * m->GetNode().size.y; }
 float Top(MsgShow* m) { return m->GetNode().position.y + 0.5f * m->GetNode().size.y; }
 
-bool HaveFont() { return platform::MeasureText(platform::Text{"x"}, 100).has_value(); }
+bool HaveFont() {
+  platform::Text probe;
+  probe.content = "x";
+  return platform::MeasureText(probe, 100).has_value();
+}
 
 TEST(Messages, ThePillIsAsBigAsItsWords) {
   if (!HaveFont()) GTEST_SKIP() << "no CJK font";
