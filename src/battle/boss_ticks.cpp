@@ -16,7 +16,8 @@ void FightControl::TickBossTimer(float frameTime) {
   if (bossFightTimeLeft <= 0) {
     bossFightTimeLeft = 0;
     UpdateStage(true, 0, FightState::NormalFight);
-    ShowMsg(language->GetLanguageText(settingAutoFightBoss != 0 ? "FightBossFailCloseAutoTips" : "FightBossFailTips"));
+    ShowMsg(language->GetLanguageText(settingAutoFightBoss != 0 ? "FightBossFailCloseAutoTips" : "FightBossFailTips"),
+            MsgLayer::Battle);
     UpdateAutoFightBossSetting(0);
   }
   if (fightTimeBar && fightTimeBar->bar) fightTimeBar->bar->fill = bossFightTimeLeft / bossFightTimeLimit;

@@ -47,6 +47,9 @@ void FightControl::DropShow(ResourceType resourceType, int64_t dropNum, int32_t 
   const int64_t per = static_cast<int64_t>(share);
   int64_t remaining = dropNum;
   platform::Scene& scene = GetScene();
+  size_t inFlight = 0;
+  for (auto& n : area->Children())
+    if (n->IsAlive() && n->tag == "Drop") ++inFlight;
   for (int32_t i = 0; i < objNum && remaining != 0; ++i) {
     const int64_t amount = i == objNum - 1 ? remaining : per;
     platform::Node& node = scene.Instantiate(templates::kDrop, *area, pos);
@@ -54,6 +57,10 @@ void FightControl::DropShow(ResourceType resourceType, int64_t dropNum, int32_t 
       drop->Init(*this, resourceType, amount, r);
       drop->fromPending = fromPending;
     }
+    // A boss or a big reward bursts into hundreds of pieces; past the first few dozen on screen
+    // they are drawn small and faint, so the battle stays in sight while they fly. Only the look
+    // changes: every piece still flies and pays its share.
+    if (inFlight++ >= battle::kFullSizeDrops) screen::LookCrowdedDrop(node);
     remaining -= amount;
   }
 }

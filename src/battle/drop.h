@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -8,6 +9,11 @@
 #include "platform/base/vec2.h"
 
 class FightControl;
+
+namespace battle {
+// Drops on screen at full size; the ones made past this many are drawn small and faint.
+inline constexpr size_t kFullSizeDrops = 40;
+}  // namespace battle
 
 // One pickup: bursts out from where it was made, rests, then flies to its counter and pays there.
 class Drop final : public platform::Behaviour {

@@ -151,7 +151,7 @@ void FightControl::MonsterDie(int32_t numAdd) {
   CountMonstersKilled(-numAdd);
   if (monsterNumNow > 0) return;
   if (fightState == FightState::BossFight) {
-    ShowMsg(language->GetLanguageText("FightBossSucessTips"));
+    ShowMsg(language->GetLanguageText("FightBossSucessTips"), MsgLayer::Battle);
     CountBossBeaten();
     UpdateCanFightBoss(0);
     const int64_t rise = int64_t{rebirthSkillLvAboutStage} + 1;

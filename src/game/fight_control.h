@@ -126,6 +126,7 @@ class FightControl final : public platform::Behaviour,
   platform::Node* shopRedDotObj = nullptr;
   platform::Node* shopRedDotText = nullptr;
   platform::Node* msgArea = nullptr;
+  platform::Node* battleMsgArea = nullptr;  // under the views: the battle's own news
   platform::Node* offLineArea = nullptr;
   platform::Node* holdingOnArea = nullptr;
   platform::Node* thanksArea = nullptr;
@@ -256,7 +257,10 @@ class FightControl final : public platform::Behaviour,
   // ---- Notation, HUD, settings, messages (ui/) ----
   std::string ChangeLongNumToStringK(double num) const;
   void InitUITextLanguage();
-  void ShowMsg(const std::string& s);
+  // Replies to the player's taps rise over every view; what the battle announces by itself
+  // ("Level cleared!") rises under the open views, so it never covers their words.
+  enum class MsgLayer { OverViews, Battle };
+  void ShowMsg(const std::string& s, MsgLayer layer = MsgLayer::OverViews);
   void ReduceAllTab();
   void ClickHeroTab();
   void ClickWeaponTab();
@@ -280,7 +284,9 @@ class FightControl final : public platform::Behaviour,
   void ShowHoldingOnView();
   void DeleteHoldingOnView();
   void GetWebTimeToReward();
-  void ShowOffLineView(int64_t coinNum, int64_t diamondNum);
+  // `awaySeconds`: how long the player was away, as the view tells it (the seconds paid for when
+  // not given).
+  void ShowOffLineView(int64_t coinNum, int64_t diamondNum, int64_t awaySeconds = -1);
   void GetOffLineReward(int64_t coinNum, int64_t diamondNum);
   // The tripled claim, paid only while its offer is still open.
   bool ClaimTripledOffLineReward(int64_t coinNum, int64_t diamondNum);

@@ -48,6 +48,7 @@ const platform::NodeField<FightControl> kViews[] = {
     {"shopRedDotObj", &FightControl::shopRedDotObj},
     {"shopRedDotText", &FightControl::shopRedDotText},
     {"msgArea", &FightControl::msgArea},
+    {"battleMsgArea", &FightControl::battleMsgArea},
     {"offLineArea", &FightControl::offLineArea},
     {"holdingOnArea", &FightControl::holdingOnArea},
     {"thanksArea", &FightControl::thanksArea},

@@ -49,6 +49,12 @@ int64_t OffLineDiamonds(int32_t seconds) { return std::max(seconds, 0) / 40; }
 
 int64_t TripleCoins(int64_t coins) { return coins < 3000000000000000000 ? coins * 3 : 9000000000000000000; }
 
+std::string AwayText(const Language& language, int64_t seconds) {
+  const int64_t minutes = std::max<int64_t>(seconds, 0) / 60;
+  if (minutes < 60) return language.GetLanguageText("OffLineAwayMinutes", std::to_string(minutes));
+  return language.GetLanguageText("OffLineAwayHours", std::to_string(minutes / 60), std::to_string(minutes % 60));
+}
+
 // The offline check: the time away is confirmed by the network clock before anything is offered.
 // Holds the controller's node id and looks it up again after the request.
 platform::Routine GetWebTimeToReward(platform::Scene* scene, uint64_t controllerId) {
@@ -77,7 +83,8 @@ platform::Routine GetWebTimeToReward(platform::Scene* scene, uint64_t controller
   }
   const int32_t seconds = std::min(std::max(elapsed, fc->offLinePastTimeSave), kMaxAwaySeconds);
   const int64_t rate = OffLineCoinRate(fc->nowStage, fc->buffcoinMul, fc->rebirthSkillLvAboutCoin);
-  fc->ShowOffLineView(OffLineCoins(rate, seconds), OffLineDiamonds(seconds));
+  // The view tells the whole stay, which may be longer than the ten hours paid for.
+  fc->ShowOffLineView(OffLineCoins(rate, seconds), OffLineDiamonds(seconds), std::max<int64_t>(away, seconds));
 }
 
 }  // namespace progression
@@ -120,12 +127,15 @@ void FightControl::OffLineAdvertEnded() {
   if (OffLine* o = platform::FindBehaviour<OffLine>(GetScene(), offLineObj)) o->waitingForAdvert = false;
 }
 
-void FightControl::ShowOffLineView(int64_t coin, int64_t diamond) {
+void FightControl::ShowOffLineView(int64_t coin, int64_t diamond, int64_t awaySeconds) {
   if (!offLineArea) return;
   platform::Node& view = GetScene().Instantiate(progression::templates::kOffLine, *offLineArea, {0, 0});
   offLineObj = view.Id();
   offLineOfferClaimed = false;
-  if (OffLine* o = view.GetBehaviour<OffLine>()) o->Init(*this, coin, diamond);
+  if (OffLine* o = view.GetBehaviour<OffLine>()) {
+    o->Init(*this, coin, diamond);
+    o->awaySeconds = awaySeconds >= 0 ? awaySeconds : offLinePastTimeSave;
+  }
   ReportCustomEvent(CustomEventType::OffLineShow, "1");
 }
 
@@ -174,6 +184,7 @@ void OffLine::InitUITextLanguage() {
   platform::SetText(offLineTipsText, language->GetLanguageText("OffLineTips"));
   platform::SetText(offLineBtnText, language->GetLanguageText("OffLineBtn"));
   platform::SetText(offLineAdsBtnText, language->GetLanguageText("OffLineAdsBtn"));
+  platform::SetText(offLineAwayText, progression::AwayText(*language, awaySeconds));
 }
 
 // A view opened by a routine is drawn before its first frame; a tap that quick waits for it.
@@ -190,4 +201,5 @@ void OffLine::DumpFields(nlohmann::json& out) const {
   out["coinNum"] = coinNum;
   out["diamondNum"] = diamondNum;
   out["waitingForAdvert"] = waitingForAdvert;
+  out["awaySeconds"] = awaySeconds;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/scene/behaviour.h"
 
@@ -20,6 +21,8 @@ int64_t OffLineCoins(int64_t rate, int32_t seconds);
 int64_t OffLineDiamonds(int32_t seconds);
 // What the triple claim offers: three times the coins, or the counter's top once that would pass it.
 int64_t TripleCoins(int64_t coins);
+// "Away 3 h 12 min" (or "Away 12 min" under an hour), in whole minutes rounded down.
+std::string AwayText(const Language& language, int64_t seconds);
 }  // namespace progression
 
 // The offer of what the squad earned while the player was away: claim it, or triple it.
@@ -37,6 +40,8 @@ class OffLine final : public platform::Behaviour {
   platform::Node* offLineTipsText = nullptr;
   platform::Node* offLineBtnText = nullptr;
   platform::Node* offLineAdsBtnText = nullptr;
+  platform::Node* offLineAwayText = nullptr;
+  int64_t awaySeconds = 0;
 
   OffLine();
   ~OffLine() override;

@@ -30,6 +30,7 @@ void BindOffLine(platform::Node& root) {
                {"offLineTitleText", &OffLine::offLineTitleText},
                {"offLineDesText", &OffLine::offLineDesText},
                {"offLineTipsText", &OffLine::offLineTipsText},
+               {"offLineAwayText", &OffLine::offLineAwayText},
                {"offLineBtnText", &OffLine::offLineBtnText},
                {"offLineAdsBtnText", &OffLine::offLineAdsBtnText}});
   OffLine* p = &o;

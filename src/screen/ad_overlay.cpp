@@ -53,7 +53,7 @@ void AdOverlay::Open(int seconds) {
   SetText(kit::Label(video, "adCaption", {0, 333}, {440, 52}, 32, palette::kWhite), "Rewarded video");
   kit::Image(video, "adScreen", art::kListInset, {0, 40}, {560, 456});
   kit::Image(video, "adHeroPicture", art::kHeroPicture, {0, 40}, {300, 300});
-  SetText(kit::Label(video, "adTagline", {0, -250}, {560, 96}, 26, palette::kTextSoft, platform::TextAlign::Center,
+  SetText(kit::Label(video, kTagline, {0, -250}, {560, 96}, 26, palette::kTextSoft, platform::TextAlign::Center,
                      false),
           "Ricochet Squad\nWatch to the end for your reward");
 
@@ -76,6 +76,11 @@ void AdOverlay::SetCountdown(int seconds) {
   if (Node* label = countdown->Find(kCountdownText)) SetText(*label, std::to_string(over ? 0 : seconds));
   countdown->active = !over;
   close->active = over;
+}
+
+void AdOverlay::RewardEarned() {
+  // Past this point closing the video loses nothing: the copy says so instead of asking to wait.
+  if (Node* tagline = Part(kTagline)) SetText(*tagline, "Ricochet Squad\nReward received");
 }
 
 void AdOverlay::Close() {

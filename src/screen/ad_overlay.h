@@ -23,6 +23,7 @@ class AdOverlay final : public platform::sdk::AdPresenter {
   static constexpr const char* kCountdown = "adCountdown";
   static constexpr const char* kCountdownText = "adCountdownText";
   static constexpr const char* kCloseButton = "adCloseButton";
+  static constexpr const char* kTagline = "adTagline";
 
   // Both must outlive the overlay.
   AdOverlay(platform::Scene& scene, platform::sdk::AdSdk& ads);
@@ -32,6 +33,7 @@ class AdOverlay final : public platform::sdk::AdPresenter {
 
   void Open(int seconds) override;
   void SetCountdown(int seconds) override;
+  void RewardEarned() override;
   void Close() override;
 
   bool IsOpen() const { return Root() != nullptr; }

@@ -25,8 +25,12 @@ void BuildField(platform::Node& screen) {
   // Every battle area shares the canvas origin and scale, so positions pass between them as is.
   platform::Node& field = kit::Group(screen, "BattleField", {0, 0}, {720, 720});
   kit::Image(field, "FieldBackdrop", art::kFieldBackdrop, {0, 0}, {734, 734}).staticLayer = true;
-  for (const char* area : {"monsterArea", "heroArea", "effectArea", "hurtArea", "dropArea"})
-    kit::Group(field, area, {0, 0}, {720, 720});
+  // Heroes, skill effects and damage numbers stay on the lawn: one near a wall would otherwise
+  // reach over the rails and the labels beyond them. Drops are not clipped: they fly to the counters.
+  for (const char* area : {"monsterArea", "heroArea", "effectArea", "hurtArea", "dropArea"}) {
+    platform::Node& n = kit::Group(field, area, {0, 0}, {720, 720});
+    n.clipChildren = n.name != "dropArea" && n.name != "monsterArea";
+  }
   Wall(field, "WallTop", {0, 375}, {780, 30});
   Wall(field, "WallBottom", {0, -375}, {780, 30});
   Wall(field, "WallLeft", {-375, 0}, {30, 780});
@@ -38,6 +42,9 @@ void BuildField(platform::Node& screen) {
 
 void BuildOverlays(platform::Node& screen) {
   const platform::Vec2 full{750, 1334};
+  // The battle's own messages go under the views, replies to taps over them; both start at the
+  // same place and stack as one.
+  kit::Group(screen, "battleMsgArea", {0, 150}, {600, 80});
   kit::Group(screen, "WeaponPropertyViewArea", {0, 0}, full);
   kit::Group(screen, "DropAreaUp", {0, 0}, full);
   kit::Group(screen, "offLineArea", {0, 0}, full);

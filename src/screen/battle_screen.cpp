@@ -16,6 +16,7 @@ platform::Node& BuildBattleScreen(platform::Scene& scene) {
   // The HUD goes under the field so coins flying to the counters pass over it.
   parts::BuildHud(root);
   parts::BuildField(root);
+  parts::BuildBossTimer(root);
   parts::BuildMenu(root);
   parts::BuildOverlays(root);
   kit::Group(root, "FightControl");

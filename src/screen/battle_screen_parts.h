@@ -7,6 +7,7 @@ namespace screen::parts {
 
 void BuildHud(platform::Node& screen);      // resource counters, combat power, stage display
 void BuildField(platform::Node& screen);    // backdrop, battle areas, walls, buff column
+void BuildBossTimer(platform::Node& screen);  // the boss fight's time bar, over the top of the field
 void BuildMenu(platform::Node& screen);     // four tab buttons and their panels
 void BuildOverlays(platform::Node& screen); // full-screen areas for views, drops, messages, waits
 

@@ -46,12 +46,16 @@ void BuildHud(Node& screen) {
   Node& boss = kit::PushButton(stage, "normalButCanFightBossButton", art::kBossButton, {262, 414}, {190, 80});
   boss.active = false;
   kit::Label(boss, "fightBossBtnText", {28, 4}, {124, 64}, 22, palette::kWhite);
+}
 
-  Node& timer = kit::Group(stage, "fightTimeBar", {0, 376}, {360, 24});
+void BuildBossTimer(Node& screen) {
+  // Hung from the top of the lawn and drawn over the battle: between the ribbon and the field's
+  // rail there is no room for a bar with its figure in it.
+  Node& timer = kit::Group(screen, "fightTimeBar", {0, 334}, {360, 26});
   timer.bar = platform::FillBar{1.0f, {30, 16, 44, 230}, {255, 150, 40, 255}};
   timer.active = false;
-  kit::Image(timer, "FightTimeFrame", art::kBarFrame, {0, 0}, {368, 30});
-  kit::Label(timer, "fightTimeText", {0, 0}, {360, 30}, 22, palette::kWhite);
+  kit::Image(timer, "FightTimeFrame", art::kBarFrame, {0, 0}, {368, 32});
+  kit::Label(timer, "fightTimeText", {0, 0}, {360, 32}, 20, palette::kWhite);
 }
 
 }  // namespace screen::parts

@@ -1,5 +1,8 @@
 #include "screen/looks.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/draw_budget.h"
 #include "platform/scene/animator.h"
 #include "platform/scene/node.h"
@@ -140,16 +143,34 @@ void LookDrop(Node& root) {
   root.sprite = Picture(kCoinPicture);
 }
 
+void LookCrowdedDrop(Node& root) {
+  root.scale = {0.5f, 0.5f};
+  if (root.sprite) root.sprite->tint.a = 150;
+}
+
 void LookMsgShow(Node& root) {
   root.size = {600, 80};
+  root.sprite = Picture(art::kMsgBackdrop);
   Node& label = root.GetScene().CreateNode(root, "MsgText");
-  label.size = {600, 80};
-  label.sprite = Picture(art::kMsgBackdrop);
+  label.size = {kMsgTextMaxWidth, 80};
   platform::Text text;
   text.fontSize = 30;
   text.color = palette::kWhite;
   text.wrap = true;
   label.text = text;
+}
+
+void FitMsgShow(Node& root, Node& label, platform::Vec2 words) {
+  constexpr float kPadX = 30, kPadY = 14, kMinWidth = 220, kMinHeight = 72;
+  // The label wraps at its own width: a little more than the widest line keeps the same breaks
+  // whatever the resolution the text is drawn at.
+  const float width = std::min(std::ceil(words.x) + 4, kMsgTextMaxWidth);
+  label.size = {width, std::ceil(words.y)};
+  // Pill sizes come in steps, so a few pictures serve every message.
+  const int w = static_cast<int>(std::ceil(std::max(width + 2 * kPadX, kMinWidth) / 20) * 20);
+  const int h = static_cast<int>(std::ceil(std::max(words.y + 2 * kPadY, kMinHeight) / 4) * 4);
+  root.size = {static_cast<float>(w), static_cast<float>(h)};
+  if (root.sprite) root.sprite->picture = art::MsgBackdrop(w, h);
 }
 
 }  // namespace screen

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/vec2.h"
+
 namespace platform {
 class Node;
 class Scene;
@@ -65,7 +67,12 @@ void LookRowEffect(platform::Node& root);    // picture on child "SpriteObj", co
 void LookColEffect(platform::Node& root);
 void LookXRowColEffect(platform::Node& root);
 void LookDrop(platform::Node& root);         // sprite on the root (picture set by the drop)
-void LookMsgShow(platform::Node& root);      // child "MsgText" with a Text
+// A drop made while the screen is already crowded with them: smaller and fainter.
+void LookCrowdedDrop(platform::Node& root);
+void LookMsgShow(platform::Node& root);      // the pill on the root, child "MsgText" with a Text
+// Words of a message wrap at this width; the pill is as big as they are, plus its margins.
+inline constexpr float kMsgTextMaxWidth = 560;
+void FitMsgShow(platform::Node& root, platform::Node& label, platform::Vec2 words);
 
 // Builds the whole battle screen under the scene root and returns the screen's root node.
 // Every area, panel, label and button carries the name the game code looks up.

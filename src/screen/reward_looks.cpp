@@ -73,11 +73,12 @@ void LookBuffDes(Node& root) {
 void LookOffLine(Node& root) {
   Node& panel = Dialog(root, art::kDialogPanel, {640, 780});
   kit::Label(panel, "offLineTitleText", {0, 333}, {560, 52}, 32, palette::kWhite);
-  kit::Label(panel, "offLineDesText", {0, 232}, {580, 96}, 22, palette::kTextSoft, TextAlign::Center, false);
-  Node& coins = kit::Image(panel, "CoinRow", art::kCounterPill, {0, 110}, {380, 76});
+  kit::Label(panel, "offLineAwayText", {0, 262}, {560, 40}, 26, palette::kTextGold);
+  kit::Label(panel, "offLineDesText", {0, 194}, {580, 84}, 22, palette::kTextSoft, TextAlign::Center, false);
+  Node& coins = kit::Image(panel, "CoinRow", art::kCounterPill, {0, 100}, {380, 76});
   kit::Image(coins, "CoinIcon", art::kCoinIcon, {-150, 0}, {64, 64});
   kit::Label(coins, "coinNumText", {30, 0}, {280, 56}, 36, palette::kWhite);
-  Node& gems = kit::Image(panel, "DiamondRow", art::kCounterPill, {0, 14}, {380, 76});
+  Node& gems = kit::Image(panel, "DiamondRow", art::kCounterPill, {0, 6}, {380, 76});
   kit::Image(gems, "DiamondIcon", art::kDiamondIcon, {-150, 0}, {64, 64});
   kit::Label(gems, "diamondNumText", {30, 0}, {280, 56}, 36, palette::kWhite);
   kit::Label(panel, "offLineTipsText", {0, -112}, {560, 110}, 19, palette::kTextGold, TextAlign::Center, false);
@@ -143,12 +144,15 @@ void LookRebirth(Node& root) {
   Node& go = kit::PushButton(panel, "rebirthButton", art::kButtonOrange, {170, -402}, {260, 88});
   kit::Label(go, "rebirthBtnSureText", {0, 5}, {248, 60}, 30, palette::kWhite);
 
-  // The explanation lies over the whole view while it is open.
-  Node& panelTips = kit::Image(root, "tipsObj", art::kDialogPanel, {0, 20}, {640, 780});
+  // The explanation lies over the whole view while it is open, on a panel as big as the view's:
+  // the English text runs to some twenty lines, all between the title band and the button.
+  Node& panelTips = kit::Image(root, "tipsObj", art::kFeaturePanel, {0, -40}, {700, 960});
   panelTips.button.emplace();
-  kit::Label(panelTips, "rebirthTipsTitleText", {0, 333}, {560, 52}, 30, palette::kWhite);
-  kit::Label(panelTips, "rebirthTipsDesText", {0, 20}, {560, 540}, 20, palette::kTextSoft, TextAlign::Left, false);
-  Node& ok = kit::PushButton(panelTips, "tipsCloseButton", art::kButtonGreen, {0, -300}, {260, 88});
+  kit::Label(panelTips, "rebirthTipsTitleText", {0, 427}, {560, 50}, 30, palette::kWhite);
+  Node& tipsText =
+      kit::Label(panelTips, "rebirthTipsDesText", {0, 14}, {640, 704}, 22, palette::kTextSoft, TextAlign::Left, false);
+  tipsText.text->valign = platform::TextVAlign::Top;
+  Node& ok = kit::PushButton(panelTips, "tipsCloseButton", art::kButtonGreen, {0, -402}, {260, 88});
   kit::Label(ok, "rebirthTipsBtnText", {0, 5}, {248, 60}, 28, palette::kWhite);
   panelTips.active = false;
 }

@@ -15,7 +15,7 @@ void LookThanks(platform::Node& root);
 void LookBuff(platform::Node& root);
 // A buff offer: "titleText", "iconObj", "desText", "adsButton" with "btnText", "closeButton".
 void LookBuffDes(platform::Node& root);
-// The offline reward: "offLineTitleText", "offLineDesText", "coinNumText", "diamondNumText",
+// The offline reward: "offLineTitleText", "offLineAwayText", "offLineDesText", "coinNumText", "diamondNumText",
 // "offLineTipsText", "offLineButton" with "offLineBtnText", "offLineAdsButton" with "offLineAdsBtnText".
 void LookOffLine(platform::Node& root);
 

@@ -50,6 +50,8 @@ void LookWeapon(Node& root) {
   // Two lines of name end just above the button (top at -57).
   Node& name = kit::Label(root, "weaponNameText", {0, -29}, {180, 56}, 19, palette::kWhite, TextAlign::Center, true);
   name.text->wrap = true;
+  // A weapon's name comes with its level on a second line, a feature's alone: both start at the top.
+  name.text->valign = platform::TextVAlign::Top;
   SmallButton(root, "buttonLookObj", art::kSmallButtonBlue, "weaponLookBtnText");
   SmallButton(root, "buttonCanUpgadeObj", art::kSmallButtonGreen, "weaponCanUpgradeBtnText");
   SmallButton(root, "buttonUnlockObj", art::kSmallButtonOrange, "weaponUnlockBtnText");

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 #include "battle/hurt_show.h"
 #include "game/fight_control.h"
 #include "platform/scene/binding.h"
@@ -54,10 +58,43 @@ void FightControl::InitUITextLanguage() {
   platform::SetText(ScreenNode(GetNode(), "menuSettingStatisticsBtnText"), l.GetLanguageText("MenuSettingStatisticsBtn"));
 }
 
-void FightControl::ShowMsg(const std::string& s) {
-  if (!msgArea) return;
-  platform::Node& n = GetScene().Instantiate(templates::kMsgShow, *msgArea, {0, 0});
-  if (auto* msg = n.GetBehaviour<MsgShow>()) msg->Init(s);
+namespace {
+// Live messages of both layers, newest first: they share one place on screen and stack as one.
+std::vector<MsgShow*> LiveMessages(std::initializer_list<platform::Node*> areas) {
+  std::vector<MsgShow*> out;
+  for (platform::Node* area : areas)
+    if (area)
+      for (auto& n : area->Children())
+        if (MsgShow* m = n->IsAlive() ? n->GetBehaviour<MsgShow>() : nullptr) out.push_back(m);
+  std::sort(out.begin(), out.end(), [](MsgShow* a, MsgShow* b) { return a->GetNode().Id() > b->GetNode().Id(); });
+  return out;
+}
+}  // namespace
+
+void FightControl::ShowMsg(const std::string& s, MsgLayer layer) {
+  platform::Node* area = layer == MsgLayer::Battle && battleMsgArea ? battleMsgArea : msgArea;
+  if (!area) return;
+  // Said again while it is still up: the one on screen stays and lives on, rather than a pile
+  // of copies (a held button repeats its message twenty times a second).
+  for (auto& n : area->Children())
+    if (MsgShow* m = n->IsAlive() ? n->GetBehaviour<MsgShow>() : nullptr; m && m->Words() == s) {
+      m->Refresh();
+      return;
+    }
+  platform::Node& node = GetScene().Instantiate(templates::kMsgShow, *area, {0, 0});
+  MsgShow* fresh = node.GetBehaviour<MsgShow>();
+  if (!fresh) return;
+  fresh->Init(s);
+  // Each older message moves up until it clears the one below it; they all rise alike after.
+  float below = 0.5f * fresh->Height();
+  for (MsgShow* m : LiveMessages({msgArea, battleMsgArea})) {
+    if (m == fresh) continue;
+    platform::Node& n = m->GetNode();
+    const float lowest = below + MsgShow::kGap + 0.5f * m->Height();
+    const float bound = n.position.y + m->lift;
+    if (bound < lowest) m->lift += lowest - bound;
+    below = std::max(bound, lowest) + 0.5f * m->Height();
+  }
 }
 
 void FightControl::ReduceAllTab() {

@@ -88,6 +88,9 @@ constexpr LanguageEntry kTexts[] = {
     {"OffLineTips", "请勿通过修改手机时间作弊，否则将无法再获得离线奖励"},
     {"OffLineBtn", "领取"},
     {"OffLineAdsBtn", "三倍领取"},
+    // The offline view tells how long the player was away.
+    {"OffLineAwayHours", "离开了 [0] 小时 [1] 分钟"},
+    {"OffLineAwayMinutes", "离开了 [0] 分钟"},
     {"RebirthTitle", "转生"},
     {"RebirthDes", "凤凰涅槃，浴火重生！断剑重铸之日，骑士归来之时！"},
     {"RebirthCondition", "本次转生至少需要达到第[0]关\n本次转生可获得"},

@@ -94,6 +94,9 @@ constexpr LanguageEntry kTexts[] = {
      "won't be able to get offline rewards anymore"},
     {"OffLineBtn", "Claim"},
     {"OffLineAdsBtn", "Triple Claim"},
+    // The offline view tells how long the player was away.
+    {"OffLineAwayHours", "Away [0] h [1] min"},
+    {"OffLineAwayMinutes", "Away [0] min"},
     {"RebirthTitle", "Rebirth"},
     {"RebirthDes",
      "Phoenix Nirvana, rise from the ashes! The day the broken sword is "

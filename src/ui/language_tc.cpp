@@ -88,6 +88,9 @@ constexpr LanguageEntry kTexts[] = {
     {"OffLineTips", "請勿透過修改手機時間作弊，否則將無法再獲得離線獎勵"},
     {"OffLineBtn", "領取"},
     {"OffLineAdsBtn", "三倍領取"},
+    // The offline view tells how long the player was away.
+    {"OffLineAwayHours", "離開了 [0] 小時 [1] 分鐘"},
+    {"OffLineAwayMinutes", "離開了 [0] 分鐘"},
     {"RebirthTitle", "轉生"},
     {"RebirthDes", "鳳凰涅槃，浴火重生！斷劍重鑄之日，騎士歸來之時！"},
     {"RebirthCondition", "本次轉生至少需要達到第[0]關\n本次轉生可獲得"},

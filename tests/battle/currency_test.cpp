@@ -63,6 +63,28 @@ TEST_F(CurrencyTest, DropShowIntoAnotherArea) {
   EXPECT_EQ(Sum(got), 1000);
 }
 
+// A boss's 300 coins on top of a wave's: the first forty on screen full size, every later one
+// small and faint; all of them carry their share and fly to the counter alike.
+TEST_F(CurrencyTest, APileOfDropsPastFortyOnScreenIsDrawnSmallAndFaint) {
+  fc->DropShow(ResourceType::Coin, 32, 6, {0, 0}, 100);
+  fc->DropShow(ResourceType::Coin, 1000000, 300, {0, 0}, 300);
+  const std::vector<Drop*> drops = Drops();
+  ASSERT_EQ(drops.size(), 306u);
+  EXPECT_EQ(Sum(Amounts()), 32 + 1000000);
+  for (size_t i = 0; i < drops.size(); ++i) {
+    const platform::Node& n = drops[i]->GetNode();
+    const bool crowded = i >= 40;
+    EXPECT_EQ(n.scale.x < 1, crowded) << i;
+    EXPECT_EQ(n.sprite->tint.a < 255, crowded) << i;
+  }
+  // Once they have paid, a new burst starts full size again.
+  for (int frame = 0; frame < 120 && !Drops().empty(); ++frame) Frame();
+  ASSERT_TRUE(Drops().empty());
+  EXPECT_EQ(fc->coinNum, 32 + 1000000);
+  fc->DropShow(ResourceType::Coin, 32, 6, {0, 0}, 100);
+  for (Drop* d : Drops()) EXPECT_EQ(d->GetNode().scale, (platform::Vec2{1, 1}));
+}
+
 TEST_F(CurrencyTest, MonsterDeathDrops) {
   fc->UpdateStage(true, 0, FightControl::FightState::NormalFight);
   Monster& m = *Monsters().front();

@@ -145,13 +145,10 @@ TEST(Controller, BossFightThatRunsOutInOneLongFrameEndsThere) {
   EXPECT_EQ(g.store.GetInt("settingAutoFightBoss", -1), 0);
   EXPECT_EQ(g.fc->canFightBoss, 1);
   EXPECT_GE(g.fc->monsterNumNow, 5);  // a normal wave is placed at once
-  bool sawMessage = false;
-  for (auto& c : g.fc->msgArea->Children())
-    if (c->IsAlive()) {
-      platform::Node* t = c->Find("MsgText");
-      if (t && t->text && t->text->content == "Challenge failed,  boss auto-chanllenge turned off!") sawMessage = true;
-    }
-  EXPECT_TRUE(sawMessage);
+  // The battle's own news, so it rises under any open view.
+  ASSERT_NE(g.fc->battleMsgArea, nullptr);
+  EXPECT_EQ(g.fc->battleMsgArea->Children().size(), 1u);
+  EXPECT_EQ(g.TakeMessages(), (std::vector<std::string>{"Challenge failed,  boss auto-chanllenge turned off!"}));
   g.Frames(2);
   EXPECT_EQ(g.fc->fightState, FightControl::FightState::NormalFight);  // no new fight by itself
 }

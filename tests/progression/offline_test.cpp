@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 #include "support/test_game.h"
 #include "support/time_server.h"
+#include "ui/language.h"
 #include "session.h"
 
 namespace {
@@ -38,19 +39,31 @@ TEST(OfflineRates, FourSecondsOfCoinsAndTheCaps) {
   EXPECT_EQ(progression::TripleCoins(3000000000000000000), 9000000000000000000);
 }
 
+TEST(OfflineRates, TheViewTellsTheStayInHoursAndWholeMinutes) {
+  const Language en("EN"), cn("CN"), tc("TC");
+  EXPECT_EQ(progression::AwayText(en, 60), "Away 1 min");
+  EXPECT_EQ(progression::AwayText(en, 3599), "Away 59 min");
+  EXPECT_EQ(progression::AwayText(en, 3600), "Away 1 h 0 min");
+  EXPECT_EQ(progression::AwayText(en, 3 * 3600 + 12 * 60 + 59), "Away 3 h 12 min");
+  EXPECT_EQ(progression::AwayText(en, -5), "Away 0 min");
+  EXPECT_EQ(progression::AwayText(cn, 3 * 3600 + 12 * 60), "离开了 3 小时 12 分钟");
+  EXPECT_EQ(progression::AwayText(tc, 5 * 60), "離開了 5 分鐘");
+}
+
 TEST(Offline, TimeAwayConfirmedByTheNetworkIsOfferedOnce) {
   struct Case {
     const char* what;
     double away;           // device clock at the return, after the first session
     double networkShift;   // network time = the return's device time + this
     std::optional<int64_t> coins, diamonds;  // nullopt: no view
+    const char* awayText = "";  // the whole stay, even past the ten hours paid
   };
   const Case cases[] = {
       {"59 s: nothing", 59, 0, std::nullopt, std::nullopt},
-      {"60 s", 60, 0, 15 * kRate, 1},
-      {"63 s", 63, 0, 15 * kRate, 1},
-      {"20 hours: capped at 10", 20 * 3600, 0, 9000 * kRate, 900},
-      {"device a day ahead at the return: the network bounds it", 86400 + 100, -86400, 25 * kRate, 2},
+      {"60 s", 60, 0, 15 * kRate, 1, "Away 1 min"},
+      {"63 s", 63, 0, 15 * kRate, 1, "Away 1 min"},
+      {"20 hours: capped at 10", 20 * 3600, 0, 9000 * kRate, 900, "Away 20 h 0 min"},
+      {"device a day ahead at the return: the network bounds it", 86400 + 100, -86400, 25 * kRate, 2, "Away 1 min"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -75,6 +88,7 @@ TEST(Offline, TimeAwayConfirmedByTheNetworkIsOfferedOnce) {
     OffLine* view = second.View();
     EXPECT_EQ(view->coinNum, *c.coins);
     EXPECT_EQ(view->diamondNum, *c.diamonds);
+    EXPECT_EQ(second.game->Text("offLineAwayText"), c.awayText);
     EXPECT_NE(second.game->EventLog().find("offline_revenue_showtime"), std::string::npos);
     second.game->Click("OffLine/Panel/offLineButton");
     second.game->Seconds(2);

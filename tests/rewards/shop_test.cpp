@@ -108,9 +108,8 @@ TEST(HeroCount, FiveUpgradesCostFortyDoublingAndThenSayMax) {
   EXPECT_FALSE(g.SelfActive("heroLvUpCostDiamondNumText"));
   EXPECT_EQ(g.engine.GetScene().Find("heroArea")->FindAllWithTag("Hero").size(), 6u);
   EXPECT_EQ(g.fc->costDiamondMax, 1240.0);
-  auto said = g.TakeMessages();
-  EXPECT_EQ(said.size(), 5u);
-  EXPECT_EQ(said.back(), "Heroes increased");
+  // Five taps in a row say it five times: one message on screen, living on.
+  EXPECT_EQ(g.TakeMessages(), (std::vector<std::string>{"Heroes increased"}));
   g.fc->ClickHeroLvUpButton();
   g.Frames(1);
   EXPECT_EQ(g.TakeMessages(), (std::vector<std::string>{"Max"}));

@@ -107,8 +107,10 @@ TEST_F(AdOverlayTest, CountsDownOnTopOfEverythingThenTheCloseButtonClosesIt) {
   Frames(60);
   EXPECT_EQ(CountdownText(), "1");
   EXPECT_FALSE(Shown(AdOverlay::kCloseButton));
+  EXPECT_EQ(Find(AdOverlay::kTagline)->text->content, "Ricochet Squad\nWatch to the end for your reward");
   Frames(60);
   EXPECT_TRUE(Shown(AdOverlay::kCloseButton));
+  EXPECT_EQ(Find(AdOverlay::kTagline)->text->content, "Ricochet Squad\nReward received");
   EXPECT_FALSE(Shown(AdOverlay::kCountdown));
   EXPECT_EQ(listener.seen, (std::vector<std::string>{"started", "reward"}));
   Frames(600);  // it waits for the player
@@ -124,6 +126,18 @@ TEST_F(AdOverlayTest, CountsDownOnTopOfEverythingThenTheCloseButtonClosesIt) {
   // The battle takes touches again.
   Tap({0, 0});
   EXPECT_EQ(battleClicks, 1);
+}
+
+// A video cut short never claims to have paid.
+TEST_F(AdOverlayTest, AVideoClosedEarlyNeverSaysTheRewardCame) {
+  ads.SetOutcome(platform::sdk::AdOutcome::CloseEarly);
+  ShowAdvert();
+  for (int frame = 0; frame < 240 && overlay.IsOpen(); ++frame) {
+    EXPECT_EQ(Find(AdOverlay::kTagline)->text->content, "Ricochet Squad\nWatch to the end for your reward") << frame;
+    Frames(1);
+  }
+  EXPECT_FALSE(overlay.IsOpen());
+  EXPECT_EQ(listener.seen, (std::vector<std::string>{"started", "closed"}));
 }
 
 TEST_F(AdOverlayTest, ATapOnTheVideoIsAClickOnTheAdvert) {

@@ -123,6 +123,20 @@ TEST_F(BattleScreenTest, BattleAreasShareTheCanvasOriginInDrawOrder) {
   for (int i = 0; i + 1 < 5; ++i) EXPECT_LT(at(areas[i]), at(areas[i + 1])) << areas[i];
   EXPECT_LT(at("dropArea"), at("msgArea"));
   EXPECT_LT(at("msgArea"), at("holdingOnArea"));
+  // The battle's own messages go over the field and its buttons but under every view; replies
+  // to taps go over the views.
+  EXPECT_LT(at("buffArea"), at("battleMsgArea"));
+  for (const char* view : {"WeaponPropertyViewArea", "offLineArea", "thanksArea"}) {
+    EXPECT_LT(at("battleMsgArea"), at(view)) << view;
+    EXPECT_LT(at(view), at("msgArea")) << view;
+  }
+  // Heroes, effects and damage numbers are drawn only on the lawn, and under the buff buttons.
+  for (const char* name : {"heroArea", "effectArea", "hurtArea"}) {
+    const Node* area = scene.Find(name);
+    EXPECT_TRUE(area->clipChildren) << name;
+    EXPECT_EQ(area->size, (platform::Vec2{720, 720})) << name;
+    EXPECT_LT(at(name), at("buffArea")) << name;
+  }
 }
 
 TEST_F(BattleScreenTest, CountersSitWhereDropsFly) {
@@ -269,7 +283,7 @@ TEST_F(BattleScreenTest, TextLooksAreReadableOverTheField) {
   Node* label = msg.Child("MsgText");
   ASSERT_NE(label, nullptr);
   ASSERT_TRUE(label->text.has_value());
-  EXPECT_TRUE(label->sprite.has_value());
+  EXPECT_TRUE(msg.sprite.has_value());  // the pill behind the words
   EXPECT_GE(label->size.x, 500);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -69,13 +70,17 @@ class TestGame {
     Frames(1);
   }
 
-  // Texts of the floating messages on screen, oldest first; taking them clears the screen.
+  // Texts of the floating messages on screen (over the views and under them), oldest first;
+  // taking them clears the screen.
   std::vector<std::string> TakeMessages() {
+    std::vector<platform::Node*> shown;
+    for (const char* name : {"msgArea", "battleMsgArea"})
+      if (platform::Node* area = Find(name))
+        for (auto& c : area->Children())
+          if (c->IsAlive()) shown.push_back(c.get());
+    std::sort(shown.begin(), shown.end(), [](platform::Node* a, platform::Node* b) { return a->Id() < b->Id(); });
     std::vector<std::string> out;
-    platform::Node* area = Find("msgArea");
-    if (!area) return out;
-    for (auto& c : area->Children()) {
-      if (!c->IsAlive()) continue;
+    for (platform::Node* c : shown) {
       if (platform::Node* t = c->Find("MsgText"); t && t->text) out.push_back(t->text->content);
       engine.GetScene().Destroy(*c);
     }

@@ -56,7 +56,8 @@ TEST(WeaponView, TapsBuyOneLevelEachAndEveryFifthBringsAPropertyWithItsLock) {
     g.Click("upgradeButton");
     EXPECT_EQ(before - g.fc->coinNum, cost);
   }
-  EXPECT_EQ(g.TakeMessages().size(), 5u);
+  // Said five times, shown once.
+  EXPECT_EQ(g.TakeMessages(), (std::vector<std::string>{"Upgraded successfully. Hold to keep upgrading."}));
   EXPECT_EQ(g.store.GetInt("weaponLv[0]", 0), 5);
   EXPECT_EQ(g.store.GetString("weaponProperty[0]", "").size(), 3u);
   EXPECT_NE(Line(v, 0), "N/A");

@@ -319,6 +319,7 @@ bool SdlRenderer::StaticPrefix(const Node& node, uint64_t& hash, const Node*& en
     Mix(hash, node.text->fontSize);
     Mix(hash, node.text->color);
     Mix(hash, node.text->align);
+    Mix(hash, node.text->valign);
     Mix(hash, node.text->wrap);
     Mix(hash, node.text->outline);
   }
@@ -892,12 +893,13 @@ void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) 
   const Text& text = *node.text;
   const CachedText* cached = TextTexture(text, text.wrap ? node.size.x : 0.0f);
   if (!cached || !cached->texture) return;
-  float x = 0;
+  float x = 0, y = 0;
   if (node.size.x > 0) {
     if (text.align == TextAlign::Left) x = -0.5f * node.size.x + 0.5f * cached->width;
     if (text.align == TextAlign::Right) x = 0.5f * node.size.x - 0.5f * cached->width;
   }
-  DrawPiece(cached->texture, nullptr, {x, 0}, {cached->width, cached->height}, world,
+  if (text.valign == TextVAlign::Top && node.size.y > 0) y = 0.5f * node.size.y - 0.5f * cached->height;
+  DrawPiece(cached->texture, nullptr, {x, y}, {cached->width, cached->height}, world,
             {Channel(255, tint.r), Channel(255, tint.g), Channel(255, tint.b), Channel(255, tint.a)},
             cached->premul.pixels.empty() ? nullptr : &cached->premul);
 }

@@ -28,6 +28,9 @@ struct Sprite {
 };
 
 enum class TextAlign { Left, Center, Right };
+// Where the block of lines sits in the node's height: in the middle, or from the top down (so
+// labels with one line and labels with two start on the same line).
+enum class TextVAlign { Middle, Top };
 
 // Rich text: supports <color=#RRGGBB>, <size=N>, <b> and line breaks.
 struct Text {
@@ -35,6 +38,7 @@ struct Text {
   float fontSize = 28;
   Color color;
   TextAlign align = TextAlign::Center;
+  TextVAlign valign = TextVAlign::Middle;
   bool wrap = true;      // wrap inside the node's layout width
   bool outline = false;  // dark outline for text drawn over the battle field
 };

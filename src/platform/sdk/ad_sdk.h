@@ -30,6 +30,8 @@ class AdPresenter {
   virtual ~AdPresenter() = default;
   virtual void Open(int seconds) = 0;
   virtual void SetCountdown(int seconds) = 0;
+  // The video has earned its reward (it stays open until the user closes it).
+  virtual void RewardEarned() {}
   virtual void Close() = 0;
 };
 

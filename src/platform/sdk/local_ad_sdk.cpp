@@ -173,6 +173,7 @@ void LocalAdSdk::AdvancePlayback(double now) {
   }
   if (left == 0 && !play.rewarded) {
     play.rewarded = true;
+    if (play.presented) presenter_->RewardEarned();
     Queue([placementId](AdListener& l) { l.OnEnded(placementId); }, "onEnded", idArgs);
     Queue([placementId](AdListener& l) { l.OnRewardEarned(placementId); }, "onRewardEarned", idArgs);
   }

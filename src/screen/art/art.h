@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Every picture of the game is drawn by code. RegisterArt adds the painters to the picture
 // library (painting happens when a picture is first drawn); calling it again changes nothing.
 // Each picture is painted at the size noted here (about twice the size it is shown at, so it
@@ -74,6 +76,8 @@ inline constexpr const char* kCounterPill = "ui_counter_pill";   // 230 x 56, a 
 inline constexpr const char* kStageRibbon = "ui_stage_ribbon";   // 300 x 64
 inline constexpr const char* kBarFrame = "ui_bar_frame";         // 368 x 30, a rim drawn over a fill bar
 inline constexpr const char* kMsgBackdrop = "ui_msg_backdrop";   // 600 x 80
+// The message pill at a given size (painted on first use, so a pill of any length keeps round ends).
+std::string MsgBackdrop(int width, int height);
 inline constexpr const char* kButtonGreen = "ui_button_green";   // 220 x 84
 inline constexpr const char* kButtonOrange = "ui_button_orange";
 inline constexpr const char* kButtonBlue = "ui_button_blue";

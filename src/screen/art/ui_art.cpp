@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 
+#include "platform/render/picture.h"
 #include "screen/art/art.h"
 #include "screen/art/art_groups.h"
 #include "screen/palette.h"
@@ -81,7 +83,17 @@ void PaintSpinner(Pen& pen) {
   }
 }
 
+void PaintMsgBackdrop(Pen& p, float w, float h) {
+  p.Fill(RoundRect(0, 0, w, h, std::min(h / 2, 40.0f)), Color{12, 8, 30, 200}, 1.0f, 4);
+}
+
 }  // namespace
+
+std::string MsgBackdrop(int width, int height) {
+  std::string name = std::string(kMsgBackdrop) + "_" + std::to_string(width) + "x" + std::to_string(height);
+  if (!platform::PictureLibrary::Instance().Has(name)) RegisterUi(name, width, height, PaintMsgBackdrop);
+  return name;
+}
 
 void RegisterUiArt() {
   RegisterUi(kMenuPanel, 740, 232, [](Pen& p, float w, float h) {
@@ -148,9 +160,7 @@ void RegisterUiArt() {
     p.Fill(Cut(RoundRect(1, 1, w - 2, h - 2, h / 2 - 1), RoundRect(3, 3, w - 6, h - 6, h / 2 - 3)), palette::kGold);
     p.Fill(RoundRect(10, 5, w - 20, 5, 2.5f), palette::kWhite, 0.25f);
   });
-  RegisterUi(kMsgBackdrop, 600, 80, [](Pen& p, float w, float h) {
-    p.Fill(RoundRect(0, 0, w, h, h / 2), Color{12, 8, 30, 190}, 1.0f, 4);
-  });
+  RegisterUi(kMsgBackdrop, 600, 80, PaintMsgBackdrop);
   struct ButtonLook {
     const char* big;
     const char* small;
