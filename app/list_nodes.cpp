@@ -54,6 +54,7 @@ int ListNodes(const Options& given) {
   Options options = given;
   options.headless = true;
   options.savePath.clear();  // a scratch save: listing never touches the player's
+  options.quiet = true;      // the names only, so that the output can be compared or piped
   Runtime rt(options);
   std::string error;
   if (!rt.Open(error) || !rt.StartGame(error)) {

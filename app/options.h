@@ -10,7 +10,7 @@ namespace app {
 struct Options {
   bool headless = false;
   std::string savePath;       // empty: the user's data folder, or a throw-away one when headless
-  std::string settingsPath;   // empty: built-in settings
+  std::string settingsPath;   // empty: $XDG_CONFIG_HOME/ricochet-squad/settings.toml if present, else built-in
   uint64_t seed = 1;
   bool seedGiven = false;     // without --seed, main draws one from the system's entropy
   std::optional<double> clock;  // fixed device clock start (Unix seconds)
@@ -21,6 +21,7 @@ struct Options {
   std::string importPath;     // replace the save with that JSON document, then stop
   bool restoreLatestBackup = false;  // headless: a damaged save is replaced by its newest good backup
   bool networkLockstep = false;  // headless: each answer arrives in the frame after its request
+  bool quiet = false;  // not a flag: --list-nodes prints nothing but the names (no scratch-save line)
 };
 
 // Returns nothing when the game should run; otherwise the exit status, with `message` to print

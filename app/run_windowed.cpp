@@ -8,7 +8,9 @@
 #include "platform/window/error_dialog.h"
 #include "platform/audio/sdl_music.h"
 #include "platform/render/sdl_renderer.h"
+#include "platform/store/data_dir.h"
 #include "platform/window/window.h"
+#include "platform/window/window_prefs.h"
 #include "screen/ad_overlay.h"
 
 namespace app {
@@ -42,12 +44,30 @@ int RunWindowed(const Options& options) {
     return 1;
   }
   engine.GetDevice().UseSystemClipboard(true);
+  window->screenshotFolder = platform::PicturesDir();
+  // Fullscreen is the player's wish for this machine: kept in the config folder, not in the save.
+  const std::string prefsPath = platform::ConfigDir() + "/window.toml";
+  std::string prefsMessage;
+  platform::WindowPrefs prefs = platform::LoadWindowPrefs(prefsPath, prefsMessage);
+  if (!prefsMessage.empty()) std::fprintf(stderr, "ricochet: %s (ignored)\n", prefsMessage.c_str());
+  if (prefs.fullscreen) window->SetFullscreen(true);
+  window->onFullscreenChanged = [&prefs, &prefsPath](bool on) {
+    prefs.fullscreen = on;
+    std::string why;
+    if (!platform::SaveWindowPrefs(prefsPath, prefs, why))
+      std::fprintf(stderr, "ricochet: the window's fullscreen is not kept: %s\n", why.c_str());
+  };
   std::string audioError;
   std::unique_ptr<platform::SdlMusicPlayer> music = platform::SdlMusicPlayer::Open(audioError);
-  if (music)
-    engine.music = music.get();
-  else
+  std::unique_ptr<platform::FocusPausedMusic> focusMusic;
+  if (music) {
+    // Out of focus the game plays on, silently.
+    focusMusic = std::make_unique<platform::FocusPausedMusic>(*music);
+    engine.music = focusMusic.get();
+    window->onFocusChanged = [m = focusMusic.get()](bool focused) { m->SetFocused(focused); };
+  } else {
     std::fprintf(stderr, "ricochet: no sound (%s)\n", audioError.c_str());
+  }
 
   if (!rt.StartGame(error)) {
     platform::ShowErrorDialog("Ricochet Squad", error);
@@ -71,6 +91,8 @@ int RunWindowed(const Options& options) {
   if (engine.sdks.ads) engine.sdks.ads->SetPresenter(nullptr);
   adOverlay.reset();
   engine.renderer = nullptr;
+  window->onFocusChanged = nullptr;
+  engine.music = nullptr;  // the players go before the runtime's quit handler runs
   return 0;
 }
 

@@ -59,8 +59,10 @@ Runtime::~Runtime() {
 bool Runtime::Open(std::string& error) {
   openFailure_ = {};
   if (!settingsLoaded_) {
-    if (!options_.settingsPath.empty() && !platform::LoadSettingsFile(options_.settingsPath, settings_, error))
-      return false;
+    // --settings wins; without it the player's own file in the config folder, when there is one.
+    const std::string settingsPath =
+        !options_.settingsPath.empty() ? options_.settingsPath : platform::DefaultSettingsFile();
+    if (!settingsPath.empty() && !platform::LoadSettingsFile(settingsPath, settings_, error)) return false;
     settingsLoaded_ = true;
   }
 
@@ -72,8 +74,9 @@ bool Runtime::Open(std::string& error) {
     scratchDir_ = MakeScratchDir(error);
     if (scratchDir_.empty()) return false;
     savePath_ = scratchDir_ + "/save.db";
-    std::fprintf(stderr, "ricochet: no --save given: using a fresh save in %s, removed at exit\n",
-                 scratchDir_.c_str());
+    if (!options_.quiet)
+      std::fprintf(stderr, "ricochet: no --save given: using a fresh save in %s, removed at exit\n",
+                   scratchDir_.c_str());
   } else if (savePath_.empty()) {
     std::string dir = platform::DefaultDataDir();
     if (!platform::EnsureDir(dir, error)) return false;
@@ -117,7 +120,7 @@ bool Runtime::Open(std::string& error) {
   }
   services.language = options_.lang;
   services.network = settings_.deviceNetwork;
-  services.eventLogPath = (std::filesystem::path(savePath_).parent_path() / "events.jsonl").string();
+  services.eventLogPath = EventLogPath();
   game_ = game::AssembleGame(services);
   // Checked and not yet written to: the state to keep if this session goes wrong.
   Backup("at start");
@@ -169,6 +172,20 @@ void Runtime::Frame(float elapsedSeconds, bool draw) {
   }
   const double now = GetEngine().GetDevice().NowSeconds();
   if (now < backupDayStart_ || now >= backupDayEnd_) Backup("for the new day");
+}
+
+std::string Runtime::EventLogPath() const {
+  // The player's own save keeps its log in the state folder (a log is not data to back up or
+  // carry to another machine); any other save, a scratch one included, keeps it beside itself so
+  // that runs on different saves never write into one log.
+  if (scratchDir_.empty() && options_.savePath.empty()) {
+    const std::string dir = platform::StateDir();
+    std::string error;
+    // A folder that cannot be made is reported by the log itself when it fails to open.
+    platform::EnsureDir(dir, error);
+    return dir + "/events.jsonl";
+  }
+  return (std::filesystem::path(savePath_).parent_path() / "events.jsonl").string();
 }
 
 std::string Runtime::SaveFolder() const {

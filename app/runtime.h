@@ -46,6 +46,8 @@ class Runtime final : public game::SaveTransferHost {
   FightControl* Controller() { return game_ ? game_->Controller() : nullptr; }
   const Options& GetOptions() const { return options_; }
   const std::string& SavePath() const { return savePath_; }
+  // Where the SDK stand-ins write events.jsonl (valid once Open has chosen the save).
+  std::string EventLogPath() const;
 
   // Writes a PNG of the current screen (offscreen renderer; made on first use).
   bool Screenshot(const std::string& path, std::string& error);

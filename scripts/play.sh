@@ -31,18 +31,30 @@ for ((i = 0; i < ${#args[@]}; i++)); do
   esac
 done
 
-# The game's own data folder (XDG rules: a relative XDG_DATA_HOME is ignored).
+# The game's folders (XDG rules: a relative value is ignored). The certificate and the settings
+# file stay in the data folder, the logs go to the state folder, and the pid file, which means
+# nothing after a reboot, to the runtime folder (the state folder when the session has none).
 if [[ ${XDG_DATA_HOME:-} == /* ]]; then
   data=$XDG_DATA_HOME
 else
   data=${HOME:-~}/.local/share
 fi
+if [[ ${XDG_STATE_HOME:-} == /* ]]; then
+  state=$XDG_STATE_HOME/ricochet-squad
+else
+  state=${HOME:-~}/.local/state/ricochet-squad
+fi
+if [[ ${XDG_RUNTIME_DIR:-} == /* ]]; then
+  run=$XDG_RUNTIME_DIR/ricochet-squad
+else
+  run=$state
+fi
 dir="$data/ricochet-squad/timeservice"
 key="$dir/key.pem"
 cert="$dir/cert.pem"
 settings="$dir/settings.toml"
-log="$dir/server.log"
-pidfile="$dir/server.pid"
+log="$state/timeserver.log"
+pidfile="$run/timeserver.pid"
 
 # A TOML basic string.
 toml_string() {
@@ -60,7 +72,7 @@ make_certificate() {
     umask 077
     openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 365 \
       -addext subjectAltName=DNS:localhost,IP:127.0.0.1 \
-      -keyout "$key.new" -out "$cert.new" >"$dir/openssl.log" 2>&1
+      -keyout "$key.new" -out "$cert.new" >"$state/openssl.log" 2>&1
   ) && chmod 600 "$key.new" && mv -f "$key.new" "$key" && mv -f "$cert.new" "$cert"
 }
 
@@ -115,8 +127,10 @@ elif ! command -v openssl >/dev/null; then
   say "openssl not found (bash scripts/install-deps.sh installs it); playing without network time"
 elif ! mkdir -p "$dir" || ! chmod 700 "$dir"; then
   say "cannot make $dir; playing without network time"
+elif ! mkdir -p "$state" || ! mkdir -p "$run" || ! chmod 700 "$run"; then
+  say "cannot make $state or $run; playing without network time"
 elif ! certificate_ready && ! make_certificate; then
-  say "cannot make a certificate in $dir (see $dir/openssl.log); playing without network time"
+  say "cannot make a certificate in $dir (see $state/openssl.log); playing without network time"
 elif ! start_server; then
   say "the time service did not start (see $log); playing without network time"
 else

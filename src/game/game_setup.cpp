@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "battle/battle_templates.h"
+#include "game/desktop_keys.h"
 #include "game/fight_control.h"
 #include "game/save_transfer.h"
 #include "platform/scene/binding.h"
@@ -77,6 +78,7 @@ FightControl* BuildGame(platform::Engine& engine) {
   AttachSaveTransferLabels(screenRoot);
 
   engine.onApplicationPause = [c](bool paused) { c->OnApplicationPause(paused); };
+  engine.GetInput().onKey = [c](platform::Input::Key key) { HandleKey(*c, key); };
   fc.Create();
   return &fc;
 }

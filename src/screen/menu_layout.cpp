@@ -139,6 +139,9 @@ void BuildSettingPanel(Node& panel) {
   // Slot 6 is the save transfer row.
   kit::Label(list, "menuSettingTipsText", {0, SettingRowY(kSettingRows - 1) - 37}, {660, 24}, 16, palette::kTextSoft,
              TextAlign::Center, false);
+  // The program's version at the right end of the tip line, where the centred tip leaves room.
+  kit::Label(list, "menuSettingVersionText", {300, SettingRowY(kSettingRows - 1) - 37}, {60, 24}, 14,
+             palette::kTextSoft, TextAlign::Right, false);
   BuildSaveTransferRow(list, {0, SettingRowY(6)});
 }
 

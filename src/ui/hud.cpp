@@ -9,6 +9,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/store/store.h"
+#include "ricochet_version.h"
 #include "screen/looks.h"
 #include "ui/language.h"
 #include "ui/msg_show.h"
@@ -56,6 +57,8 @@ void FightControl::InitUITextLanguage() {
   platform::SetText(ScreenNode(GetNode(), "menuSettingNotationText"), l.GetLanguageText("MenuSettingNotation"));
   platform::SetText(ScreenNode(GetNode(), "menuSettingStatisticsText"), l.GetLanguageText("MenuSettingStatistics"));
   platform::SetText(ScreenNode(GetNode(), "menuSettingStatisticsBtnText"), l.GetLanguageText("MenuSettingStatisticsBtn"));
+  // Not a text to translate, but a label like the others: its key's text is "v[0]" in each language.
+  platform::SetText(ScreenNode(GetNode(), "menuSettingVersionText"), l.GetLanguageText("MenuSettingVersion", ricochet::kVersion));
 }
 
 namespace {

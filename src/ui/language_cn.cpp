@@ -247,6 +247,13 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "观看广告后，15分钟内英雄速度+50%"},
     {"BuffCoinTitle", "金币收益X2"},
     {"BuffCoinDes", "观看广告后，15分钟内获得的所有金币X2"},
+    // Desktop keys: the question Esc asks on the battle screen; the settings tab's version line
+    // ("v" and the program's version, the same in every language).
+    {"QuitConfirmTitle", "退出游戏"},
+    {"QuitConfirmDes", "确定要退出游戏吗？\n进度已自动保存。"},
+    {"QuitConfirmBtn", "退出"},
+    {"QuitCancelBtn", "取消"},
+    {"MenuSettingVersion", "v[0]"},
 };
 
 }  // namespace

@@ -292,6 +292,13 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "After watching the AD, Hero Speed +50% in 15 minutes"},
     {"BuffCoinTitle", "All gold coins obtained X2"},
     {"BuffCoinDes", "After watching the AD, All gold coins obtained X2 in 15 minutes"},
+    // Desktop keys: the question Esc asks on the battle screen; the settings tab's version line
+    // ("v" and the program's version, the same in every language).
+    {"QuitConfirmTitle", "Quit the game"},
+    {"QuitConfirmDes", "Do you want to quit?\nYour progress is saved."},
+    {"QuitConfirmBtn", "Quit"},
+    {"QuitCancelBtn", "Cancel"},
+    {"MenuSettingVersion", "v[0]"},
 };
 
 }  // namespace

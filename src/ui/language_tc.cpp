@@ -247,6 +247,13 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "觀看廣告後，15分鐘內英雄速度+50%"},
     {"BuffCoinTitle", "金幣收益X2"},
     {"BuffCoinDes", "觀看廣告後，15分鐘內獲得的所有金幣X2"},
+    // Desktop keys: the question Esc asks on the battle screen; the settings tab's version line
+    // ("v" and the program's version, the same in every language).
+    {"QuitConfirmTitle", "退出遊戲"},
+    {"QuitConfirmDes", "確定要退出遊戲嗎？\n進度已自動儲存。"},
+    {"QuitConfirmBtn", "退出"},
+    {"QuitCancelBtn", "取消"},
+    {"MenuSettingVersion", "v[0]"},
 };
 
 }  // namespace

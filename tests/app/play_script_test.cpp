@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <chrono>
 #include <filesystem>
@@ -135,8 +136,9 @@ class PlayScript : public ::testing::Test {
     root = fs::temp_directory_path() / ("ricochet-play-test-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
-    for (const char* d : {"home", "data", "tmp", "fake"}) fs::create_directories(root / d);
+    for (const char* d : {"home", "data", "tmp", "fake", "run"}) fs::create_directories(root / d);
     service = root / "data" / "ricochet-squad" / "timeservice";
+    state = root / "state" / "ricochet-squad";
     WriteScript(root / "fake" / "ricochet",
                 "#!/bin/bash\n"
                 "printf '%s\\n' \"$@\" > \"$FAKE_DIR/args.txt\"\n"
@@ -162,10 +164,13 @@ class PlayScript : public ::testing::Test {
   }
 
   pid_t Spawn(const Args& args, const fs::path& build = RICOCHET_BINARY_DIR) {
-    Args env = test::EnvironmentWith({"HOME=", "XDG_DATA_HOME=", "TMPDIR=", "RICOCHET_BUILD_DIR=", "FAKE_DIR="},
-                                     {"HOME=" + (root / "home").string(), "XDG_DATA_HOME=" + (root / "data").string(),
-                                      "TMPDIR=" + (root / "tmp").string(), "RICOCHET_BUILD_DIR=" + build.string(),
-                                      "FAKE_DIR=" + root.string()});
+    Args set{"HOME=" + (root / "home").string(), "XDG_DATA_HOME=" + (root / "data").string(),
+             "XDG_STATE_HOME=" + (root / "state").string(), "TMPDIR=" + (root / "tmp").string(),
+             "RICOCHET_BUILD_DIR=" + build.string(), "FAKE_DIR=" + root.string()};
+    if (withRuntimeDir) set.push_back("XDG_RUNTIME_DIR=" + (root / "run").string());
+    Args env = test::EnvironmentWith(
+        {"HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME=", "XDG_RUNTIME_DIR=", "TMPDIR=", "RICOCHET_BUILD_DIR=", "FAKE_DIR="},
+        set);
     Args argv{"/bin/bash", std::string(RICOCHET_SOURCE_DIR) + "/scripts/play.sh"};
     argv.insert(argv.end(), args.begin(), args.end());
     const pid_t pid = test::SpawnLogged(std::move(argv), std::move(env), (root / "output.txt").string());
@@ -203,11 +208,14 @@ class PlayScript : public ::testing::Test {
   void ExpectServiceGone(int port) {
     EXPECT_EQ(ProcessesLeftMentioning(root.string()), std::vector<std::string>{});
     EXPECT_EQ(ListenersMentioning(port, root.string()), std::vector<std::string>{}) << "port " << port;
-    EXPECT_FALSE(fs::exists(service / "server.pid"));
+    EXPECT_FALSE(fs::exists(root / "run" / "ricochet-squad" / "timeserver.pid"));
+    EXPECT_FALSE(fs::exists(state / "timeserver.pid"));
   }
 
   fs::path root;
   fs::path service;
+  fs::path state;  // logs; also the pid file's folder when the session has no runtime folder
+  bool withRuntimeDir = true;
   std::vector<pid_t> spawned;  // not yet waited for
 };
 
@@ -225,7 +233,7 @@ TEST_F(PlayScript, TheGameRunsWithItsOwnTimeServiceWhichStopsWithIt) {
   EXPECT_EQ(s.caBundle, cert.string());
   const int port = Port(s);
   ASSERT_GT(port, 0) << s.timeServiceHost;
-  EXPECT_EQ(ReadFile(service / "server.log").rfind("listening on " + std::to_string(port) + "\n", 0), 0u);
+  EXPECT_EQ(ReadFile(state / "timeserver.log").rfind("listening on " + std::to_string(port) + "\n", 0), 0u);
   ExpectServiceGone(port);
 
   // The certificate is made once; the status returned is the game's own.
@@ -263,6 +271,28 @@ TEST_F(PlayScript, TheServiceAnswersOverHttpsWithTheMadeCertificate) {
   EXPECT_TRUE(answer.ok) << answer.error;
   EXPECT_EQ(answer.body.rfind("t=", 0), 0u) << answer.body;
   ExpectServiceGone(Port(s));
+}
+
+// While the game runs the service's pid file is in the session's runtime folder, or in the state
+// folder when the session has none; it names the live server and goes with it.
+TEST_F(PlayScript, ThePidFileIsInTheRuntimeFolderElseTheStateFolder) {
+  FakeServer(true);
+  for (const bool runtimeDir : {true, false}) {
+    SCOPED_TRACE(runtimeDir ? "XDG_RUNTIME_DIR set" : "XDG_RUNTIME_DIR unset");
+    withRuntimeDir = runtimeDir;
+    fs::remove(root / "started");
+    fs::remove(root / "go");
+    const fs::path pidFile = runtimeDir ? root / "run" / "ricochet-squad" / "timeserver.pid" : state / "timeserver.pid";
+    const pid_t pid = Spawn({"--seed", "5"}, root / "fake");
+    ASSERT_TRUE(WaitFor(root / "started", pid)) << Output();
+    const std::string serverPid = ReadFile(pidFile);
+    ASSERT_FALSE(serverPid.empty()) << Output();
+    EXPECT_EQ(::kill(std::atoi(serverPid.c_str()), 0), 0) << "the pid file names no live process: " << serverPid;
+    EXPECT_FALSE(fs::exists(service / "server.pid"));
+    std::ofstream(root / "go");
+    EXPECT_EQ(Wait(pid), 7) << Output();
+    ExpectServiceGone(Port(Written()));
+  }
 }
 
 TEST_F(PlayScript, WithoutAWorkingServiceTheGameStillRuns) {

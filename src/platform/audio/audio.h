@@ -27,4 +27,34 @@ class SilentMusicPlayer final : public MusicPlayer {
   int starts_ = 0;
 };
 
+// The music as the game switches it, held back while the window is out of focus: the game keeps
+// playing in the background, its music does not. IsPlaying is what the game asked for.
+class FocusPausedMusic final : public MusicPlayer {
+ public:
+  explicit FocusPausedMusic(MusicPlayer& inner) : inner_(inner) {}
+  void Play() override {
+    wanted_ = true;
+    if (focused_) inner_.Play();
+  }
+  void Stop() override {
+    wanted_ = false;
+    inner_.Stop();
+  }
+  bool IsPlaying() const override { return wanted_; }
+  void SetFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    if (!wanted_) return;
+    if (focused)
+      inner_.Play();
+    else
+      inner_.Stop();
+  }
+
+ private:
+  MusicPlayer& inner_;
+  bool wanted_ = false;
+  bool focused_ = true;
+};
+
 }  // namespace platform

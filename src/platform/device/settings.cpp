@@ -284,6 +284,12 @@ bool LoadSettingsFile(const std::string& path, Settings& out, std::string& error
                     "a video lasts 1 second or more");
     return false;
   }
+  // A certificate named beside the settings file is found wherever the game is started from.
+  if (root.at_path("time_service.ca_bundle").node() && !result.caBundle.empty() &&
+      std::filesystem::path(result.caBundle).is_relative()) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) result.caBundle = (folder / result.caBundle).string();
+  }
   out = std::move(result);
   return true;
 }

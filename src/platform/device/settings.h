@@ -27,7 +27,7 @@ struct Settings {
   std::string timeServiceHost = "localhost:8443";  // host[:port]; requests go to SCHEME://HOST/...
   std::string timeServiceScheme = "https";
   double requestTimeoutSeconds = 10;
-  std::string caBundle;  // empty: the system's default CA store
+  std::string caBundle;  // empty: the system's default CA store; relative in a file: from that file's folder
   Network deviceNetwork = Network::Auto;  // Auto asks the system
   bool isTiShen = false;         // [layout]
   int32_t worldBossisApple = 0;  // [layout]

@@ -15,6 +15,7 @@ void Input::Wheel(Vec2 p, float steps) { events_.push_back({Kind::Wheel, p, 0, s
 void Input::PressNode(uint64_t id) { events_.push_back({Kind::Press, {}, id}); }
 void Input::ReleaseNode(uint64_t id) { events_.push_back({Kind::Release, {}, id}); }
 void Input::ClickNode(uint64_t id) { events_.push_back({Kind::Click, {}, id}); }
+void Input::PressKey(Key key) { events_.push_back({Kind::Key, {}, 0, 0, key}); }
 
 bool Input::Contains(const Node& node, Vec2 p) {
   Transform inv;
@@ -159,6 +160,9 @@ void Input::Dispatch(Scene& scene) {
         break;
       case Kind::Click:
         if (Button* b = LiveButton(scene, e.node)) Call(b->onClick);
+        break;
+      case Kind::Key:
+        if (onKey) onKey(e.key);
         break;
     }
   }

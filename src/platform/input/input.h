@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/base/vec2.h"
@@ -24,6 +25,11 @@ class Input {
   void PressNode(uint64_t nodeId);
   void ReleaseNode(uint64_t nodeId);
   void ClickNode(uint64_t nodeId);
+  // Keys that mean something to the game rather than to a button: the desktop's Esc (a phone's
+  // back button) and M. Queued with the pointer events and handed to onKey in order.
+  enum class Key { Back, Mute };
+  void PressKey(Key key);
+  std::function<void(Key)> onKey;  // set by the game; without it keys are dropped
 
   void Dispatch(Scene& scene);
   bool HasPending() const { return !events_.empty(); }
@@ -37,12 +43,13 @@ class Input {
   static void ScrollBy(Node& viewport, float d);
 
  private:
-  enum class Kind { Down, Up, Move, Wheel, Press, Release, Click };
+  enum class Kind { Down, Up, Move, Wheel, Press, Release, Click, Key };
   struct Event {
     Kind kind;
     Vec2 pos;
     uint64_t node = 0;
     float amount = 0;
+    Key key = Key::Back;
   };
   std::vector<Event> events_;
   uint64_t held_ = 0;      // button under the pointer when it went down

@@ -74,6 +74,10 @@ class Engine {
   }
   bool ApplicationPaused() const { return paused_; }
   std::function<void(bool)> onApplicationPause;
+  // The game asks to be closed (the player said yes to quitting); the window's loop then ends as
+  // for a closed window.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
 
   uint64_t FrameCount() const { return frameCount_; }
   float LastFrameTime() const { return lastFrameTime_; }
@@ -89,6 +93,7 @@ class Engine {
   uint64_t frameCount_ = 0;
   float lastFrameTime_ = 0;
   bool paused_ = false;
+  bool quitRequested_ = false;
 };
 
 }  // namespace platform

@@ -144,6 +144,8 @@ bool Window::PumpEvents(Engine& engine) {
         // On the desktop a minimised window is the nearest thing to an app sent to the background.
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetApplicationPaused(true);
         if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetApplicationPaused(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && onFocusChanged) onFocusChanged(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocusChanged) onFocusChanged(false);
         break;
       case SDL_APP_TERMINATING:  // the phone is closing the app: leave as for a closed window
         open = false;
@@ -198,20 +200,50 @@ bool Window::PumpEvents(Engine& engine) {
         break;
       }
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
-          std::string error;
-          std::string path = SaveNumberedScreenshot(engine, error);
-          if (path.empty()) std::fprintf(stderr, "ricochet: screenshot failed: %s\n", error.c_str());
-          else std::printf("screenshot saved: %s\n", path.c_str());
-          std::fflush(stdout);
-        }
+        HandleKey(engine, e.key);
         break;
       default:
         break;
     }
   }
-  return open;
+  return open && !engine.QuitRequested();
 }
+
+void Window::HandleKey(Engine& engine, const SDL_KeyboardEvent& key) {
+  if (key.repeat) return;  // a held key acts once
+  const SDL_Keycode sym = key.keysym.sym;
+  const uint16_t mod = key.keysym.mod;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  const bool plain = (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+  if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+    const bool on = !Fullscreen();
+    if (SetFullscreen(on) && onFullscreenChanged) onFullscreenChanged(on);
+  } else if (sym == SDLK_F12) {
+    std::string error;
+    std::string path = SaveNumberedScreenshot(engine, error);
+    if (path.empty())
+      std::fprintf(stderr, "ricochet: screenshot failed: %s\n", error.c_str());
+    else
+      std::printf("screenshot saved: %s\n", path.c_str());
+    std::fflush(stdout);
+  } else if (sym == SDLK_ESCAPE && plain) {
+    engine.GetInput().PressKey(Input::Key::Back);
+  } else if (sym == SDLK_AC_BACK) {  // a phone's back button
+    engine.GetInput().PressKey(Input::Key::Back);
+  } else if (sym == SDLK_m && plain) {
+    engine.GetInput().PressKey(Input::Key::Mute);
+  }
+}
+
+bool Window::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    std::fprintf(stderr, "ricochet: cannot %s fullscreen: %s\n", on ? "go" : "leave", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool Window::Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 bool Window::Visible() const {
   const uint32_t flags = SDL_GetWindowFlags(window_);
@@ -243,13 +275,15 @@ double Window::WaitNextFrame(int framesPerSecond) {
 
 std::string Window::SaveNumberedScreenshot(Engine& engine, std::string& error) {
   std::error_code ec;
+  const std::filesystem::path folder =
+      screenshotFolder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(screenshotFolder);
   for (int n = 1; n < 100000; ++n) {
-    std::string path = "ricochet-screenshot-" + std::to_string(n) + ".png";
+    const std::filesystem::path path = folder / ("ricochet-screenshot-" + std::to_string(n) + ".png");
     if (std::filesystem::exists(path, ec)) continue;
-    if (!renderer_->SaveScreenshot(engine.GetScene(), path, error)) return {};
-    return (std::filesystem::current_path(ec) / path).string();
+    if (!renderer_->SaveScreenshot(engine.GetScene(), path.string(), error)) return {};
+    return path.string();
   }
-  error = "too many screenshots in the current folder";
+  error = "too many screenshots in " + folder.string();
   return {};
 }
 

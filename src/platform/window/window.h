@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/base/vec2.h"
 
 struct SDL_Window;
+struct SDL_KeyboardEvent;
 
 namespace platform {
 
@@ -47,9 +49,18 @@ class Window {
   // frame on the first call). A frame is 1/framesPerSecond, or 1/60 s when that is 0 (vsync
   // usually leaves nothing to sleep then); while the window is not Visible, 1/20 s.
   double WaitNextFrame(int framesPerSecond = 0);
-  // Writes ricochet-screenshot-<n>.png (the first unused n) in the current folder; returns its
-  // path, or an empty string with `error` set.
+  // Writes ricochet-screenshot-<n>.png (the first unused n) in screenshotFolder (the current
+  // folder when empty); returns its path, or an empty string with `error` set.
   std::string SaveNumberedScreenshot(Engine& engine, std::string& error);
+  std::string screenshotFolder;
+
+  // Desktop fullscreen (the display's size, no mode change) or the window as it was.
+  // F11 and Alt+Enter toggle it; onFullscreenChanged hears of each change the player makes.
+  bool SetFullscreen(bool on);
+  bool Fullscreen() const;
+  std::function<void(bool)> onFullscreenChanged;
+  // Keyboard focus came or went (the game plays on either way).
+  std::function<void(bool)> onFocusChanged;
 
   SDL_Window* Raw() const { return window_; }
   SdlRenderer& Renderer() const { return *renderer_; }
@@ -58,6 +69,7 @@ class Window {
   Window() = default;
   enum class Pointer { Down, Up, Move };
   void HandlePointer(Engine& engine, Pointer kind, Vec2 windowPoint);
+  void HandleKey(Engine& engine, const SDL_KeyboardEvent& key);
   Vec2 ToCanvas(Vec2 windowPoint) const;
 
   SDL_Window* window_ = nullptr;
