@@ -75,6 +75,13 @@ constexpr LanguageEntry kTexts[] = {
     {"SaveDamagedRestore", "恢复备份"},
     {"SaveDamagedQuit", "退出"},
     {"SaveDamagedNoBackup", "存档[0]无法打开：[1]。\n\n[2]中没有完好的备份，文件保持原样。"},
+    // Desktop keys: the question Esc asks on the battle screen; the settings tab's version line
+    // ("v" and the program's version, the same in every language).
+    {"QuitConfirmTitle", "退出游戏"},
+    {"QuitConfirmDes", "确定要退出游戏吗？\n进度已自动保存。"},
+    {"QuitConfirmBtn", "退出"},
+    {"QuitCancelBtn", "取消"},
+    {"MenuSettingVersion", "v[0]"},
     {"GoldenWeaponTitle", "点石成金"},
     {"GoldenWeaponDes",
      "能将顽石化为黄金，唯有最伟大的冒险者才能拥有。使用后立即获得相当于2小时离线收益的金币"
@@ -247,13 +254,6 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "观看广告后，15分钟内英雄速度+50%"},
     {"BuffCoinTitle", "金币收益X2"},
     {"BuffCoinDes", "观看广告后，15分钟内获得的所有金币X2"},
-    // Desktop keys: the question Esc asks on the battle screen; the settings tab's version line
-    // ("v" and the program's version, the same in every language).
-    {"QuitConfirmTitle", "退出游戏"},
-    {"QuitConfirmDes", "确定要退出游戏吗？\n进度已自动保存。"},
-    {"QuitConfirmBtn", "退出"},
-    {"QuitCancelBtn", "取消"},
-    {"MenuSettingVersion", "v[0]"},
 };
 
 }  // namespace

@@ -75,6 +75,13 @@ constexpr LanguageEntry kTexts[] = {
     {"SaveDamagedRestore", "Restore backup"},
     {"SaveDamagedQuit", "Quit"},
     {"SaveDamagedNoBackup", "The save [0] cannot be opened: [1].\n\nThere is no good backup in [2]. The file is left as it is."},
+    // Desktop keys: the question Esc asks on the battle screen; the settings tab's version line
+    // ("v" and the program's version, the same in every language).
+    {"QuitConfirmTitle", "Quit the game"},
+    {"QuitConfirmDes", "Do you want to quit?\nYour progress is saved."},
+    {"QuitConfirmBtn", "Quit"},
+    {"QuitCancelBtn", "Cancel"},
+    {"MenuSettingVersion", "v[0]"},
     {"GoldenWeaponTitle", "The Midas touch"},
     {"GoldenWeaponDes",
      "Able to turn stone into gold. Only the greatest adventurers can "
@@ -292,13 +299,6 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "After watching the AD, Hero Speed +50% in 15 minutes"},
     {"BuffCoinTitle", "All gold coins obtained X2"},
     {"BuffCoinDes", "After watching the AD, All gold coins obtained X2 in 15 minutes"},
-    // Desktop keys: the question Esc asks on the battle screen; the settings tab's version line
-    // ("v" and the program's version, the same in every language).
-    {"QuitConfirmTitle", "Quit the game"},
-    {"QuitConfirmDes", "Do you want to quit?\nYour progress is saved."},
-    {"QuitConfirmBtn", "Quit"},
-    {"QuitCancelBtn", "Cancel"},
-    {"MenuSettingVersion", "v[0]"},
 };
 
 }  // namespace

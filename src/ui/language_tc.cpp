@@ -75,6 +75,13 @@ constexpr LanguageEntry kTexts[] = {
     {"SaveDamagedRestore", "恢復備份"},
     {"SaveDamagedQuit", "退出"},
     {"SaveDamagedNoBackup", "存檔[0]無法開啟：[1]。\n\n[2]中沒有完好的備份，檔案保持原樣。"},
+    // Desktop keys: the question Esc asks on the battle screen; the settings tab's version line
+    // ("v" and the program's version, the same in every language).
+    {"QuitConfirmTitle", "退出遊戲"},
+    {"QuitConfirmDes", "確定要退出遊戲嗎？\n進度已自動儲存。"},
+    {"QuitConfirmBtn", "退出"},
+    {"QuitCancelBtn", "取消"},
+    {"MenuSettingVersion", "v[0]"},
     {"GoldenWeaponTitle", "點石成金"},
     {"GoldenWeaponDes",
      "能將頑石化為黃金，唯有最偉大的冒險者才能擁有。使用後立即獲得相當於2小時離線收益的金幣"
@@ -247,13 +254,6 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "觀看廣告後，15分鐘內英雄速度+50%"},
     {"BuffCoinTitle", "金幣收益X2"},
     {"BuffCoinDes", "觀看廣告後，15分鐘內獲得的所有金幣X2"},
-    // Desktop keys: the question Esc asks on the battle screen; the settings tab's version line
-    // ("v" and the program's version, the same in every language).
-    {"QuitConfirmTitle", "退出遊戲"},
-    {"QuitConfirmDes", "確定要退出遊戲嗎？\n進度已自動儲存。"},
-    {"QuitConfirmBtn", "退出"},
-    {"QuitCancelBtn", "取消"},
-    {"MenuSettingVersion", "v[0]"},
 };
 
 }  // namespace

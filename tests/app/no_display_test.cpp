@@ -32,6 +32,9 @@ TEST(NoDisplay, TheWindowedGameSaysSoAndShowsTheHeadlessWay) {
   EXPECT_NE(names.find("heroTabButton"), std::string::npos) << names;
   EXPECT_NE(names.find("Weapon3/buttonLookObj"), std::string::npos) << names;
   EXPECT_NE(names.find("view WeaponPropertyView:"), std::string::npos) << names;
+  // Only the names, stdout and stderr together: no seed line, no word of the scratch save.
+  EXPECT_EQ(names.find("seed"), std::string::npos) << names;
+  EXPECT_EQ(names.find("ricochet:"), std::string::npos) << names;
 }
 
 }  // namespace

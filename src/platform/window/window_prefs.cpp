@@ -17,8 +17,8 @@ WindowPrefs LoadWindowPrefs(const std::string& path, std::string& warning) {
   try {
     const toml::table root = toml::parse_file(path);
     if (const toml::node* node = root.get("fullscreen")) {
-      if (const auto value = node->value<bool>())
-        prefs.fullscreen = *value;
+      if (const toml::value<bool>* value = node->as_boolean())
+        prefs.fullscreen = value->get();
       else
         warning = path + ": fullscreen is not true or false";
     }
