@@ -226,9 +226,7 @@ void Window::HandleKey(Engine& engine, const SDL_KeyboardEvent& key) {
     else
       std::printf("screenshot saved: %s\n", path.c_str());
     std::fflush(stdout);
-  } else if (sym == SDLK_ESCAPE && plain) {
-    engine.GetInput().PressKey(Input::Key::Back);
-  } else if (sym == SDLK_AC_BACK) {  // a phone's back button
+  } else if ((sym == SDLK_ESCAPE && plain) || sym == SDLK_AC_BACK) {  // AC_BACK: a phone's back button
     engine.GetInput().PressKey(Input::Key::Back);
   } else if (sym == SDLK_m && plain) {
     engine.GetInput().PressKey(Input::Key::Mute);
