@@ -140,6 +140,23 @@ std::string Button(Line& l) {
     input.ReleaseNode(n->Id());
   }
   RunFrames(l.rt, 1);
+  // The quit question's "Quit" ends the script as the window would close.
+  if (l.rt.GetEngine().QuitRequested()) l.quit = true;
+  return "";
+}
+
+// The keys the window hands to the game (Esc, M), through the same input queue.
+std::string Key(Line& l) {
+  const std::string& which = l.words[1];
+  platform::Input::Key key;
+  if (which == "back")
+    key = platform::Input::Key::Back;
+  else if (which == "mute")
+    key = platform::Input::Key::Mute;
+  else
+    return "usage: key back|mute";
+  l.rt.GetEngine().GetInput().PressKey(key);
+  RunFrames(l.rt, 1);
   return "";
 }
 
@@ -238,6 +255,7 @@ const Command kCommands[] = {
     {"click", When::Started, 2, 2, "usage: click NAME", Button},
     {"press", When::Started, 2, 2, "usage: press NAME", Button},
     {"release", When::Started, 2, 2, "usage: release NAME", Button},
+    {"key", When::Started, 2, 2, "usage: key back|mute", Key},
     {"wheel", When::Started, 3, 3, "usage: wheel NAME STEPS (positive scrolls towards the list's start)", Wheel},
     {"clock", When::Always, 2, 2, "usage: clock +S | clock =T", Clock},
     {"screenshot", When::Always, 2, kAny, "usage: screenshot FILE", Screenshot},
