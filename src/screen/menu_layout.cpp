@@ -154,6 +154,7 @@ void BuildMenu(Node& screen) {
     kit::Label(*tabs[i], labels[i], {0, -2}, {170, 44}, 26, palette::kWhite);
   }
   RedDot(*tabs[0], "heroLvUpRedDotObj", {74, 10});
+  RedDot(*tabs[1], "weaponRedDotObj", {74, 10});
   Node& shopDot = RedDot(*tabs[2], "shopRedDotObj", {74, 10});
   kit::Label(shopDot, "shopRedDotText", {0, 0}, {30, 30}, 16, palette::kWhite, TextAlign::Center, false);
 

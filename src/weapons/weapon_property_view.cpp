@@ -14,12 +14,11 @@
 #include "ui/language.h"
 #include "weapons/property_effects.h"
 #include "weapons/weapon_catalogue.h"
+#include "weapons/weapon_upgrade.h"
 
 namespace {
 constexpr platform::Color kCostShort{235, 106, 44, 255};
 constexpr platform::Color kCostMet{255, 255, 255, 255};
-constexpr float kFirstRepeat = 0.25f;
-constexpr float kRepeatEvery = 0.05f;
 }  // namespace
 
 WeaponPropertyView::WeaponPropertyView() = default;
@@ -104,26 +103,16 @@ void WeaponPropertyView::ClickUpgradeMaxLvButton() {
 
 void WeaponPropertyView::ClickUpgradeButton() {
   FightControl& fc = *fightControl;
-  if (fc.coinNum < upgradeCostCoin) {
-    fc.ShowMsg(language->GetLanguageText("CommonTipsNoCoin"));
-    return;
-  }
   // Only taps say so; the hold repeat upgrades quietly.
-  if (!isPressingUpgradeBtn || !canUpgrade) fc.ShowMsg(language->GetLanguageText("WeaponUpgradeSucessTips"));
-  // The coins, the level and (every fifth level) its new property line are one commit: a string
-  // shorter than the level asks for would make every single reroll change nothing.
-  platform::Transaction commit(fc.Store());
-  fc.UpdateCoinNum(-upgradeCostCoin);
-  fc.UpdateWeaponLv(weaponID, 1);
+  const bool announce = !isPressingUpgradeBtn || !canUpgrade;
+  if (!weapons::BuyWeaponLevel(fc, weaponID, rebirthSkillLvAboutWeapon, *language, announce)) return;
   weaponLv = fc.GetWeaponLv(weaponID);
   UpdateUpgradeButton();
   UpdateWeaponNameText();
   UpdateWeaponNormalProperty();
   UpdateUpgradeCostCoin();
-
-  if (weaponLv <= weapons::kLevelLimit && weaponLv % 5 == 0) {
-    weaponProperty += CreateAProperty(weaponID);
-    fc.UpdateWeaponProperty(weaponID, weaponProperty);
+  if (weaponProperty != fc.GetWeaponProperty(weaponID)) {
+    weaponProperty = fc.GetWeaponProperty(weaponID);
     UpdateWeaponRandomProperty(false, weaponProperty);
     UpdateLockArea(false, false, 0, 0);
   }
@@ -141,8 +130,8 @@ void WeaponPropertyView::ClickCloseButton() { GetScene().Destroy(GetNode()); }
 void WeaponPropertyView::Update(float frameTime) {
   if (isPressingUpgradeBtn && canUpgrade) {
     pressingUpgradeTime += frameTime;
-    if (pressingUpgradeTime >= kFirstRepeat) {
-      pressingUpgradeTime -= kRepeatEvery;
+    if (pressingUpgradeTime >= weapons::kUpgradeFirstRepeat) {
+      pressingUpgradeTime -= weapons::kUpgradeRepeatEvery;
       ClickUpgradeButton();
     }
   }
