@@ -8,8 +8,11 @@
 #include "progression/offline_reward.h"
 #include "progression/rebirth.h"
 
+#include <string>
 #include <utility>
+
 #include "screen/reward_looks.h"
+#include "ui/price_look.h"
 
 namespace progression {
 
@@ -77,7 +80,12 @@ void BindRebirth(platform::Node& root) {
                {"rebirthTipsTitleText", &Rebirth::rebirthTipsTitleText},
                {"rebirthTipsDesText", &Rebirth::rebirthTipsDesText},
                {"rebirthTipsBtnText", &Rebirth::rebirthTipsBtnText},
-               {"rebirthUpgradeAboutWeaponBtnMaxText", &Rebirth::rebirthUpgradeAboutWeaponBtnMaxText}});
+               {"rebirthUpgradeAboutWeaponBtnMaxText", &Rebirth::rebirthUpgradeAboutWeaponBtnMaxText},
+               {"rebirthConfirmObj", &Rebirth::rebirthConfirmObj},
+               {"rebirthConfirmTitleText", &Rebirth::rebirthConfirmTitleText},
+               {"rebirthConfirmDesText", &Rebirth::rebirthConfirmDesText},
+               {"rebirthConfirmBtnText", &Rebirth::rebirthConfirmBtnText},
+               {"rebirthCancelBtnText", &Rebirth::rebirthCancelBtnText}});
   Rebirth* p = &r;
   const std::pair<const char*, void (Rebirth::*)()> buttons[] = {
       {"closeButton", &Rebirth::ClickClosebtn},
@@ -88,8 +96,21 @@ void BindRebirth(platform::Node& root) {
       {"coinAboutButton", &Rebirth::ClickAddSkillLevelAboutCoin},
       {"stageAboutButton", &Rebirth::ClickAddSkillLevelAboutStage},
       {"worldBossAboutButton", &Rebirth::ClickAddSkillLevelAboutWorldBoss},
+      {"rebirthConfirmButton", &Rebirth::ClickRebirthConfirmBtn},
+      {"rebirthCancelButton", &Rebirth::ClickRebirthCancelBtn},
   };
   for (auto [name, action] : buttons) b.OnClick(name, [p, action = action] { (p->*action)(); });
+  const std::pair<const char*, bool (Rebirth::*)() const> prices[] = {
+      {"weapon", &Rebirth::WeaponSkillPayable},
+      {"coin", &Rebirth::CoinSkillPayable},
+      {"stage", &Rebirth::StageSkillPayable},
+      {"worldBoss", &Rebirth::WorldBossSkillPayable},
+  };
+  for (auto [skill, payable] : prices) {
+    const std::string n = skill;
+    AddPriceLook(b.Find(n + "AboutButton"), b.Find(n + "AboutCostNumText"),
+                 [p, payable = payable] { return !p->Started() || (p->*payable)(); });
+  }
 }
 
 }  // namespace

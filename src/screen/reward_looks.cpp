@@ -155,6 +155,19 @@ void LookRebirth(Node& root) {
   Node& ok = kit::PushButton(panelTips, "tipsCloseButton", art::kButtonGreen, {0, -402}, {260, 88});
   kit::Label(ok, "rebirthTipsBtnText", {0, 5}, {248, 60}, 28, palette::kWhite);
   panelTips.active = false;
+
+  // The question before a rebirth, over the whole view.
+  Node& confirm = kit::Group(root, "rebirthConfirmObj", {0, 0}, {750, 1334});
+  kit::PushButton(confirm, "ConfirmShade", art::kShade, {0, 0}, {750, 1334});
+  Node& ask = kit::Image(confirm, "ConfirmPanel", art::kDialogPanel, {0, 0}, {640, 640});
+  ask.button.emplace();
+  kit::Label(ask, "rebirthConfirmTitleText", {0, 262}, {560, 52}, 32, palette::kWhite);
+  kit::Label(ask, "rebirthConfirmDesText", {0, 20}, {560, 400}, 22, palette::kTextSoft, TextAlign::Left, false);
+  Node& no = kit::PushButton(ask, "rebirthCancelButton", art::kButtonBlue, {-150, -240}, {250, 88});
+  kit::Label(no, "rebirthCancelBtnText", {0, 5}, {238, 60}, 28, palette::kWhite);
+  Node& yes = kit::PushButton(ask, "rebirthConfirmButton", art::kButtonOrange, {150, -240}, {250, 88});
+  kit::Label(yes, "rebirthConfirmBtnText", {0, 5}, {238, 60}, 30, palette::kWhite);
+  confirm.active = false;
 }
 
 }  // namespace screen

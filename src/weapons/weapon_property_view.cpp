@@ -12,14 +12,10 @@
 #include "platform/scene/scene.h"
 #include "platform/store/store.h"
 #include "ui/language.h"
+#include "ui/price_look.h"
 #include "weapons/property_effects.h"
 #include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_upgrade.h"
-
-namespace {
-constexpr platform::Color kCostShort{235, 106, 44, 255};
-constexpr platform::Color kCostMet{255, 255, 255, 255};
-}  // namespace
 
 WeaponPropertyView::WeaponPropertyView() = default;
 WeaponPropertyView::~WeaponPropertyView() = default;
@@ -35,6 +31,8 @@ void WeaponPropertyView::Start() {
   ownedLanguage_ = std::make_unique<Language>(GetEngine().GetDevice().SystemLanguage());
   language = ownedLanguage_.get();
   InitUITextLanguage();
+  randomAllButton_ = GetNode().Find("randomAllButton");
+  randomOneButton_ = GetNode().Find("randomOneButton");
   const size_t id = static_cast<size_t>(weaponID);
   platform::SetPicture(weaponIconObj, weaponIcon.at(id));
   platform::SetText(weaponDesText, weaponDes.at(id));
@@ -136,9 +134,15 @@ void WeaponPropertyView::Update(float frameTime) {
     }
   }
   const FightControl& fc = *fightControl;
-  platform::SetTextColor(upgradeCostCoinText, fc.coinNum < upgradeCostCoin ? kCostShort : kCostMet);
-  platform::SetTextColor(randomAllCostDiamondText, fc.diamondNum < randomAllPropertyCostDiamond ? kCostShort : kCostMet);
-  platform::SetTextColor(randomOneCostDiamondText, fc.diamondNum < randomOnePropertyCostDiamond ? kCostShort : kCostMet);
+  PriceLook::Show(upgradeButton, upgradeCostCoinText, fc.coinNum >= upgradeCostCoin);
+  // A lock forbids "Reroll all", and all lines locked forbid a single reroll: dimmed as a price
+  // that cannot be paid, whatever the diamonds.
+  const bool rerollable = weaponLv >= 5;
+  PriceLook::Show(randomAllButton_, randomAllCostDiamondText,
+                  rerollable && lockNum == 0 && fc.diamondNum >= randomAllPropertyCostDiamond);
+  PriceLook::Show(randomOneButton_, randomOneCostDiamondText,
+                  rerollable && lockNum < weapons::PropertyLineCount(weaponLv) &&
+                      fc.diamondNum >= randomOnePropertyCostDiamond);
 }
 
 void WeaponPropertyView::DumpFields(nlohmann::json& out) const {
