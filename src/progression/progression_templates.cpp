@@ -1,6 +1,7 @@
 #include "progression/progression_templates.h"
 
 #include "platform/scene/binding.h"
+#include "platform/scene/node_helpers.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
 #include "progression/golden_weapon.h"
@@ -21,7 +22,15 @@ namespace {
 void BindHoldingOn(platform::Node& root) {
   screen::LookHoldingOn(root);
   HoldingOn& h = root.AddBehaviour<HoldingOn>();
-  platform::BindByName(root, h, {{"blackBgObj", &HoldingOn::blackBgObj}, {"circleObj", &HoldingOn::circleObj}});
+  platform::BindByName(root, h,
+                       {{"blackBgObj", &HoldingOn::blackBgObj},
+                        {"circleObj", &HoldingOn::circleObj},
+                        {"waitCardObj", &HoldingOn::waitCardObj},
+                        {"connectingText", &HoldingOn::connectingText},
+                        {"holdingOnCancelButton", &HoldingOn::cancelButton},
+                        {"cancelBtnText", &HoldingOn::cancelBtnText}});
+  HoldingOn* p = &h;
+  platform::OnClick(h.cancelButton, [p] { p->ClickCancelBtn(); });
 }
 
 void BindOffLine(platform::Node& root) {

@@ -37,7 +37,14 @@ void LookHoldingOn(Node& root) {
   root.button.emplace();  // nothing under the wait view can be touched
   Node& bg = kit::Image(root, "blackBgObj", art::kWaitBackdrop, {0, 0}, {750, 1334});
   bg.active = false;
-  kit::Image(root, "circleObj", art::kSpinner, {0, 0}, {120, 120});
+  // A plain card under the spinner and its words, so neither is lost among the sparks of the fight.
+  Node& card = kit::Image(root, "waitCardObj", art::kDialogPanel, {0, 0}, {460, 150});
+  card.active = false;
+  kit::Label(card, "connectingText", {62, 0}, {300, 56}, 32, palette::kWhite, platform::TextAlign::Left);
+  kit::Image(root, "circleObj", art::kSpinner, {-150, 0}, {100, 100});
+  Node& cancel = kit::PushButton(root, "holdingOnCancelButton", art::kButtonBlue, {0, -150}, {240, 84});
+  kit::Label(cancel, "cancelBtnText", {0, 5}, {228, 56}, 28, palette::kWhite);
+  cancel.active = false;
 }
 
 void LookThanks(Node& root) {
