@@ -72,6 +72,7 @@ void BuildShopPanel(Node& panel) {
   kit::Label(panel, "menuShopDesText", {-46, -8}, {328, 88}, 20, palette::kTextSoft, TextAlign::Center, false);
   kit::Label(panel, "shopLeftTimesText", {-46, -76}, {328, 30}, 20, palette::kTextSoft);
   Node& button = kit::PushButton(panel, "shopButton", art::kButtonOrange, {240, -4}, {220, 84});
+  kit::Image(button, "AdIcon", art::kAdIcon, {-84, 5}, {34, 34});
   // One line on the button: the fixed caption until the game writes the live text (a countdown,
   // or the caption again once it is over), which then takes its place.
   Node& caption = kit::Label(button, "menuShopBtnText", {0, 4}, {200, 40}, 28, palette::kWhite);

@@ -62,7 +62,9 @@ void LookBuff(Node& root) {
   root.button.emplace();
   kit::Image(root, "iconObj", art::kBuffIcons[0], {0, 0}, {56, 56});
   // Wider than the button, so kept wholly below the row of buttons, clear of the neighbours.
-  kit::Label(root, "unlockText", {0, -47}, {90, 26}, 16, palette::kWhite);
+  Node& unlock = kit::Label(root, "unlockText", {0, -47}, {90, 26}, 16, palette::kWhite);
+  // "Activate" plays an advert: the badge on the button's corner says so, and goes with the word.
+  kit::Image(unlock, "adIconObj", art::kAdIcon, {25, 73}, {26, 26});
   Node& time = kit::Label(root, "timeText", {0, -47}, {90, 26}, 18, palette::kTextGold);
   time.active = false;
 }
@@ -74,7 +76,8 @@ void LookBuffDes(Node& root) {
   kit::Image(panel, "IconFrame", art::kIconFrame, {0, 72}, {110, 110});
   kit::Image(panel, "iconObj", art::kBuffIcons[0], {0, 72}, {92, 92});
   kit::Label(panel, "desText", {0, -38}, {480, 84}, 22, palette::kTextSoft, TextAlign::Center, false);
-  CaptionButton(panel, "adsButton", art::kButtonOrange, {0, -146}, {240, 84}, "btnText");
+  Node& ads = CaptionButton(panel, "adsButton", art::kButtonOrange, {0, -146}, {240, 84}, "btnText");
+  kit::Image(ads, "AdIcon", art::kAdIcon, {-92, 5}, {36, 36});
 }
 
 void LookOffLine(Node& root) {

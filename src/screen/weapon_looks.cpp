@@ -52,9 +52,9 @@ void LookWeapon(Node& root) {
   name.text->wrap = true;
   // A weapon's name comes with its level on a second line, a feature's alone: both start at the top.
   name.text->valign = platform::TextVAlign::Top;
-  // The icon and the name open the slot as "View" does, so "UP" can buy on the spot.
-  Node& look = kit::Group(root, "lookIconButton", {0, 24}, {190, 162});
-  look.button.emplace();
+  // The card itself opens the slot as "View" does (its own buttons lie above it), so the icon
+  // and the name open the panel while "UP" buys on the spot.
+  root.button.emplace();
   Node& dot = kit::Image(root, "redDotObj", art::kRedDot, {72, 86}, {30, 30});
   dot.active = false;
   SmallButton(root, "buttonLookObj", art::kSmallButtonBlue, "weaponLookBtnText");

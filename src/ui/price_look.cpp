@@ -8,7 +8,7 @@ namespace {
 constexpr platform::Color kPriceShort{235, 106, 44, 255};
 constexpr platform::Color kPriceMet{255, 255, 255, 255};
 // Dimmed, but still the button's own colour: it is there to tap, it only cannot buy yet.
-constexpr platform::Color kButtonShort{150, 150, 165, 255};
+constexpr platform::Color kButtonShort{120, 120, 138, 255};
 constexpr platform::Color kButtonMet{255, 255, 255, 255};
 }  // namespace
 

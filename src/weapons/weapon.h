@@ -45,7 +45,6 @@ class Weapon final : public platform::Behaviour {
   std::array<int32_t, 9> weaponUnlockStage{};
   int64_t upgradeCostCoin = 0;
   // "UP" buys here as "Upgrade" does in the property view, and a hold keeps buying.
-  platform::Node* lookIconButton = nullptr;  // the icon and the name: opens the slot like "View"
   platform::Node* redDotObj = nullptr;       // something to buy or a slot newly open
   bool isPressingUpgradeBtn = false;
   float pressingUpgradeTime = 0;
@@ -64,6 +63,7 @@ class Weapon final : public platform::Behaviour {
   void ClickCanUpgradeButton();
   void StartPressingUpgradeButton();
   void EndPressingUpgradeButton();
+  // A tap on the card (its icon or name): opens the slot as "View" does, or says why it is locked.
   void ClickIcon();
   // What the slot's red dot says: a level that can be bought now, or a slot opened and not yet looked at.
   bool WantsAttention() const;

@@ -27,7 +27,6 @@ void BindWeapon(Node& root) {
                {"weaponIconObj", &Weapon::weaponIconObj},
                {"weaponNameText", &Weapon::weaponNameText},
                {"lockOverlayObj", &Weapon::lockOverlayObj},
-               {"lookIconButton", &Weapon::lookIconButton},
                {"redDotObj", &Weapon::redDotObj},
                {"buttonLookObj", &Weapon::buttonLookObj},
                {"buttonCanUpgadeObj", &Weapon::buttonCanUpgadeObj},
@@ -46,7 +45,7 @@ void BindWeapon(Node& root) {
     up->onRelease = [p] { p->EndPressingUpgradeButton(); };
     up->onClick = [p] { p->ClickCanUpgradeButton(); };
   }
-  b.OnClick("lookIconButton", [p] { p->ClickIcon(); });
+  platform::OnClick(&root, [p] { p->ClickIcon(); });
   b.OnClick("buttonUnlockObj", [p] { p->ClickCanUnlockButton(); });
   b.OnClick("buttonUnlockBlackObj", [p] { p->ClickCanNotUnlockButton(); });
 }
