@@ -253,6 +253,9 @@ constexpr LanguageEntry kTexts[] = {
     {"GuideRebirthReady", "下一目标：已可转生，在武器页打开"},
     {"GuideCancelBtn", "取消"},
     {"WaitConnecting", "连接中…"},
+    {"SaveQuestionRestore", "存档文件已损坏。\n要恢复[0]的备份吗？\n损坏的文件会保留在旁边。"},
+    {"SaveQuestionNoBackup", "存档文件已损坏，且没有可恢复的备份。\n文件保持原样。"},
+    {"SaveQuestionDetails", "详情：[0]\n存档：[1]\n备份：[2]"},
     {"RebirthConfirmTitle", "确定转生？"},
     {"RebirthConfirmDes",
      "将获得<color=#FFED54>[0]</color>转生点。\n\n"

@@ -298,6 +298,9 @@ constexpr LanguageEntry kTexts[] = {
     {"GuideRebirthReady", "Next: Rebirth is ready in the weapon tab"},
     {"GuideCancelBtn", "Cancel"},
     {"WaitConnecting", "Connecting…"},
+    {"SaveQuestionRestore", "Your save file is damaged.\nRestore the backup from [0]?\nThe damaged file is kept beside it."},
+    {"SaveQuestionNoBackup", "Your save file is damaged, and there is no backup to restore.\nThe file is left as it is."},
+    {"SaveQuestionDetails", "Details: [0]\nSave: [1]\nBackup: [2]"},
     {"RebirthConfirmTitle", "Rebirth now?"},
     {"RebirthConfirmDes",
      "You will get <color=#FFED54>[0]</color> rebirth points.\n\n"

@@ -253,6 +253,9 @@ constexpr LanguageEntry kTexts[] = {
     {"GuideRebirthReady", "下一目標：已可轉生，在武器頁開啟"},
     {"GuideCancelBtn", "取消"},
     {"WaitConnecting", "連線中…"},
+    {"SaveQuestionRestore", "存檔檔案已損壞。\n要恢復[0]的備份嗎？\n損壞的檔案會保留在旁邊。"},
+    {"SaveQuestionNoBackup", "存檔檔案已損壞，且沒有可恢復的備份。\n檔案保持原樣。"},
+    {"SaveQuestionDetails", "詳情：[0]\n存檔：[1]\n備份：[2]"},
     {"RebirthConfirmTitle", "確定轉生？"},
     {"RebirthConfirmDes",
      "將獲得<color=#FFED54>[0]</color>轉生點。\n\n"

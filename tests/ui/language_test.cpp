@@ -24,9 +24,9 @@ std::vector<std::string> Markup(const std::string& text) {
 
 TEST(LanguageTest, AllLanguagesHoldTheSameKeysWithTheSameMarkup) {
   const Language language("EN");
-  ASSERT_EQ(language.languageDictEN.size(), 219u);
-  ASSERT_EQ(language.languageDictCN.size(), 219u);
-  ASSERT_EQ(language.languageDictTC.size(), 219u);
+  ASSERT_EQ(language.languageDictEN.size(), 222u);
+  ASSERT_EQ(language.languageDictCN.size(), 222u);
+  ASSERT_EQ(language.languageDictTC.size(), 222u);
   for (const auto& [key, english] : language.languageDictEN) {
     const auto cn = language.languageDictCN.find(key);
     const auto tc = language.languageDictTC.find(key);
@@ -43,7 +43,7 @@ TEST(LanguageTest, TablesListKeysInTheSameOrderWithoutDuplicates) {
   const auto en = LanguageTextsEN();
   const auto cn = LanguageTextsCN();
   const auto tc = LanguageTextsTC();
-  ASSERT_EQ(en.size(), 219u);
+  ASSERT_EQ(en.size(), 222u);
   ASSERT_EQ(cn.size(), en.size());
   ASSERT_EQ(tc.size(), en.size());
   for (size_t i = 0; i < en.size(); ++i) {
