@@ -29,6 +29,7 @@ std::string Readable(std::string reason) {
   for (const char* banner : {"*** in database main *** ", "*** in database main ***"})
     for (size_t at; (at = reason.find(banner)) != std::string::npos;) reason.erase(at, std::string(banner).size());
   std::replace(reason.begin(), reason.end(), '\n', ' ');
+  for (size_t at; (at = reason.find("( ")) != std::string::npos;) reason.erase(at + 1, 1);
   return reason;
 }
 
