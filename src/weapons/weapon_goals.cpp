@@ -49,7 +49,7 @@ void WeaponSignposts::Update(float) {
   // A rebirth moves the stage as well, so the count is read again only when the stage moves.
   if (fc.nowStage == shownStage) return;
   // The same requirement as the rebirth view's.
-  const int64_t times = std::max(fc.Store().GetInt("rebirthTimes", 0), 0);
+  const int64_t times = std::max(fc.Store().GetInt(RebirthState::kRebirthTimes, 0), 0);
   const int32_t rebirthStage = static_cast<int32_t>(std::min<int64_t>(times * 1000 + 1000, INT32_MAX));
   shownStage = fc.nowStage;
   shownRebirthStage = rebirthStage;
