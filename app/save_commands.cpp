@@ -144,7 +144,8 @@ bool OpenOrRestore(Runtime& rt, bool windowed, int& status) {
     int chosen = AskSaveQuestionInWindow(DamagedSaveQuestion(text, save, failure.reason, backup));
     if (chosen < 0)
       chosen = platform::AskChoiceDialog(
-          text.GetLanguageText("SaveDamagedTitle"), text.GetLanguageText("SaveDamagedDes", save, failure.reason, backup),
+          text.GetLanguageText("SaveDamagedTitle"),
+          text.GetLanguageText("SaveDamagedDes", save, failure.reason, backup),
           {text.GetLanguageText("SaveDamagedRestore"), text.GetLanguageText("SaveDamagedQuit")});
     if (chosen != 0) {
       if (chosen < 0)

@@ -70,8 +70,8 @@ platform::Routine GetWebTimeToShowGoldenWeaponView(platform::Scene* scene, uint6
 void FightControl::OpenGoldenWeaponView() {
   ShowHoldingOnView();
   progression::LetWaitViewCancel(
-      *this, GetEngine().GetScheduler().Start(progression::GetWebTimeToShowGoldenWeaponView(&GetScene(), GetNode().Id()),
-                                              GetNode().Id()));
+      *this, GetEngine().GetScheduler().Start(
+                 progression::GetWebTimeToShowGoldenWeaponView(&GetScene(), GetNode().Id()), GetNode().Id()));
 }
 
 GoldenWeapon::GoldenWeapon() = default;

@@ -302,8 +302,8 @@ void WorldBoss::ClickFightBtn() {
   }
   fc.ShowHoldingOnView();
   progression::LetWaitViewCancel(
-      fc, GetEngine().GetScheduler().Start(progression::GetWebTimeToFight(&GetScene(), GetNode().Id(), fc.GetNode().Id()),
-                                           fc.GetNode().Id()));
+      fc, GetEngine().GetScheduler().Start(
+              progression::GetWebTimeToFight(&GetScene(), GetNode().Id(), fc.GetNode().Id()), fc.GetNode().Id()));
 }
 
 void WorldBoss::UpdateFightResultView(bool isKill) {

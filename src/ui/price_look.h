@@ -15,8 +15,8 @@ class PriceLook final : public platform::Behaviour {
  public:
   const char* TypeName() const override { return "PriceLook"; }
 
-  std::function<bool()> canPay;          // true when the tap would buy
-  platform::Node* priceText = nullptr;   // optional: the label with the price
+  std::function<bool()> canPay;         // true when the tap would buy
+  platform::Node* priceText = nullptr;  // optional: the label with the price
   bool payable = true;
 
   void Update(float frameTime) override;

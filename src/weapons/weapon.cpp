@@ -75,7 +75,8 @@ void Weapon::UpdateUpgradeCostCoin() { upgradeCostCoin = weapons::UpgradeCostCoi
 
 bool Weapon::CanOfferUpgrade() const {
   // Feature slots and maxed weapons never offer "UP".
-  return weaponID < fightControl->weaponNumMax && (weaponID == weapons::kShadowBlade || weaponLv < weapons::kLevelLimit);
+  return weaponID < fightControl->weaponNumMax &&
+         (weaponID == weapons::kShadowBlade || weaponLv < weapons::kLevelLimit);
 }
 
 bool Weapon::WantsAttention() const {
@@ -153,8 +154,10 @@ void Weapon::StartPressingUpgradeButton() {
 void Weapon::EndPressingUpgradeButton() { isPressingUpgradeBtn = false; }
 
 void Weapon::ClickIcon() {
-  if (weaponState == WeaponState::Open) ClickLookWeaponButton();
-  else ClickCanNotUnlockButton();
+  if (weaponState == WeaponState::Open)
+    ClickLookWeaponButton();
+  else
+    ClickCanNotUnlockButton();
 }
 
 void Weapon::ClickCanUnlockButton() {

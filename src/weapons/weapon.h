@@ -45,7 +45,7 @@ class Weapon final : public platform::Behaviour {
   std::array<int32_t, 9> weaponUnlockStage{};
   int64_t upgradeCostCoin = 0;
   // "UP" buys here as "Upgrade" does in the property view, and a hold keeps buying.
-  platform::Node* redDotObj = nullptr;       // something to buy or a slot newly open
+  platform::Node* redDotObj = nullptr;  // something to buy or a slot newly open
   bool isPressingUpgradeBtn = false;
   float pressingUpgradeTime = 0;
   bool seen = false;  // the player has opened this slot since it unlocked

@@ -140,9 +140,9 @@ void WeaponPropertyView::Update(float frameTime) {
   const bool rerollable = weaponLv >= 5;
   PriceLook::Show(randomAllButton_, randomAllCostDiamondText,
                   rerollable && lockNum == 0 && fc.diamondNum >= randomAllPropertyCostDiamond);
-  PriceLook::Show(randomOneButton_, randomOneCostDiamondText,
-                  rerollable && lockNum < weapons::PropertyLineCount(weaponLv) &&
-                      fc.diamondNum >= randomOnePropertyCostDiamond);
+  PriceLook::Show(
+      randomOneButton_, randomOneCostDiamondText,
+      rerollable && lockNum < weapons::PropertyLineCount(weaponLv) && fc.diamondNum >= randomOnePropertyCostDiamond);
 }
 
 void WeaponPropertyView::DumpFields(nlohmann::json& out) const {

@@ -25,8 +25,8 @@ bool BuyWeaponLevel(FightControl& fc, int32_t weaponId, int32_t rebirthSkillLvAb
   fc.UpdateWeaponLv(weaponId, 1);
   const int32_t lv = fc.GetWeaponLv(weaponId);
   if (lv <= kLevelLimit && lv % 5 == 0)
-    fc.UpdateWeaponProperty(weaponId,
-                            fc.GetWeaponProperty(weaponId) + CreateAProperty(weaponId, rebirthSkillLvAboutWeapon, fc.Rand()));
+    fc.UpdateWeaponProperty(
+        weaponId, fc.GetWeaponProperty(weaponId) + CreateAProperty(weaponId, rebirthSkillLvAboutWeapon, fc.Rand()));
   return true;
 }
 

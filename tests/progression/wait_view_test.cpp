@@ -16,16 +16,18 @@ namespace {
 struct SlowNetwork {
   SlowNetwork()
       : server({"--fixed", "1766419200", "--delay", "60"}),
-        game([this](test::TestGame& t) {
-          t.store.SetInt("nowStage", 1000);
-          t.store.SetInt("weaponNum", 9);
-          t.settings.timeServiceScheme = "http";
-          t.settings.timeServiceHost = "127.0.0.1:" + std::to_string(server.Port());
-          http = std::make_unique<platform::HttpClient>(30.0);
-          t.engine.http = http.get();
-          platform::HttpClient* h = http.get();
-          t.engine.AddPoller([h] { h->Poll(); });
-        }, 1766419200) {
+        game(
+            [this](test::TestGame& t) {
+              t.store.SetInt("nowStage", 1000);
+              t.store.SetInt("weaponNum", 9);
+              t.settings.timeServiceScheme = "http";
+              t.settings.timeServiceHost = "127.0.0.1:" + std::to_string(server.Port());
+              http = std::make_unique<platform::HttpClient>(30.0);
+              t.engine.http = http.get();
+              platform::HttpClient* h = http.get();
+              t.engine.AddPoller([h] { h->Poll(); });
+            },
+            1766419200) {
     game.Frames(2);
   }
   HoldingOn* Wait() {

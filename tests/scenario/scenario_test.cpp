@@ -179,7 +179,8 @@ TEST(Scenario, ASecondGameOnAHeldSaveIsRefused) {
 TEST(Scenario, FreshGameBuysTheAxesFirstFiveLevelsAndKeepsItsFirstProperty) {
   Driver d;
   auto r = d.Run(
-      "set-text coinNumLong 60\nstart\nframes 2\nclick weaponView/Weapon0/buttonCanUpgadeObj\nclick weaponView/Weapon0\n"
+      "set-text coinNumLong 60\nstart\nframes 2\nclick weaponView/Weapon0/buttonCanUpgadeObj\n"
+      "click weaponView/Weapon0\n"
       "click upgradeButton\nclick upgradeButton\nclick upgradeButton\nclick upgradeButton\n"
       "click WeaponPropertyLock\ndump {dir}/bought.json\n");
   ASSERT_EQ(r.status, 0) << r.output;
