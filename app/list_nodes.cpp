@@ -70,10 +70,10 @@ int ListNodes(const Options& given) {
   // tail of the view's name, e.g. "WeaponPropertyView/closeButton").
   platform::Node& scratch = scene.CreateNode(scene.Root(), "ListNodes");
   scratch.active = false;
-  for (const char* view : {weapons::templates::kWeaponPropertyView, rewards::templates::kBuffDes,
-                           rewards::templates::kThanks, progression::templates::kOffLine,
-                           progression::templates::kGoldenWeapon, progression::templates::kWorldBoss,
-                           progression::templates::kRebirth, progression::templates::kStatistics}) {
+  for (const char* view :
+       {weapons::templates::kWeaponPropertyView, rewards::templates::kBuffDes, rewards::templates::kThanks,
+        progression::templates::kOffLine, progression::templates::kGoldenWeapon, progression::templates::kWorldBoss,
+        progression::templates::kRebirth, progression::templates::kStatistics, progression::templates::kHoldingOn}) {
     platform::Node& node = scene.Instantiate(view, scratch, {0, 0});
     std::vector<std::string> names = ButtonNames(node);
     // The locks are made when the view opens, one per property line.

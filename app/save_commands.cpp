@@ -6,6 +6,7 @@
 
 #include "app/run_modes.h"
 #include "app/runtime.h"
+#include "app/save_question.h"
 #include "game/save_transfer.h"
 #include "platform/store/data_dir.h"
 #include "platform/device/device.h"
@@ -128,7 +129,9 @@ bool OpenOrRestore(Runtime& rt, bool windowed, int& status) {
   if (backup.empty()) {
     const std::string message = text.GetLanguageText("SaveDamagedNoBackup", save, failure.reason, platform::BackupFolder(save));
     if (windowed) {
-      platform::ShowErrorDialog(text.GetLanguageText("SaveDamagedTitle"), message);
+      std::fprintf(stderr, "ricochet: %s\n", message.c_str());
+      if (AskSaveQuestionInWindow(DamagedSaveQuestion(text, save, failure.reason, "")) < 0)
+        platform::ShowErrorDialog(text.GetLanguageText("SaveDamagedTitle"), message);
     } else {
       std::fprintf(stderr, "ricochet: %s\nricochet: there is no good backup of it in '%s'; the file is left as it is\n",
                    error.c_str(), platform::BackupFolder(save).c_str());
@@ -137,9 +140,13 @@ bool OpenOrRestore(Runtime& rt, bool windowed, int& status) {
   }
   if (windowed) {
     std::fprintf(stderr, "ricochet: %s\n", error.c_str());
-    const int chosen = platform::AskChoiceDialog(
-        text.GetLanguageText("SaveDamagedTitle"), text.GetLanguageText("SaveDamagedDes", save, failure.reason, backup),
-        {text.GetLanguageText("SaveDamagedRestore"), text.GetLanguageText("SaveDamagedQuit")});
+    // Asked on a screen of the game's own, in its fonts; the system's box only when no window opens.
+    int chosen = AskSaveQuestionInWindow(DamagedSaveQuestion(text, save, failure.reason, backup));
+    if (chosen < 0)
+      chosen = platform::AskChoiceDialog(
+          text.GetLanguageText("SaveDamagedTitle"),
+          text.GetLanguageText("SaveDamagedDes", save, failure.reason, backup),
+          {text.GetLanguageText("SaveDamagedRestore"), text.GetLanguageText("SaveDamagedQuit")});
     if (chosen != 0) {
       if (chosen < 0)
         std::fprintf(stderr, "ricochet: the newest good backup is '%s'; run with --headless --restore-latest-backup to "

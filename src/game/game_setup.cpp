@@ -6,6 +6,8 @@
 #include "battle/battle_templates.h"
 #include "game/desktop_keys.h"
 #include "game/fight_control.h"
+#include "rewards/shop_prices.h"
+#include "ui/price_look.h"
 #include "game/save_transfer.h"
 #include "platform/scene/binding.h"
 #include "platform/scene/engine.h"
@@ -76,6 +78,9 @@ FightControl* BuildGame(platform::Engine& engine) {
   OnClick(screenRoot, "exportSaveButton", [c] { c->ClickExportSave(); });
   OnClick(screenRoot, "importSaveButton", [c] { c->ClickImportSave(); });
   AttachSaveTransferLabels(screenRoot);
+  AddPriceLook(screenRoot.Find("heroLvUpButton"), screenRoot.Find("heroLvUpCostDiamondNumText"),
+               [c] { return rewards::HeroLvUpPayable(*c); });
+  AddPriceLook(screenRoot.Find("shopButton"), nullptr, [c] { return rewards::ShopClaimReady(*c); });
 
   engine.onApplicationPause = [c](bool paused) { c->OnApplicationPause(paused); };
   engine.GetInput().onKey = [c](platform::Input::Key key) { HandleKey(*c, key); };

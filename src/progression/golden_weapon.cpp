@@ -7,6 +7,7 @@
 
 #include "game/fight_control.h"
 #include "platform/base/saturating.h"
+#include "progression/holding_on.h"
 #include "platform/scene/engine.h"
 #include "platform/net/http_await.h"
 #include "platform/scene/node_helpers.h"
@@ -68,8 +69,9 @@ platform::Routine GetWebTimeToShowGoldenWeaponView(platform::Scene* scene, uint6
 
 void FightControl::OpenGoldenWeaponView() {
   ShowHoldingOnView();
-  GetEngine().GetScheduler().Start(progression::GetWebTimeToShowGoldenWeaponView(&GetScene(), GetNode().Id()),
-                                   GetNode().Id());
+  progression::LetWaitViewCancel(
+      *this, GetEngine().GetScheduler().Start(
+                 progression::GetWebTimeToShowGoldenWeaponView(&GetScene(), GetNode().Id()), GetNode().Id()));
 }
 
 GoldenWeapon::GoldenWeapon() = default;

@@ -1,6 +1,7 @@
 #include "progression/progression_templates.h"
 
 #include "platform/scene/binding.h"
+#include "platform/scene/node_helpers.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
 #include "progression/golden_weapon.h"
@@ -8,8 +9,11 @@
 #include "progression/offline_reward.h"
 #include "progression/rebirth.h"
 
+#include <string>
 #include <utility>
+
 #include "screen/reward_looks.h"
+#include "ui/price_look.h"
 
 namespace progression {
 
@@ -18,7 +22,15 @@ namespace {
 void BindHoldingOn(platform::Node& root) {
   screen::LookHoldingOn(root);
   HoldingOn& h = root.AddBehaviour<HoldingOn>();
-  platform::BindByName(root, h, {{"blackBgObj", &HoldingOn::blackBgObj}, {"circleObj", &HoldingOn::circleObj}});
+  platform::BindByName(root, h,
+                       {{"blackBgObj", &HoldingOn::blackBgObj},
+                        {"circleObj", &HoldingOn::circleObj},
+                        {"waitCardObj", &HoldingOn::waitCardObj},
+                        {"connectingText", &HoldingOn::connectingText},
+                        {"holdingOnCancelButton", &HoldingOn::cancelButton},
+                        {"cancelBtnText", &HoldingOn::cancelBtnText}});
+  HoldingOn* p = &h;
+  platform::OnClick(h.cancelButton, [p] { p->ClickCancelBtn(); });
 }
 
 void BindOffLine(platform::Node& root) {
@@ -77,7 +89,12 @@ void BindRebirth(platform::Node& root) {
                {"rebirthTipsTitleText", &Rebirth::rebirthTipsTitleText},
                {"rebirthTipsDesText", &Rebirth::rebirthTipsDesText},
                {"rebirthTipsBtnText", &Rebirth::rebirthTipsBtnText},
-               {"rebirthUpgradeAboutWeaponBtnMaxText", &Rebirth::rebirthUpgradeAboutWeaponBtnMaxText}});
+               {"rebirthUpgradeAboutWeaponBtnMaxText", &Rebirth::rebirthUpgradeAboutWeaponBtnMaxText},
+               {"rebirthConfirmObj", &Rebirth::rebirthConfirmObj},
+               {"rebirthConfirmTitleText", &Rebirth::rebirthConfirmTitleText},
+               {"rebirthConfirmDesText", &Rebirth::rebirthConfirmDesText},
+               {"rebirthConfirmBtnText", &Rebirth::rebirthConfirmBtnText},
+               {"rebirthCancelBtnText", &Rebirth::rebirthCancelBtnText}});
   Rebirth* p = &r;
   const std::pair<const char*, void (Rebirth::*)()> buttons[] = {
       {"closeButton", &Rebirth::ClickClosebtn},
@@ -88,8 +105,21 @@ void BindRebirth(platform::Node& root) {
       {"coinAboutButton", &Rebirth::ClickAddSkillLevelAboutCoin},
       {"stageAboutButton", &Rebirth::ClickAddSkillLevelAboutStage},
       {"worldBossAboutButton", &Rebirth::ClickAddSkillLevelAboutWorldBoss},
+      {"rebirthConfirmButton", &Rebirth::ClickRebirthConfirmBtn},
+      {"rebirthCancelButton", &Rebirth::ClickRebirthCancelBtn},
   };
   for (auto [name, action] : buttons) b.OnClick(name, [p, action = action] { (p->*action)(); });
+  const std::pair<const char*, bool (Rebirth::*)() const> prices[] = {
+      {"weapon", &Rebirth::WeaponSkillPayable},
+      {"coin", &Rebirth::CoinSkillPayable},
+      {"stage", &Rebirth::StageSkillPayable},
+      {"worldBoss", &Rebirth::WorldBossSkillPayable},
+  };
+  for (auto [skill, payable] : prices) {
+    const std::string n = skill;
+    AddPriceLook(b.Find(n + "AboutButton"), b.Find(n + "AboutCostNumText"),
+                 [p, payable = payable] { return !p->Started() || (p->*payable)(); });
+  }
 }
 
 }  // namespace

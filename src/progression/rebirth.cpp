@@ -125,6 +125,7 @@ void Rebirth::Start() {
   UpdateRebirthSkill();
   dropArea = GetScene().Find("DropAreaUp");
   platform::SetActive(tipsObj, false);
+  platform::SetActive(rebirthConfirmObj, false);
 }
 
 void Rebirth::InitUITextLanguage() {
@@ -137,9 +138,19 @@ void Rebirth::InitUITextLanguage() {
   platform::SetText(rebirthTipsDesText, l.GetLanguageText("RebirthTipsDes"));
   platform::SetText(rebirthTipsBtnText, l.GetLanguageText("RebirthTipsBtn"));
   platform::SetText(rebirthUpgradeAboutWeaponBtnMaxText, l.GetLanguageText("RebirthUpgradeMaxBtn"));
+  platform::SetText(rebirthConfirmTitleText, l.GetLanguageText("RebirthConfirmTitle"));
+  platform::SetText(rebirthConfirmBtnText, l.GetLanguageText("RebirthBtnSure"));
+  platform::SetText(rebirthCancelBtnText, l.GetLanguageText("GuideCancelBtn"));
 }
 
-void Rebirth::Update(float) { UpdateReward(); }
+void Rebirth::Update(float) {
+  UpdateReward();
+  if (platform::Showing(rebirthConfirmObj)) UpdateConfirmText();
+}
+
+void Rebirth::UpdateConfirmText() {
+  platform::SetText(rebirthConfirmDesText, language->GetLanguageText("RebirthConfirmDes", std::to_string(rewardNum)));
+}
 
 void Rebirth::UpdateContion() {
   // A damaged negative count asks for the first requirement; a huge one for the most there is.
@@ -196,6 +207,28 @@ void Rebirth::ClickRebirthBtn() {
     fc.ShowMsg(language->GetLanguageText("RebirthNotConditionTips"));
     return;
   }
+  // One tap would take the coins, the stage and the Shadow Blade's levels: ask first.
+  UpdateReward();
+  UpdateConfirmText();
+  platform::SetActive(rebirthConfirmObj, true);
+}
+
+void Rebirth::ClickRebirthCancelBtn() { platform::SetActive(rebirthConfirmObj, false); }
+
+void Rebirth::ClickRebirthConfirmBtn() {
+  if (!Started() || !platform::Showing(rebirthConfirmObj)) return;
+  platform::SetActive(rebirthConfirmObj, false);
+  // The points are the ones the question showed: its figure follows the stage every frame.
+  UpdateReward();
+  if (fightControl->nowStage < conditionStageNum) {
+    fightControl->ShowMsg(language->GetLanguageText("RebirthNotConditionTips"));
+    return;
+  }
+  DoRebirth();
+}
+
+void Rebirth::DoRebirth() {
+  FightControl& fc = *fightControl;
   // Everything the rebirth takes and the points it gives are one commit.
   platform::Transaction commit(fc.Store());
   fc.UpdateStage(true, progression::kRebirthStage - fc.nowStage, FightControl::FightState::NormalFight);
@@ -214,6 +247,16 @@ void Rebirth::ClickRebirthBtn() {
   fc.Store().SetInt(RebirthState::kRebirthTimes, rebirthTimes);
   fc.CountRebirth();
   UpdateContion();
+}
+
+bool Rebirth::WeaponSkillPayable() const {
+  return rebirthSkillLvAboutWeapon >= progression::kWeaponSkillMax ||
+         fightControl->rebirthPointNum >= rebirthSkillAboutWeaponCostNum;
+}
+bool Rebirth::CoinSkillPayable() const { return fightControl->rebirthPointNum >= rebirthSkillAboutCoinCostNum; }
+bool Rebirth::StageSkillPayable() const { return fightControl->rebirthPointNum >= rebirthSkillAboutStageCostNum; }
+bool Rebirth::WorldBossSkillPayable() const {
+  return fightControl->rebirthPointNum >= rebirthSkillAboutWorldBossCostNum;
 }
 
 bool Rebirth::Pay(int32_t price) {
@@ -264,4 +307,5 @@ void Rebirth::DumpFields(nlohmann::json& out) const {
   out["rebirthSkillAboutStageCostNum"] = rebirthSkillAboutStageCostNum;
   out["rebirthSkillAboutWorldBossCostNum"] = rebirthSkillAboutWorldBossCostNum;
   out["tipsShown"] = tipsObj && tipsObj->active;
+  out["confirmShown"] = rebirthConfirmObj && rebirthConfirmObj->active;
 }

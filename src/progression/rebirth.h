@@ -59,6 +59,12 @@ class Rebirth final : public platform::Behaviour {
   platform::Node* rebirthTipsDesText = nullptr;
   platform::Node* rebirthTipsBtnText = nullptr;
   platform::Node* rebirthUpgradeAboutWeaponBtnMaxText = nullptr;  // the words inside weaponAboutMaxLvText
+  // The question a rebirth asks first: what goes, what stays, and the points it gives now.
+  platform::Node* rebirthConfirmObj = nullptr;
+  platform::Node* rebirthConfirmTitleText = nullptr;
+  platform::Node* rebirthConfirmDesText = nullptr;
+  platform::Node* rebirthConfirmBtnText = nullptr;
+  platform::Node* rebirthCancelBtnText = nullptr;
 
   Rebirth();
   ~Rebirth() override;
@@ -70,6 +76,13 @@ class Rebirth final : public platform::Behaviour {
   void ClickShowTipsBtn();
   void ClickCloseTipsBtn();
   void ClickRebirthBtn();
+  void ClickRebirthConfirmBtn();
+  void ClickRebirthCancelBtn();
+  // Whether the points held pay the next level of each skill (a maxed weapon skill has no price).
+  bool WeaponSkillPayable() const;
+  bool CoinSkillPayable() const;
+  bool StageSkillPayable() const;
+  bool WorldBossSkillPayable() const;
   void ClickAddSkillLevelAboutWeapon();
   void ClickAddSkillLevelAboutCoin();
   void ClickAddSkillLevelAboutStage();
@@ -81,6 +94,8 @@ class Rebirth final : public platform::Behaviour {
   void DumpFields(nlohmann::json& out) const override;
 
  private:
+  void DoRebirth();
+  void UpdateConfirmText();
   // Pays `price` for one level; false (with the message) when the points do not suffice.
   bool Pay(int32_t price);
   // One level more of `skill`, paid in rebirth points: what each of the four buy buttons does.

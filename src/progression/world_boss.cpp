@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
+#include "progression/holding_on.h"
 #include "platform/scene/engine.h"
 #include "platform/net/http_await.h"
 #include "platform/scene/node_helpers.h"
@@ -209,8 +210,9 @@ platform::Routine GetWebTimeToFight(platform::Scene* scene, uint64_t viewId, uin
 
 void FightControl::OpenWorldBossView() {
   ShowHoldingOnView();
-  GetEngine().GetScheduler().Start(progression::GetWebTimeToShowWorldBossView(&GetScene(), GetNode().Id()),
-                                   GetNode().Id());
+  progression::LetWaitViewCancel(
+      *this, GetEngine().GetScheduler().Start(progression::GetWebTimeToShowWorldBossView(&GetScene(), GetNode().Id()),
+                                              GetNode().Id()));
 }
 
 double FightControl::GetWorldBossFightHurt() {
@@ -299,8 +301,9 @@ void WorldBoss::ClickFightBtn() {
     return;
   }
   fc.ShowHoldingOnView();
-  GetEngine().GetScheduler().Start(progression::GetWebTimeToFight(&GetScene(), GetNode().Id(), fc.GetNode().Id()),
-                                   fc.GetNode().Id());
+  progression::LetWaitViewCancel(
+      fc, GetEngine().GetScheduler().Start(
+              progression::GetWebTimeToFight(&GetScene(), GetNode().Id(), fc.GetNode().Id()), fc.GetNode().Id()));
 }
 
 void WorldBoss::UpdateFightResultView(bool isKill) {

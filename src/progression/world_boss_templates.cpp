@@ -1,9 +1,11 @@
+#include "game/fight_control.h"
 #include "platform/scene/binding.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
 #include "progression/progression_templates.h"
 #include "progression/world_boss.h"
 #include "screen/world_boss_looks.h"
+#include "ui/price_look.h"
 
 namespace progression {
 
@@ -49,6 +51,11 @@ void BindWorldBoss(Node& root) {
     up->onRelease = [p] { p->EndPressingUpgradeButton(); };
     up->onClick = [p] { p->TapUpgradeButton(); };
   }
+  // The bonus is bought with blue diamonds; the fight times have their own view with its price.
+  AddPriceLook(b.Find("upgradeButton"), b.Find("upgradeCostText"),
+               [p] { return !p->Started() || p->fightControl->blueDiamondNum >= p->upgradeCostNum; });
+  AddPriceLook(b.Find("buyTimesButton"), b.Find("buyTimesCostText"),
+               [p] { return !p->Started() || p->fightControl->diamondNum >= p->buyTimesCostNum; });
 }
 
 }  // namespace

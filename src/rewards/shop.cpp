@@ -2,6 +2,7 @@
 #include <string>
 
 #include "game/fight_control.h"
+#include "rewards/shop_prices.h"
 #include "platform/scene/node_helpers.h"
 #include "platform/store/store.h"
 #include "rewards/shop_state.h"
@@ -12,6 +13,13 @@ constexpr int32_t kHeroAddMax = 5;
 // 40, 80, 160, 320, 640; a damaged negative level must not shift by a negative count.
 int64_t HeroLvUpCost(int32_t heroAddLevel) { return int64_t{40} << std::clamp(heroAddLevel, 0, kHeroAddMax); }
 }  // namespace
+
+namespace rewards {
+bool HeroLvUpPayable(const FightControl& fc) {
+  return fc.heroAddLevel >= kHeroAddMax || fc.diamondNum >= HeroLvUpCost(fc.heroAddLevel);
+}
+bool ShopClaimReady(const FightControl& fc) { return fc.shopCanBuy != 0; }
+}  // namespace rewards
 
 bool FightControl::WatchAdsSuccess() {
   // One claim per opening: a second advert or letter asked for in the same frame pays nothing.

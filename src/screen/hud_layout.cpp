@@ -27,6 +27,10 @@ void BuildHud(Node& screen) {
   Counter(resources, "rebirthPointResourceObj", art::kRebirthPointIcon, "rebirthPointNumText", {-112, 485}).active = false;
   Counter(resources, "DiamondResourceObj", art::kDiamondIcon, "diamondNumText", {150, 485});
 
+  // What comes next, in the strip of sky between the counters (top at 513) and the power plate
+  // (bottom at 548): always in sight, whichever tab is open.
+  kit::Label(screen, "nextGoalText", {0, 531}, {640, 30}, 19, palette::kTextGold);
+
   // Combat power is the number the player chases, so it gets the counters' type size; it comes as
   // a caption line over the figure, hence the taller plate.
   Node& power = kit::Image(screen, "PowerPanel", art::kCounterPill, {0, 592}, {280, 88});

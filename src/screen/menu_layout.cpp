@@ -72,6 +72,7 @@ void BuildShopPanel(Node& panel) {
   kit::Label(panel, "menuShopDesText", {-46, -8}, {328, 88}, 20, palette::kTextSoft, TextAlign::Center, false);
   kit::Label(panel, "shopLeftTimesText", {-46, -76}, {328, 30}, 20, palette::kTextSoft);
   Node& button = kit::PushButton(panel, "shopButton", art::kButtonOrange, {240, -4}, {220, 84});
+  kit::Image(button, "AdIcon", art::kAdIcon, {-84, 5}, {34, 34});
   // One line on the button: the fixed caption until the game writes the live text (a countdown,
   // or the caption again once it is over), which then takes its place.
   Node& caption = kit::Label(button, "menuShopBtnText", {0, 4}, {200, 40}, 28, palette::kWhite);
@@ -157,6 +158,7 @@ void BuildMenu(Node& screen) {
     kit::Label(*tabs[i], labels[i], {0, -2}, {170, 44}, 26, palette::kWhite);
   }
   RedDot(*tabs[0], "heroLvUpRedDotObj", {74, 10});
+  RedDot(*tabs[1], "weaponRedDotObj", {74, 10});
   Node& shopDot = RedDot(*tabs[2], "shopRedDotObj", {74, 10});
   kit::Label(shopDot, "shopRedDotText", {0, 0}, {30, 30}, 16, palette::kWhite, TextAlign::Center, false);
 

@@ -37,7 +37,14 @@ void LookHoldingOn(Node& root) {
   root.button.emplace();  // nothing under the wait view can be touched
   Node& bg = kit::Image(root, "blackBgObj", art::kWaitBackdrop, {0, 0}, {750, 1334});
   bg.active = false;
-  kit::Image(root, "circleObj", art::kSpinner, {0, 0}, {120, 120});
+  // A plain card under the spinner and its words, so neither is lost among the sparks of the fight.
+  Node& card = kit::Image(root, "waitCardObj", art::kDialogPanel, {0, 0}, {460, 150});
+  card.active = false;
+  kit::Label(card, "connectingText", {62, 0}, {300, 56}, 32, palette::kWhite, platform::TextAlign::Left);
+  kit::Image(root, "circleObj", art::kSpinner, {-150, 0}, {100, 100});
+  Node& cancel = kit::PushButton(root, "holdingOnCancelButton", art::kButtonBlue, {0, -150}, {240, 84});
+  kit::Label(cancel, "cancelBtnText", {0, 5}, {228, 56}, 28, palette::kWhite);
+  cancel.active = false;
 }
 
 void LookThanks(Node& root) {
@@ -55,7 +62,9 @@ void LookBuff(Node& root) {
   root.button.emplace();
   kit::Image(root, "iconObj", art::kBuffIcons[0], {0, 0}, {56, 56});
   // Wider than the button, so kept wholly below the row of buttons, clear of the neighbours.
-  kit::Label(root, "unlockText", {0, -47}, {90, 26}, 16, palette::kWhite);
+  Node& unlock = kit::Label(root, "unlockText", {0, -47}, {90, 26}, 16, palette::kWhite);
+  // "Activate" plays an advert: the badge on the button's corner says so, and goes with the word.
+  kit::Image(unlock, "adIconObj", art::kAdIcon, {25, 73}, {26, 26});
   Node& time = kit::Label(root, "timeText", {0, -47}, {90, 26}, 18, palette::kTextGold);
   time.active = false;
 }
@@ -67,7 +76,8 @@ void LookBuffDes(Node& root) {
   kit::Image(panel, "IconFrame", art::kIconFrame, {0, 72}, {110, 110});
   kit::Image(panel, "iconObj", art::kBuffIcons[0], {0, 72}, {92, 92});
   kit::Label(panel, "desText", {0, -38}, {480, 84}, 22, palette::kTextSoft, TextAlign::Center, false);
-  CaptionButton(panel, "adsButton", art::kButtonOrange, {0, -146}, {240, 84}, "btnText");
+  Node& ads = CaptionButton(panel, "adsButton", art::kButtonOrange, {0, -146}, {240, 84}, "btnText");
+  kit::Image(ads, "AdIcon", art::kAdIcon, {-92, 5}, {36, 36});
 }
 
 void LookOffLine(Node& root) {
@@ -155,6 +165,19 @@ void LookRebirth(Node& root) {
   Node& ok = kit::PushButton(panelTips, "tipsCloseButton", art::kButtonGreen, {0, -402}, {260, 88});
   kit::Label(ok, "rebirthTipsBtnText", {0, 5}, {248, 60}, 28, palette::kWhite);
   panelTips.active = false;
+
+  // The question before a rebirth, over the whole view.
+  Node& confirm = kit::Group(root, "rebirthConfirmObj", {0, 0}, {750, 1334});
+  kit::PushButton(confirm, "ConfirmShade", art::kShade, {0, 0}, {750, 1334});
+  Node& ask = kit::Image(confirm, "ConfirmPanel", art::kDialogPanel, {0, 0}, {640, 640});
+  ask.button.emplace();
+  kit::Label(ask, "rebirthConfirmTitleText", {0, 262}, {560, 52}, 32, palette::kWhite);
+  kit::Label(ask, "rebirthConfirmDesText", {0, 20}, {560, 400}, 22, palette::kTextSoft, TextAlign::Left, false);
+  Node& no = kit::PushButton(ask, "rebirthCancelButton", art::kButtonBlue, {-150, -240}, {250, 88});
+  kit::Label(no, "rebirthCancelBtnText", {0, 5}, {238, 60}, 28, palette::kWhite);
+  Node& yes = kit::PushButton(ask, "rebirthConfirmButton", art::kButtonOrange, {150, -240}, {250, 88});
+  kit::Label(yes, "rebirthConfirmBtnText", {0, 5}, {238, 60}, 30, palette::kWhite);
+  confirm.active = false;
 }
 
 }  // namespace screen

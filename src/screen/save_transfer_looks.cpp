@@ -1,5 +1,6 @@
 #include "screen/save_transfer_looks.h"
 
+#include "platform/scene/scene.h"
 #include "screen/art/art.h"
 #include "screen/palette.h"
 #include "screen/screen_kit.h"
@@ -31,6 +32,27 @@ void LookSaveImportConfirm(Node& root) {
   kit::Label(confirm, "saveImportConfirmBtnText", {0, 5}, {208, 60}, 28, palette::kWhite);
   Node& cancel = kit::PushButton(panel, "importSaveCancelButton", art::kButtonGrey, {120, -146}, {220, 84});
   kit::Label(cancel, "saveImportCancelBtnText", {0, 5}, {208, 60}, 28, palette::kWhite);
+}
+
+}  // namespace screen
+
+namespace screen {
+
+Node& BuildSaveQuestion(platform::Scene& scene) {
+  art::RegisterArt();
+  Node& root = scene.CreateNode(scene.Root(), "SaveQuestion");
+  root.size = {750, 1334};
+  kit::Image(root, "Backdrop", art::kScreenBackdrop, {0, 0}, {750, 1334});
+  Node& panel = kit::Image(root, "Panel", art::kDialogPanel, {0, 40}, {640, 700});
+  kit::Label(panel, "saveQuestionTitleText", {0, 292}, {560, 52}, 30, palette::kWhite);
+  kit::Label(panel, "saveQuestionDesText", {0, 110}, {560, 250}, 26, palette::kWhite, TextAlign::Center, false);
+  // The technical reason, for whoever wants it, small and apart from the question.
+  kit::Label(panel, "saveQuestionDetailsText", {0, -100}, {560, 150}, 17, palette::kTextSoft, TextAlign::Left, false);
+  Node& restore = kit::PushButton(panel, "saveQuestionRestoreButton", art::kButtonGreen, {-150, -255}, {250, 88});
+  kit::Label(restore, "saveQuestionRestoreBtnText", {0, 5}, {238, 60}, 26, palette::kWhite);
+  Node& quit = kit::PushButton(panel, "saveQuestionQuitButton", art::kButtonGrey, {150, -255}, {250, 88});
+  kit::Label(quit, "saveQuestionQuitBtnText", {0, 5}, {238, 60}, 26, palette::kWhite);
+  return root;
 }
 
 }  // namespace screen

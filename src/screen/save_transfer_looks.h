@@ -20,3 +20,17 @@ void BuildSaveTransferRow(platform::Node& parent, platform::Vec2 position);
 void LookSaveImportConfirm(platform::Node& root);
 
 }  // namespace screen
+
+namespace platform {
+class Scene;
+}
+
+namespace screen {
+
+// The question about a damaged save, asked before the game exists, on a screen of its own:
+// "SaveQuestion" with "saveQuestionTitleText", "saveQuestionDesText", "saveQuestionDetailsText",
+// "saveQuestionRestoreButton" with "saveQuestionRestoreBtnText" and "saveQuestionQuitButton"
+// with "saveQuestionQuitBtnText". The art is registered by this call.
+platform::Node& BuildSaveQuestion(platform::Scene& scene);
+
+}  // namespace screen

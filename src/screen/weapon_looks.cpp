@@ -52,6 +52,11 @@ void LookWeapon(Node& root) {
   name.text->wrap = true;
   // A weapon's name comes with its level on a second line, a feature's alone: both start at the top.
   name.text->valign = platform::TextVAlign::Top;
+  // The card itself opens the slot as "View" does (its own buttons lie above it), so the icon
+  // and the name open the panel while "UP" buys on the spot.
+  root.button.emplace();
+  Node& dot = kit::Image(root, "redDotObj", art::kRedDot, {72, 86}, {30, 30});
+  dot.active = false;
   SmallButton(root, "buttonLookObj", art::kSmallButtonBlue, "weaponLookBtnText");
   SmallButton(root, "buttonCanUpgadeObj", art::kSmallButtonGreen, "weaponCanUpgradeBtnText");
   SmallButton(root, "buttonUnlockObj", art::kSmallButtonOrange, "weaponUnlockBtnText");

@@ -254,6 +254,20 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "观看广告后，15分钟内英雄速度+50%"},
     {"BuffCoinTitle", "金币收益X2"},
     {"BuffCoinDes", "观看广告后，15分钟内获得的所有金币X2"},
+    // What the player meets beyond the game's own texts: signposts, the rebirth question, the wait view.
+    {"GuideUnlockedTips", "[0]已解锁！"},
+    {"GuideNextGoal", "下一目标：[0]，第[1]关（还差[2]关）"},
+    {"GuideRebirthReady", "下一目标：已可转生，在武器页打开"},
+    {"GuideCancelBtn", "取消"},
+    {"WaitConnecting", "连接中…"},
+    {"SaveQuestionRestore", "存档文件已损坏。\n要恢复[0]的备份吗？\n损坏的文件会保留在旁边。"},
+    {"SaveQuestionNoBackup", "存档文件已损坏，且没有可恢复的备份。\n文件保持原样。"},
+    {"SaveQuestionDetails", "详情：[0]\n存档：[1]\n备份：[2]"},
+    {"RebirthConfirmTitle", "确定转生？"},
+    {"RebirthConfirmDes",
+     "将获得<color=#FFED54>[0]</color>转生点。\n\n"
+     "<color=#FF9A7A>失去：</color>全部金币、蓝钻和世界BOSS加成；回到第350关；暗影之刃最多保留+50。\n\n"
+     "<color=#9CF29C>保留：</color>钻石、英雄、增益、其他武器等级、全部武器属性、点石成金、转生技能和转生点。"},
 };
 
 }  // namespace

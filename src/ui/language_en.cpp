@@ -299,6 +299,22 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "After watching the AD, Hero Speed +50% in 15 minutes"},
     {"BuffCoinTitle", "All gold coins obtained X2"},
     {"BuffCoinDes", "After watching the AD, All gold coins obtained X2 in 15 minutes"},
+    // What the player meets beyond the game's own texts: signposts, the rebirth question, the wait view.
+    {"GuideUnlockedTips", "[0] unlocked!"},
+    {"GuideNextGoal", "Next: [0] at Level [1] ([2] to go)"},
+    {"GuideRebirthReady", "Next: Rebirth is ready in the weapon tab"},
+    {"GuideCancelBtn", "Cancel"},
+    {"WaitConnecting", "Connecting…"},
+    {"SaveQuestionRestore", "Your save file is damaged.\nRestore the backup from [0]?\nThe damaged file is kept beside it."},
+    {"SaveQuestionNoBackup", "Your save file is damaged, and there is no backup to restore.\nThe file is left as it is."},
+    {"SaveQuestionDetails", "Details: [0]\nSave: [1]\nBackup: [2]"},
+    {"RebirthConfirmTitle", "Rebirth now?"},
+    {"RebirthConfirmDes",
+     "You will get <color=#FFED54>[0]</color> rebirth points.\n\n"
+     "<color=#FF9A7A>Lost:</color> all coins, blue diamonds and the world boss bonus; back to Level 350; "
+     "the Shadow Blade drops to +50 at most.\n\n"
+     "<color=#9CF29C>Kept:</color> diamonds, heroes, buffs, the other weapons' levels, every weapon "
+     "property, the Midas touch, rebirth skills and points."},
 };
 
 }  // namespace

@@ -254,6 +254,20 @@ constexpr LanguageEntry kTexts[] = {
     {"BuffHeroSpdDes", "觀看廣告後，15分鐘內英雄速度+50%"},
     {"BuffCoinTitle", "金幣收益X2"},
     {"BuffCoinDes", "觀看廣告後，15分鐘內獲得的所有金幣X2"},
+    // What the player meets beyond the game's own texts: signposts, the rebirth question, the wait view.
+    {"GuideUnlockedTips", "[0]已解鎖！"},
+    {"GuideNextGoal", "下一目標：[0]，第[1]關（還差[2]關）"},
+    {"GuideRebirthReady", "下一目標：已可轉生，在武器頁開啟"},
+    {"GuideCancelBtn", "取消"},
+    {"WaitConnecting", "連線中…"},
+    {"SaveQuestionRestore", "存檔檔案已損壞。\n要恢復[0]的備份嗎？\n損壞的檔案會保留在旁邊。"},
+    {"SaveQuestionNoBackup", "存檔檔案已損壞，且沒有可恢復的備份。\n檔案保持原樣。"},
+    {"SaveQuestionDetails", "詳情：[0]\n存檔：[1]\n備份：[2]"},
+    {"RebirthConfirmTitle", "確定轉生？"},
+    {"RebirthConfirmDes",
+     "將獲得<color=#FFED54>[0]</color>轉生點。\n\n"
+     "<color=#FF9A7A>失去：</color>全部金幣、藍鑽和世界BOSS加成；回到第350關；暗影之刃最多保留+50。\n\n"
+     "<color=#9CF29C>保留：</color>鑽石、英雄、增益、其他武器等級、全部武器屬性、點石成金、轉生技能和轉生點。"},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "weapons/weapon.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "game/fight_control.h"
@@ -9,7 +11,9 @@
 #include "platform/scene/scene.h"
 #include "ui/language.h"
 #include "weapons/weapon_catalogue.h"
+#include "weapons/weapon_goals.h"
 #include "weapons/weapon_property_view.h"
+#include "weapons/weapon_upgrade.h"
 
 Weapon::Weapon() {
   for (size_t i = 0; i < weaponUnlockStage.size(); ++i) weaponUnlockStage[i] = weapons::kUnlockStage[i];
@@ -38,6 +42,8 @@ void Weapon::Start() {
   UpdateWeaponNameText();
   UpdateWeaponState(weaponState);
   UpdateUpgradeCostCoin();
+  // Slots open at start are old news; only one that opens while playing wants a look.
+  seen = true;
 }
 
 void Weapon::InitUITextLanguage() {
@@ -67,36 +73,91 @@ void Weapon::UpdateWeaponState(WeaponState s) {
 
 void Weapon::UpdateUpgradeCostCoin() { upgradeCostCoin = weapons::UpgradeCostCoin(weaponID, weaponLv); }
 
-void Weapon::Update(float) {
+bool Weapon::CanOfferUpgrade() const {
+  // Feature slots and maxed weapons never offer "UP".
+  return weaponID < fightControl->weaponNumMax &&
+         (weaponID == weapons::kShadowBlade || weaponLv < weapons::kLevelLimit);
+}
+
+bool Weapon::WantsAttention() const {
+  if (weaponState != WeaponState::Open) return false;
+  if (!seen) return true;
+  return CanOfferUpgrade() && fightControl->coinNum >= upgradeCostCoin;
+}
+
+void Weapon::Update(float frameTime) {
   FightControl& fc = *fightControl;
   switch (weaponState) {
     case WeaponState::Open: {
-      if (weaponID >= fc.weaponNumMax || (weaponID != weapons::kShadowBlade && weaponLv == weapons::kLevelLimit)) {
-        // Feature slots and maxed weapons never offer "UP".
-        platform::SetActive(buttonLookObj, true);
-        platform::SetActive(buttonCanUpgadeObj, false);
-        return;
+      if (isPressingUpgradeBtn) {
+        pressingUpgradeTime += frameTime;
+        if (pressingUpgradeTime >= weapons::kUpgradeFirstRepeat) {
+          pressingUpgradeTime -= weapons::kUpgradeRepeatEvery;
+          BuyOne(false);
+        }
       }
-      const bool affordable = fc.coinNum >= upgradeCostCoin;
-      platform::SetActive(buttonLookObj, !affordable);
-      platform::SetActive(buttonCanUpgadeObj, affordable);
       // Upgrades bought in the property view reach the list within a frame.
       if (weaponLv != fc.GetWeaponLv(weaponID)) {
         weaponLv = fc.GetWeaponLv(weaponID);
         UpdateWeaponNameText();
         UpdateUpgradeCostCoin();
       }
+      const bool affordable = CanOfferUpgrade() && fc.coinNum >= upgradeCostCoin;
+      platform::SetActive(buttonLookObj, !affordable);
+      platform::SetActive(buttonCanUpgadeObj, affordable);
+      // "UP" turning back into "View" ends the hold: there is nothing more to buy with it.
+      if (!affordable) isPressingUpgradeBtn = false;
       break;
     }
     case WeaponState::Close:
       if (fc.nowStage >= weaponUnlockStage.at(static_cast<size_t>(weaponID))) {
         UpdateWeaponState(WeaponState::Open);
         ClickCanUnlockButton();
+        seen = false;
+        fc.ShowMsg(language->GetLanguageText("GuideUnlockedTips", weapons::ShortName(*language, weaponID)));
       }
       break;
     case WeaponState::CloseButCanOpen:
       break;
   }
+  platform::SetActive(redDotObj, WantsAttention());
+}
+
+void Weapon::BuyOne(bool announce) {
+  if (!CanOfferUpgrade()) {
+    isPressingUpgradeBtn = false;
+    return;
+  }
+  FightControl& fc = *fightControl;
+  const int32_t skill = std::clamp(fc.rebirthSkillLvAboutWeapon, 0, 200000000);
+  if (!weapons::BuyWeaponLevel(fc, weaponID, skill, *language, announce)) {
+    isPressingUpgradeBtn = false;
+    return;
+  }
+  weaponLv = fc.GetWeaponLv(weaponID);
+  UpdateWeaponNameText();
+  UpdateUpgradeCostCoin();
+}
+
+void Weapon::ClickCanUpgradeButton() {
+  seen = true;
+  // A tap says so; the repeats of a hold buy quietly, as in the property view.
+  BuyOne(!isPressingUpgradeBtn || pressingUpgradeTime < weapons::kUpgradeFirstRepeat);
+  isPressingUpgradeBtn = false;
+}
+
+void Weapon::StartPressingUpgradeButton() {
+  pressingUpgradeTime = 0;
+  isPressingUpgradeBtn = true;
+}
+
+void Weapon::EndPressingUpgradeButton() { isPressingUpgradeBtn = false; }
+
+void Weapon::ClickIcon() {
+  if (weaponState == WeaponState::Open)
+    ClickLookWeaponButton();
+  else
+    ClickCanNotUnlockButton();
 }
 
 void Weapon::ClickCanUnlockButton() {
@@ -110,6 +171,7 @@ void Weapon::ClickCanNotUnlockButton() { fightControl->ShowMsg(weaponUnlockCondi
 
 void Weapon::ClickLookWeaponButton() {
   FightControl& fc = *fightControl;
+  seen = true;
   switch (weaponID) {
     case weapons::kGoldenWeaponSlot: fc.OpenGoldenWeaponView(); return;
     case weapons::kWorldBossSlot: fc.OpenWorldBossView(); return;
@@ -131,4 +193,6 @@ void Weapon::DumpFields(nlohmann::json& out) const {
   out["weaponState"] = static_cast<int32_t>(weaponState);
   out["weaponUnlockStage"] = weaponUnlockStage;
   out["upgradeCostCoin"] = upgradeCostCoin;
+  out["isPressingUpgradeBtn"] = isPressingUpgradeBtn;
+  out["seen"] = seen;
 }

@@ -44,6 +44,11 @@ class Weapon final : public platform::Behaviour {
   WeaponState weaponState = WeaponState::Close;
   std::array<int32_t, 9> weaponUnlockStage{};
   int64_t upgradeCostCoin = 0;
+  // "UP" buys here as "Upgrade" does in the property view, and a hold keeps buying.
+  platform::Node* redDotObj = nullptr;  // something to buy or a slot newly open
+  bool isPressingUpgradeBtn = false;
+  float pressingUpgradeTime = 0;
+  bool seen = false;  // the player has opened this slot since it unlocked
 
   Weapon();
   ~Weapon() override;
@@ -55,11 +60,20 @@ class Weapon final : public platform::Behaviour {
   void ClickLookWeaponButton();
   void ClickCanUnlockButton();
   void ClickCanNotUnlockButton();
+  void ClickCanUpgradeButton();
+  void StartPressingUpgradeButton();
+  void EndPressingUpgradeButton();
+  // A tap on the card (its icon or name): opens the slot as "View" does, or says why it is locked.
+  void ClickIcon();
+  // What the slot's red dot says: a level that can be bought now, or a slot opened and not yet looked at.
+  bool WantsAttention() const;
 
   void Start() override;
   void Update(float frameTime) override;
   void DumpFields(nlohmann::json& out) const override;
 
  private:
+  bool CanOfferUpgrade() const;
+  void BuyOne(bool announce);
   std::unique_ptr<Language> ownedLanguage_;
 };

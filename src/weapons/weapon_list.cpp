@@ -11,6 +11,7 @@
 #include "weapons/property_generator.h"
 #include "weapons/weapon.h"
 #include "weapons/weapon_catalogue.h"
+#include "weapons/weapon_goals.h"
 #include "weapons/weapon_slots.h"
 #include "weapons/weapon_templates.h"
 
@@ -42,12 +43,16 @@ void FightControl::UpdateWeaponView(bool firstInit) {
   // The list starts at its left end.
   if (weaponView->Parent()) weaponView->position.x = 0.5f * (weaponView->size.x - weaponView->Parent()->size.x);
   platform::Scene& scene = GetScene();
+  WeaponSignposts& signposts = weaponView->AddBehaviour<WeaponSignposts>();
+  signposts.fightControl = this;
   for (int32_t id = 0; id < weaponFunctionNumMax; ++id) {
     const platform::Vec2 at{-0.5f * weaponView->size.x + 111.5f + 200.0f * static_cast<float>(id), 0};
     platform::Node& item = scene.Instantiate(weapons::templates::kWeapon, *weaponView, at);
     item.name += std::to_string(id);  // "Weapon0" .. "Weapon8": a script can name each slot
-    if (Weapon* w = item.GetBehaviour<Weapon>())
+    if (Weapon* w = item.GetBehaviour<Weapon>()) {
       w->Init(*this, id, GetWeaponLv(id), id < weaponNum ? Weapon::WeaponState::Open : Weapon::WeaponState::Close);
+      signposts.items.push_back(w);
+    }
   }
 }
 

@@ -12,15 +12,10 @@
 #include "platform/scene/scene.h"
 #include "platform/store/store.h"
 #include "ui/language.h"
+#include "ui/price_look.h"
 #include "weapons/property_effects.h"
 #include "weapons/weapon_catalogue.h"
-
-namespace {
-constexpr platform::Color kCostShort{235, 106, 44, 255};
-constexpr platform::Color kCostMet{255, 255, 255, 255};
-constexpr float kFirstRepeat = 0.25f;
-constexpr float kRepeatEvery = 0.05f;
-}  // namespace
+#include "weapons/weapon_upgrade.h"
 
 WeaponPropertyView::WeaponPropertyView() = default;
 WeaponPropertyView::~WeaponPropertyView() = default;
@@ -36,6 +31,8 @@ void WeaponPropertyView::Start() {
   ownedLanguage_ = std::make_unique<Language>(GetEngine().GetDevice().SystemLanguage());
   language = ownedLanguage_.get();
   InitUITextLanguage();
+  randomAllButton_ = GetNode().Find("randomAllButton");
+  randomOneButton_ = GetNode().Find("randomOneButton");
   const size_t id = static_cast<size_t>(weaponID);
   platform::SetPicture(weaponIconObj, weaponIcon.at(id));
   platform::SetText(weaponDesText, weaponDes.at(id));
@@ -104,26 +101,16 @@ void WeaponPropertyView::ClickUpgradeMaxLvButton() {
 
 void WeaponPropertyView::ClickUpgradeButton() {
   FightControl& fc = *fightControl;
-  if (fc.coinNum < upgradeCostCoin) {
-    fc.ShowMsg(language->GetLanguageText("CommonTipsNoCoin"));
-    return;
-  }
   // Only taps say so; the hold repeat upgrades quietly.
-  if (!isPressingUpgradeBtn || !canUpgrade) fc.ShowMsg(language->GetLanguageText("WeaponUpgradeSucessTips"));
-  // The coins, the level and (every fifth level) its new property line are one commit: a string
-  // shorter than the level asks for would make every single reroll change nothing.
-  platform::Transaction commit(fc.Store());
-  fc.UpdateCoinNum(-upgradeCostCoin);
-  fc.UpdateWeaponLv(weaponID, 1);
+  const bool announce = !isPressingUpgradeBtn || !canUpgrade;
+  if (!weapons::BuyWeaponLevel(fc, weaponID, rebirthSkillLvAboutWeapon, *language, announce)) return;
   weaponLv = fc.GetWeaponLv(weaponID);
   UpdateUpgradeButton();
   UpdateWeaponNameText();
   UpdateWeaponNormalProperty();
   UpdateUpgradeCostCoin();
-
-  if (weaponLv <= weapons::kLevelLimit && weaponLv % 5 == 0) {
-    weaponProperty += CreateAProperty(weaponID);
-    fc.UpdateWeaponProperty(weaponID, weaponProperty);
+  if (weaponProperty != fc.GetWeaponProperty(weaponID)) {
+    weaponProperty = fc.GetWeaponProperty(weaponID);
     UpdateWeaponRandomProperty(false, weaponProperty);
     UpdateLockArea(false, false, 0, 0);
   }
@@ -141,15 +128,21 @@ void WeaponPropertyView::ClickCloseButton() { GetScene().Destroy(GetNode()); }
 void WeaponPropertyView::Update(float frameTime) {
   if (isPressingUpgradeBtn && canUpgrade) {
     pressingUpgradeTime += frameTime;
-    if (pressingUpgradeTime >= kFirstRepeat) {
-      pressingUpgradeTime -= kRepeatEvery;
+    if (pressingUpgradeTime >= weapons::kUpgradeFirstRepeat) {
+      pressingUpgradeTime -= weapons::kUpgradeRepeatEvery;
       ClickUpgradeButton();
     }
   }
   const FightControl& fc = *fightControl;
-  platform::SetTextColor(upgradeCostCoinText, fc.coinNum < upgradeCostCoin ? kCostShort : kCostMet);
-  platform::SetTextColor(randomAllCostDiamondText, fc.diamondNum < randomAllPropertyCostDiamond ? kCostShort : kCostMet);
-  platform::SetTextColor(randomOneCostDiamondText, fc.diamondNum < randomOnePropertyCostDiamond ? kCostShort : kCostMet);
+  PriceLook::Show(upgradeButton, upgradeCostCoinText, fc.coinNum >= upgradeCostCoin);
+  // A lock forbids "Reroll all", and all lines locked forbid a single reroll: dimmed as a price
+  // that cannot be paid, whatever the diamonds.
+  const bool rerollable = weaponLv >= 5;
+  PriceLook::Show(randomAllButton_, randomAllCostDiamondText,
+                  rerollable && lockNum == 0 && fc.diamondNum >= randomAllPropertyCostDiamond);
+  PriceLook::Show(
+      randomOneButton_, randomOneCostDiamondText,
+      rerollable && lockNum < weapons::PropertyLineCount(weaponLv) && fc.diamondNum >= randomOnePropertyCostDiamond);
 }
 
 void WeaponPropertyView::DumpFields(nlohmann::json& out) const {

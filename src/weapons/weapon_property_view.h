@@ -99,5 +99,7 @@ class WeaponPropertyView final : public platform::Behaviour {
  private:
   void ShowList(bool current);
   std::string LockKey() const;
+  platform::Node* randomAllButton_ = nullptr;
+  platform::Node* randomOneButton_ = nullptr;
   std::unique_ptr<Language> ownedLanguage_;
 };

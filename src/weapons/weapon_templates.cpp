@@ -27,6 +27,7 @@ void BindWeapon(Node& root) {
                {"weaponIconObj", &Weapon::weaponIconObj},
                {"weaponNameText", &Weapon::weaponNameText},
                {"lockOverlayObj", &Weapon::lockOverlayObj},
+               {"redDotObj", &Weapon::redDotObj},
                {"buttonLookObj", &Weapon::buttonLookObj},
                {"buttonCanUpgadeObj", &Weapon::buttonCanUpgadeObj},
                {"buttonUnlockObj", &Weapon::buttonUnlockObj},
@@ -38,8 +39,13 @@ void BindWeapon(Node& root) {
   w.weaponPropertyViewTemplate = templates::kWeaponPropertyView;
   Weapon* p = &w;
   b.OnClick("buttonLookObj", [p] { p->ClickLookWeaponButton(); });
-  // "UP" opens the property view too: that is where the upgrade is bought.
-  b.OnClick("buttonCanUpgadeObj", [p] { p->ClickLookWeaponButton(); });
+  // "UP" buys a level on the spot, and a hold keeps buying as the property view's button does.
+  if (platform::Button* up = b.FindButton("buttonCanUpgadeObj")) {
+    up->onPress = [p] { p->StartPressingUpgradeButton(); };
+    up->onRelease = [p] { p->EndPressingUpgradeButton(); };
+    up->onClick = [p] { p->ClickCanUpgradeButton(); };
+  }
+  platform::OnClick(&root, [p] { p->ClickIcon(); });
   b.OnClick("buttonUnlockObj", [p] { p->ClickCanUnlockButton(); });
   b.OnClick("buttonUnlockBlackObj", [p] { p->ClickCanNotUnlockButton(); });
 }

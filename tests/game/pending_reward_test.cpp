@@ -97,6 +97,7 @@ TEST(PendingReward, RebirthDropsPendingCoinsAndBlueDiamondsWithTheirDropsAndKeep
   g.fc->OpenRebirthView();
   g.Frames(2);
   g.Click("rebirthButton");
+  g.Click("rebirthConfirmButton");
   EXPECT_EQ(g.store.GetString("pendingCoinNumLong", ""), "0");
   EXPECT_EQ(g.store.GetString("pendingBlueDiamondNumLong", ""), "0");
   EXPECT_EQ(g.store.GetString("pendingDiamondNumLong", ""), "9");

@@ -115,6 +115,7 @@ std::vector<Flow> Flows() {
       },
       [](FlowGame& g) {
         g.Tap("rebirthButton");
+        g.Tap("rebirthConfirmButton");
         g.Run(1.6);
       },
       {Int("nowStage", 1), Int("rebirthTimes"), Int("offLinePastTimeSave"), Text("worldBossUpgradeLvLong"),

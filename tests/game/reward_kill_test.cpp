@@ -90,6 +90,7 @@ void Play(test::TestGame& g, double seconds) {
       if (!r) _exit(13);
       Ack(ackFd, 1);
       r->ClickRebirthBtn();
+      r->ClickRebirthConfirmBtn();
       Play(g, 1.5);
       Ack(ackFd, -1);
       r->ClickClosebtn();

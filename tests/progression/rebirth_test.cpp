@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/drop.h"
+#include "game/fight_control.h"
 #include "progression/offline_reward.h"
 #include "progression/rebirth.h"
 #include "support/test_game.h"
@@ -75,6 +76,13 @@ TEST(RebirthView, ARebirthResetsWhatItShouldAndKeepsTheRest) {
   g.TakeMessages();
   v->ClickRebirthBtn();
   g.Frames(1);
+  // It asks first: nothing has changed yet, and the question names the points.
+  EXPECT_TRUE(g.Active("rebirthConfirmObj"));
+  EXPECT_NE(g.fc->nowStage, 350);
+  EXPECT_NE(g.Text("rebirthConfirmDesText").find(">123<"), std::string::npos) << g.Text("rebirthConfirmDesText");
+  v->ClickRebirthConfirmBtn();
+  g.Frames(1);
+  EXPECT_FALSE(g.Active("rebirthConfirmObj"));
   EXPECT_EQ(g.TakeMessages(), (std::vector<std::string>{"Rebirth succeeded"}));
   EXPECT_EQ(g.fc->nowStage, 350);
   EXPECT_EQ(g.store.GetInt("nowStage", 0), 350);
@@ -173,6 +181,34 @@ TEST(RebirthSkills, GradeNamesFinalDamageAndTheCap) {
   EXPECT_EQ(g.fc->rebirthSkillLvAboutCoin, 200000000);
   g.fc->UpdateRebirthSkillLvAboutStage(0);
   EXPECT_EQ(g.store.GetInt("rebirthSkillLvAboutStage", -1), -1) << "stored only when it changes";
+}
+
+TEST(RebirthView, TheQuestionCanBeDeclinedAndItsPointsFollowTheStage) {
+  RebirthGame g([](test::TestGame& t) {
+    t.store.SetInt("nowStage", 1000);
+    t.store.SetString("coinNumLong", "5000");
+  });
+  Rebirth* v = g.View();
+  ASSERT_NE(v, nullptr);
+  g.Click("rebirthButton");
+  ASSERT_TRUE(g.Active("rebirthConfirmObj"));
+  EXPECT_NE(g.Text("rebirthConfirmDesText").find(">100<"), std::string::npos) << g.Text("rebirthConfirmDesText");
+  const auto before = g.store.All();
+  g.Click("rebirthCancelButton");
+  EXPECT_FALSE(g.Active("rebirthConfirmObj"));
+  EXPECT_EQ(g.store.All(), before) << "declined: nothing changes";
+  EXPECT_EQ(g.fc->nowStage, 1000);
+
+  // The stage moves on while the question is open: the figure shown and the points paid move with it.
+  g.Click("rebirthButton");
+  g.fc->UpdateStage(false, 10, FightControl::FightState::NormalFight);
+  g.Frames(1);
+  EXPECT_NE(g.Text("rebirthConfirmDesText").find(">101<"), std::string::npos) << g.Text("rebirthConfirmDesText");
+  EXPECT_EQ(g.Text("rewardNumText"), "101");
+  g.Click("rebirthConfirmButton");
+  EXPECT_EQ(g.fc->nowStage, 350);
+  g.Seconds(2);
+  EXPECT_EQ(g.fc->rebirthPointNum, 101);
 }
 
 }  // namespace

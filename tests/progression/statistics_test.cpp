@@ -147,6 +147,7 @@ TEST(Statistics, AdvertsRebirthsAndOfflinePayoutsAreCounted) {
     g.fc->OpenRebirthView();
     g.Frames(1);
     g.Find("WeaponPropertyViewArea")->GetBehaviourInChildren<Rebirth>()->ClickRebirthBtn();
+    g.Find("WeaponPropertyViewArea")->GetBehaviourInChildren<Rebirth>()->ClickRebirthConfirmBtn();
     g.Frames(1);
     EXPECT_EQ(g.store.GetInt("statRebirths", 0), 1);
     EXPECT_EQ(g.fc->statHighestStage, 1234) << "the stage falls to 350, the record stays";

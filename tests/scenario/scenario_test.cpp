@@ -180,7 +180,8 @@ TEST(Scenario, FreshGameBuysTheAxesFirstFiveLevelsAndKeepsItsFirstProperty) {
   Driver d;
   auto r = d.Run(
       "set-text coinNumLong 60\nstart\nframes 2\nclick weaponView/Weapon0/buttonCanUpgadeObj\n"
-      "click upgradeButton\nclick upgradeButton\nclick upgradeButton\nclick upgradeButton\nclick upgradeButton\n"
+      "click weaponView/Weapon0\n"
+      "click upgradeButton\nclick upgradeButton\nclick upgradeButton\nclick upgradeButton\n"
       "click WeaponPropertyLock\ndump {dir}/bought.json\n");
   ASSERT_EQ(r.status, 0) << r.output;
   auto bought = d.Load("bought.json");

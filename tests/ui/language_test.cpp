@@ -24,9 +24,9 @@ std::vector<std::string> Markup(const std::string& text) {
 
 TEST(LanguageTest, AllLanguagesHoldTheSameKeysWithTheSameMarkup) {
   const Language language("EN");
-  ASSERT_EQ(language.languageDictEN.size(), 217u);
-  ASSERT_EQ(language.languageDictCN.size(), 217u);
-  ASSERT_EQ(language.languageDictTC.size(), 217u);
+  ASSERT_EQ(language.languageDictEN.size(), 227u);
+  ASSERT_EQ(language.languageDictCN.size(), 227u);
+  ASSERT_EQ(language.languageDictTC.size(), 227u);
   for (const auto& [key, english] : language.languageDictEN) {
     const auto cn = language.languageDictCN.find(key);
     const auto tc = language.languageDictTC.find(key);
@@ -43,7 +43,7 @@ TEST(LanguageTest, TablesListKeysInTheSameOrderWithoutDuplicates) {
   const auto en = LanguageTextsEN();
   const auto cn = LanguageTextsCN();
   const auto tc = LanguageTextsTC();
-  ASSERT_EQ(en.size(), 217u);
+  ASSERT_EQ(en.size(), 227u);
   ASSERT_EQ(cn.size(), en.size());
   ASSERT_EQ(tc.size(), en.size());
   for (size_t i = 0; i < en.size(); ++i) {
@@ -51,7 +51,7 @@ TEST(LanguageTest, TablesListKeysInTheSameOrderWithoutDuplicates) {
     EXPECT_EQ(tc[i].first, en[i].first) << i;
   }
   EXPECT_EQ(en.front().first, "Stage");
-  EXPECT_EQ(en.back().first, "BuffCoinDes");
+  EXPECT_EQ(en.back().first, "RebirthConfirmDes");
 }
 
 TEST(LanguageTest, EnglishTextsAreKeptVerbatim) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "ui/language.h"
 #include "weapon_fixture.h"
+#include "weapons/weapon_goals.h"
 
 namespace {
 
@@ -136,6 +138,96 @@ TEST(WeaponList, ItemsScrolledOutOfTheViewportCannotBeTapped) {
   EXPECT_NE(platform::Input::HitTest(g.engine.GetScene(), p), hidden);
   platform::Node* visible = g.Item(1)->buttonUnlockBlackObj;
   EXPECT_EQ(platform::Input::HitTest(g.engine.GetScene(), visible->WorldPosition()), visible);
+}
+
+TEST(WeaponList, UpBuysOneLevelAtOnceAndAHoldKeepsBuyingWhileTheCardOpensThePanel) {
+  WeaponGame g([](test::TestGame& t) { t.store.SetString("coinNumLong", "100000"); });
+  g.Frames(2);
+  g.TakeMessages();
+  g.Click("Weapon0/buttonCanUpgadeObj");
+  EXPECT_EQ(g.fc->GetWeaponLv(0), 1);
+  EXPECT_EQ(g.store.GetInt("weaponLv[0]", 0), 1);
+  EXPECT_EQ(g.fc->coinNum, 100000 - 1);
+  EXPECT_EQ(g.TakeMessages(), (std::vector<std::string>{"Upgraded successfully. Hold to keep upgrading."}));
+  EXPECT_EQ(g.Find("WeaponPropertyView"), nullptr) << "UP no longer opens the panel";
+
+  // Held for a second: the first repeat after a quarter second, then twenty a second, quietly.
+  platform::Node* up = g.Item(0)->buttonCanUpgadeObj;
+  g.engine.GetInput().PressNode(up->Id());
+  g.Seconds(1);
+  g.engine.GetInput().ReleaseNode(up->Id());
+  g.Frames(1);
+  EXPECT_EQ(g.fc->GetWeaponLv(0), 1 + 16);
+  EXPECT_TRUE(g.TakeMessages().empty());
+  // Every fifth level brought its property line, as the panel's button does.
+  EXPECT_EQ(g.fc->GetWeaponProperty(0).size(), 3u * 3);
+
+  // The card (its icon and name) opens the panel.
+  g.Click("Weapon0");
+  g.Frames(1);
+  EXPECT_NE(g.Find("WeaponPropertyView"), nullptr);
+}
+
+TEST(WeaponList, UpStopsAtTheLimitAndWhenTheCoinsRunOut) {
+  struct Case {
+    const char* coins;
+    int32_t level;
+    int32_t expected;
+  };
+  for (Case c : {Case{"100000000", 48, 50}, Case{"2870", 0, 20}}) {
+    WeaponGame g([&](test::TestGame& t) {
+      t.store.SetString("coinNumLong", c.coins);
+      t.store.SetInt("weaponLv[0]", c.level);
+    });
+    g.Frames(2);
+    platform::Node* up = g.Item(0)->buttonCanUpgadeObj;
+    g.engine.GetInput().PressNode(up->Id());
+    g.Seconds(3);
+    EXPECT_EQ(g.fc->GetWeaponLv(0), c.expected) << c.coins;
+    EXPECT_FALSE(g.Item(0)->isPressingUpgradeBtn) << "the hold ends with UP gone";
+    EXPECT_TRUE(g.Item(0)->buttonLookObj->active);
+    g.engine.GetInput().ReleaseNode(up->Id());
+  }
+}
+
+TEST(WeaponList, SignpostsADotForWhatCanBeBoughtOrNewlyOpenedAndTheNextGoal) {
+  WeaponGame g([](test::TestGame& t) {
+    t.store.SetInt("nowStage", 38);
+    t.store.SetString("coinNumLong", "0");
+  });
+  g.Frames(2);
+  EXPECT_FALSE(g.Active("weaponRedDotObj"));
+  EXPECT_EQ(g.Text("nextGoalText"), "Next: King's Scepter at Level 50 (12 to go)");
+  g.fc->UpdateCoinNum(5);
+  g.Frames(1);
+  EXPECT_TRUE(g.Item(0)->redDotObj->active);
+  EXPECT_TRUE(g.Active("weaponRedDotObj"));
+  g.fc->UpdateCoinNum(-5);
+  g.TakeMessages();
+  g.fc->UpdateStage(true, 12, FightControl::FightState::NormalFight);
+  g.Frames(1);
+  EXPECT_EQ(g.TakeMessages(), (std::vector<std::string>{"King's Scepter unlocked!"}));
+  EXPECT_TRUE(g.Item(1)->redDotObj->active) << "a slot newly open";
+  g.Frames(1);  // the tab reads its slots before they update
+  EXPECT_TRUE(g.Active("weaponRedDotObj"));
+  EXPECT_EQ(g.Text("nextGoalText"), "Next: Ganjiang Sword at Level 100 (50 to go)");
+  g.Item(1)->ClickLookWeaponButton();
+  g.Frames(2);
+  EXPECT_FALSE(g.Item(1)->redDotObj->active) << "looked at";
+  EXPECT_FALSE(g.Active("weaponRedDotObj"));
+
+  struct Goal {
+    int32_t stage;
+    int32_t rebirthStage;
+    const char* text;
+  };
+  const Language en("EN");
+  for (Goal c : {Goal{299, 1000, "Next: The Midas touch at Level 300 (1 to go)"},
+                 Goal{300, 1000, "Next: World Boss at Level 350 (50 to go)"},
+                 Goal{350, 1000, "Next: Rebirth at Level 1000 (650 to go)"},
+                 Goal{1200, 2000, "Next: Rebirth at Level 2000 (800 to go)"},
+                 Goal{1000, 1000, "Next: Rebirth is ready in the weapon tab"}})
+    EXPECT_EQ(weapons::NextGoalText(en, c.stage, c.rebirthStage), c.text) << c.stage;
 }
 
 }  // namespace

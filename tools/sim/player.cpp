@@ -96,7 +96,8 @@ bool Player::OpenSlot(int32_t slot) {
   if (!item) return false;
   auto* w = item->GetBehaviour<Weapon>();
   if (!w || w->weaponState != Weapon::WeaponState::Open) return false;
-  return s_.Click(item->Find("buttonCanUpgadeObj", true)) || s_.Click(item->Find("buttonLookObj", true));
+  // "UP" buys on the spot; the card opens the panel whichever button it shows.
+  return s_.Click(item->Find("buttonLookObj", true)) || s_.Click(item);
 }
 
 void Player::CloseViews() {
@@ -180,7 +181,7 @@ void Player::Rebirth() {
   if (fc.nowStage < 1000 * times + 1000) return;
   if (!OpenSlot(weapons::kRebirthSlot)) return;
   ::Rebirth* r = OpenedView<::Rebirth>(1);
-  if (!r || !s_.Click(Part(r, "rebirthButton"))) return;
+  if (!r || !s_.Click(Part(r, "rebirthButton")) || !s_.Click(Part(r, "rebirthConfirmButton"))) return;
   // The rebirth points fly to their counter first.
   s_.RunUntil([&] { return fc.DropsInFlight().empty(); }, 5);
   CloseViews();

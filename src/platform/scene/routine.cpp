@@ -105,6 +105,19 @@ void Scheduler::Wake(uint64_t id) {
   woken_.push_back(id);
 }
 
+bool Scheduler::GiveUpExternal(uint64_t id, std::string reason) {
+  auto it = routines_.find(id);
+  if (it == routines_.end() || !it->second.cancel) return false;
+  std::function<void()> cancel = std::move(it->second.cancel);
+  it->second.cancel = nullptr;
+  cancel();
+  HttpResult failed;
+  failed.error = std::move(reason);
+  it->second.handle.promise().httpResult = std::move(failed);
+  woken_.push_back(id);
+  return true;
+}
+
 Routine::promise_type* Scheduler::Promise(uint64_t id) {
   auto it = routines_.find(id);
   return it == routines_.end() ? nullptr : &it->second.handle.promise();

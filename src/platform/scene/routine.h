@@ -88,6 +88,10 @@ class Scheduler {
   void SuspendExternal(uint64_t id, std::function<void()> cancel);
   // Makes an externally suspended routine due at the next tick.
   void Wake(uint64_t id);
+  // Gives up what an externally suspended routine waits for: the wait is cancelled (its request
+  // never answers) and the routine resumes at the next tick with a failed answer. False when the
+  // routine is not waiting on something outside.
+  bool GiveUpExternal(uint64_t id, std::string reason);
   Routine::promise_type* Promise(uint64_t id);
 
  private:

@@ -44,6 +44,7 @@ inline constexpr const char* kDiamondIcon = "icon_diamond";
 inline constexpr const char* kBlueDiamondIcon = "icon_blue_diamond";
 inline constexpr const char* kRebirthPointIcon = "icon_rebirth_point";
 inline constexpr const char* kPowerIcon = "icon_power";  // crossed swords beside combat power
+inline constexpr const char* kAdIcon = "icon_advert";    // a play badge: this button plays an advert
 
 // Weapon-list icons by slot id 0..8 (shown about 110 x 110).
 inline constexpr const char* kWeaponIcons[9] = {

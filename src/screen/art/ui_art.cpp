@@ -205,6 +205,12 @@ void RegisterUiArt() {
   });
   RegisterUi(kSpinner, 120, 120, [](Pen& p, float, float) { PaintSpinner(p); });
   RegisterUi(kPowerIcon, 60, 60, [](Pen& p, float, float) { PaintPowerIcon(p); });
+  RegisterUi(kAdIcon, 40, 40, [](Pen& p, float, float) {
+    // A little screen with a play mark, as advert buttons carry in phone games.
+    p.Inked(RoundRect(3, 7, 34, 26, 7), Vertical(7, Color{255, 214, 92, 255}, 33, palette::kGoldDark), 2.5f, kInk);
+    p.Fill(RoundRect(7, 10, 26, 9, 4), palette::kWhite, 0.3f);
+    p.Inked(Polygon({{16, 13}, {16, 27}, {27, 20}}), Solid(palette::kWhite), 1.5f, kInk);
+  });
 }
 
 }  // namespace art
