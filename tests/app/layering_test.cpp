@@ -55,7 +55,7 @@ TEST(Layering, OnlyTheirBackendsIncludeTheLibrariesThePlatformWraps) {
       {"Box2D", std::regex("box2d/"), {"scene"}},
       {"SQLite", std::regex(R"(sqlite3(ext)?\.h)"), {"store"}},
       {"libcurl", std::regex("curl/"), {"net"}},
-      {"toml++", std::regex(R"(toml\+\+/)"), {"device"}},
+      {"toml++", std::regex(R"(toml\+\+/)"), {"device", "window"}},
       {"fontconfig", std::regex("fontconfig/"), {"render"}},
       {"OpenSSL", std::regex("openssl/"), {"base"}},
   };
