@@ -14,7 +14,7 @@ packages=(
   desktop-file-utils appstream man-db file gnuplot-nox
 )
 # The libFuzzer build (cmake -DRICOCHET_FUZZ=ON) needs clang and its runtime libraries, where
-# Debian keeps libFuzzer; only installed when asked for.
+# Debian keeps libFuzzer; only installed when asked for (CI's clang build asks).
 if [ "${RICOCHET_FUZZ:-0}" = "1" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi

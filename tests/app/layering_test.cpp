@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -37,25 +38,54 @@ std::vector<IncludeLine> Includes(std::initializer_list<const char*> tops) {
   return out;
 }
 
-// Only src/platform's own sources may include the libraries it wraps. The build cannot catch every
-// slip: Box2D's, SQLite's, libcurl's, toml++'s and fontconfig's headers sit on the compiler's default
-// path, so a game file (or a platform header it includes) would still compile with them.
-TEST(Layering, OnlyPlatformSourcesIncludeTheLibrariesItWraps) {
-  static const std::regex kLibrary(
-      R"re(^\s*#\s*include\s*[<"])re"
-      R"re((SDL[^>"]*|box2d/[^>"]*|sqlite3\.h|curl/[^>"]*|toml\+\+/[^>"]*|fontconfig/[^>"]*))re");
-  std::vector<std::string> found;
+// Each library the platform wraps may be included only by the .cpp files of its backends: the
+// platform folders that hold its desktop implementation. Never by a header (the game sees those),
+// never by another platform folder, the game or the app, so that a second backend can take the
+// first one's place. The build cannot catch every slip: Box2D's, SQLite's, libcurl's, toml++'s,
+// fontconfig's and OpenSSL's headers sit on the compiler's default path, so any file would still
+// compile with them.
+TEST(Layering, OnlyTheirBackendsIncludeTheLibrariesThePlatformWraps) {
+  struct Library {
+    const char* name;
+    std::regex header;              // matched against the start of the included name
+    std::set<std::string> folders;  // under src/platform/
+  };
+  const Library libraries[] = {
+      {"SDL", std::regex("SDL"), {"audio", "device", "render", "window"}},
+      {"Box2D", std::regex("box2d/"), {"scene"}},
+      {"SQLite", std::regex(R"(sqlite3(ext)?\.h)"), {"store"}},
+      {"libcurl", std::regex("curl/"), {"net"}},
+      {"toml++", std::regex(R"(toml\+\+/)"), {"device", "window"}},
+      {"fontconfig", std::regex("fontconfig/"), {"render"}},
+      {"OpenSSL", std::regex("openssl/"), {"base"}},
+  };
+  static const std::regex kHeader(R"re(^\s*#\s*include\s*[<"]([^>"]+)[>"])re");
+  static const std::regex kPlatformSource(R"(src/platform/([^/]+)/.*\.cpp)");
+  std::vector<std::string> misplaced;
+  std::map<std::string, int> inBackends;
   size_t scanned = 0;
   for (const IncludeLine& inc : Includes({"src", "app"})) {
-    // A platform .cpp is where they belong; a platform header is seen by the game too.
-    if (inc.file.rfind("src/platform/", 0) == 0 && inc.file.ends_with(".cpp")) continue;
     ++scanned;
     std::smatch m;
-    if (std::regex_search(inc.text, m, kLibrary))
-      found.push_back(inc.file + ":" + std::to_string(inc.line) + " " + m[1].str());
+    if (!std::regex_search(inc.text, m, kHeader)) continue;
+    const std::string header = m[1].str();
+    // The platform folder a .cpp file sits in, if it sits in one.
+    std::string folder;
+    if (std::smatch f; std::regex_match(inc.file, f, kPlatformSource)) folder = f[1].str();
+    for (const Library& library : libraries) {
+      if (!std::regex_search(header, library.header, std::regex_constants::match_continuous)) continue;
+      if (library.folders.count(folder))
+        ++inBackends[library.name];
+      else
+        misplaced.push_back(inc.file + ":" + std::to_string(inc.line) + " " + header);
+    }
   }
   EXPECT_GT(scanned, 0u) << "no sources under " << RICOCHET_SOURCE_DIR;
-  EXPECT_EQ(found, std::vector<std::string>{});
+  EXPECT_EQ(misplaced, std::vector<std::string>{});
+  // A backend that no longer includes its library means this table (or its patterns) is out of
+  // date, and a pattern that matches nothing would let every slip through.
+  for (const Library& library : libraries)
+    EXPECT_GT(inBackends[library.name], 0) << "no backend includes " << library.name;
 }
 
 // The four feature folders talk through the hub (game/fight_control.h), not to each other. These

@@ -71,30 +71,33 @@ TEST(SaveTransferCli, AFaultyDocumentIsRefusedNamingTheFaultAndTheSaveIsUntouche
   const nlohmann::json base = nlohmann::json::parse(ReadText(good));
   // After a change to a key the sum is made again, so that the key check is the one that speaks.
   auto resum = [](nlohmann::json& doc) { doc["sha256"] = platform::Sha256Hex(doc["keys"].dump()); };
+  // The changes name their parameter types: inside a template (a generic lambda too) clang 14
+  // never destroys the by-value argument of `json = {...}`, so the old value leaked.
+  using Resum = decltype(resum);
   struct Case {
     const char* what;
-    void (*change)(nlohmann::json& doc, decltype(resum)& resum);
+    void (*change)(nlohmann::json& doc, Resum& resum);
     const char* named;
   };
   const Case cases[] = {
-      {"a changed value under the old checksum", [](nlohmann::json& doc, auto&) { doc["keys"]["nowStage"]["value"] = 999; },
+      {"a changed value under the old checksum", [](nlohmann::json& doc, Resum&) { doc["keys"]["nowStage"]["value"] = 999; },
        "field 'sha256'"},
-      {"an unknown format version", [](nlohmann::json& doc, auto&) { doc["formatVersion"] = 2; }, "field 'formatVersion'"},
-      {"a wrong type", [](nlohmann::json& doc, auto& r) {
+      {"an unknown format version", [](nlohmann::json& doc, Resum&) { doc["formatVersion"] = 2; }, "field 'formatVersion'"},
+      {"a wrong type", [](nlohmann::json& doc, Resum& r) {
          doc["keys"]["nowStage"] = {{"type", "text"}, {"value", "12"}};
          r(doc);
        }, "key 'nowStage'"},
-      {"a value out of range", [](nlohmann::json& doc, auto& r) {
+      {"a value out of range", [](nlohmann::json& doc, Resum& r) {
          doc["keys"]["heroAddLevel"] = {{"type", "int"}, {"value", 6}};
          r(doc);
        }, "key 'heroAddLevel'"},
-      {"an unknown key", [](nlohmann::json& doc, auto& r) {
+      {"an unknown key", [](nlohmann::json& doc, Resum& r) {
          doc["keys"]["cheatMode"] = {{"type", "int"}, {"value", 1}};
          r(doc);
        }, "key 'cheatMode'"},
-      {"a cut file", [](nlohmann::json& doc, auto&) { doc = "{\"format\": \"ricochet-squad-save\", \"keys\""; }, "not a JSON"},
+      {"a cut file", [](nlohmann::json& doc, Resum&) { doc = "{\"format\": \"ricochet-squad-save\", \"keys\""; }, "not a JSON"},
       // Once a stack overflow: 60,000 brackets, hashed before any check of their shape.
-      {"a field nested 60,000 deep", [](nlohmann::json& doc, auto&) {
+      {"a field nested 60,000 deep", [](nlohmann::json& doc, Resum&) {
          std::string text = doc.dump(2);
          const std::string field = "\"gameVersion\": \"" + std::string(game::kGameVersion) + "\"";
          const std::string deep = std::string(60000, '[') + std::string(60000, ']');
@@ -102,12 +105,12 @@ TEST(SaveTransferCli, AFaultyDocumentIsRefusedNamingTheFaultAndTheSaveIsUntouche
          doc = text;
        }, "field 'gameVersion'"},
       // Once an abort: the library reports such a number as out of range, not as a parse error.
-      {"a number beyond a double", [](nlohmann::json& doc, auto&) {
+      {"a number beyond a double", [](nlohmann::json& doc, Resum&) {
          std::string text = doc.dump(2);
          text.replace(text.find("\"formatVersion\": 1"), 18, "\"formatVersion\": 1e400");
          doc = text;
        }, "not a JSON document"},
-      {"keys given twice", [](nlohmann::json& doc, auto&) {
+      {"keys given twice", [](nlohmann::json& doc, Resum&) {
          std::string text = doc.dump(2);
          text.replace(text.find("\"keys\": {"), 9, "\"keys\": {}, \"keys\": {");
          doc = text;

@@ -43,7 +43,7 @@ struct Flow {
   std::vector<Watch> watched;                 // besides the counters and pending amounts
   bool needsNetwork = false;
   // Turns a value that runs on after the flow (a buff's countdown) into what the flow decides.
-  std::function<std::string(const std::string& key, const std::string& value)> normalise;
+  std::function<std::string(const std::string& key, const std::string& value)> normalise = nullptr;
 };
 
 std::vector<Watch> Counters() {

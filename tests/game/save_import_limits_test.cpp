@@ -68,7 +68,9 @@ TEST(SaveImportLimits, DocumentsBeyondTheLayoutAreRefusedNamingTheKeyBeforeAnyHa
     game::ImportFault fault;
     EXPECT_FALSE(game::ReadExport(c.text, entries, fault));
     const std::string said = fault.Describe();
-    if (!c.named.empty()) EXPECT_EQ(said.rfind(c.named, 0), 0u) << said;
+    if (!c.named.empty()) {
+      EXPECT_EQ(said.rfind(c.named, 0), 0u) << said;
+    }
     EXPECT_NE(said.find(c.reason), std::string::npos) << said;
     EXPECT_TRUE(entries.empty());
   }

@@ -38,9 +38,12 @@ for program in ricochet ricochet-timeserver ricochet-sim; do
   exe="$prefix/bin/$program"
   [ -x "$exe" ] || fail "$program not installed"
   "$exe" --version | grep -q "^$program [0-9]" || fail "$program --version"
-  # Debug info names the folder it was compiled in; that is no path the program opens.
+  # Debug info names the folder it was compiled in; that is no path the program opens. Nor is the
+  # file name a sanitized build keeps for each guarded global (see CMakeLists.txt).
   objcopy --strip-debug "$exe" "$prefix/stripped"
-  if grep -qaF "$build" "$prefix/stripped"; then fail "$program names the build folder $build"; fi
+  if [ "${RICOCHET_SANITIZED:-0}" != 1 ] && grep -qaF "$build" "$prefix/stripped"; then
+    fail "$program names the build folder $build"
+  fi
 done
 work=$(mktemp -d -p "$prefix")
 printf 'start\nseconds 2\ndump %s/dump.json\nquit\n' "$work" >"$work/play.scn"

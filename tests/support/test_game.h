@@ -8,7 +8,6 @@
 #include <vector>
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <unistd.h>
 
@@ -61,12 +60,14 @@ class TestGame {
   }
   // A name that matches nothing fails the test: otherwise a renamed button would let the test
   // go on as if it had been clicked.
-  void Click(const std::string& name, std::source_location where = std::source_location::current()) {
+  // The caller's file and line come from the builtins: clang 14 with this libstdc++ has no
+  // std::source_location.
+  void Click(const std::string& name, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     platform::Node* n = Find(name);
     if (n)
       engine.GetInput().ClickNode(n->Id());
     else
-      ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no node named '" << name << "' to click";
+      ADD_FAILURE_AT(file, line) << "no node named '" << name << "' to click";
     Frames(1);
   }
 

@@ -195,12 +195,240 @@ void DefaultFatalError(const std::string& message) {
 
 }  // namespace
 
+// One open of a save, phase by phase, in the order they run. A phase that refuses returns false
+// with `reason` set (and `kind`, when the refusal is not Unusable); Open then takes away what the
+// attempt created.
+struct SqliteStore::Opening {
+  Opening(SqliteStore& into, const std::string& file) : store(into), path(file) {}
+
+  SqliteStore& store;
+  const std::string& path;
+  OpenRefusal kind = OpenRefusal::Unusable;  // until it has opened, or a check says otherwise
+  std::string reason;
+  struct stat st {};
+  bool exists = false;
+  std::string real;  // the path with its links resolved: SQLite opens that file
+  SchemaState state = SchemaState::Empty;
+  // Everything this open creates, so that a refusal can take it away again and leave the folder as
+  // it found it. Removing is safe only while the lock is held, so it happens before close.
+  std::vector<std::string> created;
+
+  bool Refuse(std::string why) {
+    reason = std::move(why);
+    return false;
+  }
+  bool Refuse(OpenRefusal why, std::string because) {
+    kind = why;
+    return Refuse(std::move(because));
+  }
+
+  bool CheckFileType();
+  bool Lock();
+  bool CheckAccess();
+  bool CheckHeader();
+  bool CheckContents();
+  bool OpenForWriting();
+  bool PrepareStatements();
+  bool OpenCheckpointConnection();
+};
+
+// Only a regular file, or an absent one to create, can be a save: a FIFO would block the open
+// below for ever, and a device or a folder would get journal files beside it.
+bool SqliteStore::Opening::CheckFileType() {
+  exists = stat(path.c_str(), &st) == 0;
+  if (!exists) {
+    if (errno != ENOENT) return Refuse(std::strerror(errno));
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0) return Refuse("it is a link to a file that does not exist");
+  } else if (!S_ISREG(st.st_mode)) {
+    return Refuse(std::string("it is ") + KindOfFile(st.st_mode) + ", not a regular file");
+  }
+  return true;
+}
+
+// The lock is a flock on the save itself, so it holds for the file whatever name (a symbolic or a
+// hard link) reaches it, and it leaves no file behind. SQLite locks with fcntl, which does not
+// see flock locks on Linux. The descriptor stays open until SQLite has closed the file: closing
+// any descriptor of it would drop SQLite's own fcntl locks.
+bool SqliteStore::Opening::Lock() {
+  if (exists) {
+    store.lockFd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } else {
+    store.lockFd_ = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  }
+  if (store.lockFd_ < 0) return Refuse(std::strerror(errno));
+  if (!exists) created.push_back(path);
+  if (fstat(store.lockFd_, &st) != 0) return Refuse(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) {
+    return Refuse(std::string("it is ") + KindOfFile(st.st_mode) + ", not a regular file");
+  }
+  if (flock(store.lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) {
+      return Refuse(OpenRefusal::Held, "another running copy of the game is using it");
+    }
+    return Refuse(std::string("cannot lock it (") + std::strerror(errno) + ")");
+  }
+  // SQLite names the journal after the name it was opened by, so a second name for the same file
+  // has a journal of its own: a run killed on one name leaves a journal that a later run on that
+  // name plays over the newer file. Checked after the lock, so a game running on the other name is
+  // reported as such.
+  if (st.st_nlink > 1) {
+    return Refuse("it has " + std::to_string(st.st_nlink) +
+                  " names (hard links), and progress made through one of them can be lost through "
+                  "another; keep one name (remove the others, which `find / -samefile` lists) or "
+                  "copy the file to a save of its own, then start again");
+  }
+  return true;
+}
+
+// A save that cannot take writes would otherwise be found out at the first write, after SQLite
+// has left a journal index beside it that later runs cannot use either.
+bool SqliteStore::Opening::CheckAccess() {
+  // SQLite follows symbolic links and keeps its journal files beside the real file.
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return Refuse(std::strerror(errno));
+  real = resolved;
+  std::free(resolved);
+  const std::string folder = std::filesystem::path(real).parent_path().string();
+
+  if (access(real.c_str(), W_OK) != 0) {
+    return Refuse(std::string("the file cannot be written (") + std::strerror(errno) + ")");
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    return Refuse("its folder " + Quote(folder) + " cannot be written (" + std::strerror(errno) +
+                  ")");
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::string side = real + suffix;
+    struct stat sideStat {};
+    if (lstat(side.c_str(), &sideStat) != 0) {
+      created.push_back(side);  // if SQLite makes it during the checks, a refusal removes it
+      continue;
+    }
+    if (!S_ISREG(sideStat.st_mode) || access(side.c_str(), R_OK | W_OK) != 0) {
+      return Refuse("its journal file " + Quote(side) + " cannot be written");
+    }
+  }
+  return true;
+}
+
+bool SqliteStore::Opening::CheckHeader() {
+  if (st.st_size > 0) {
+    char header[sizeof kSqliteHeader] = {};
+    ssize_t got = pread(store.lockFd_, header, sizeof header, 0);
+    if (got != static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
+      // Under the save's own name this is most likely the save overwritten (a copy or an export
+      // onto it gone wrong), so it counts as damaged and its newest good backup is offered.
+      return Refuse(OpenRefusal::Damaged,
+                    "the file is not a SQLite database (something else was written over the save)");
+    }
+  }
+  return true;
+}
+
+// Every question about the file is asked on a read-only connection, so that nothing is written
+// before the file is known to be an intact save of this game. A damaged page deep in the file
+// would otherwise be found only after the switch to WAL and the first writes.
+bool SqliteStore::Opening::CheckContents() {
+  sqlite3* opened = nullptr;
+  int rc = sqlite3_open_v2(real.c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  // Closed on every way out, before Open takes away what was created.
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> check(opened, sqlite3_close_v2);
+  if (rc != SQLITE_OK) {
+    return Refuse("the file cannot be read as a SQLite database (" +
+                  std::string(check ? sqlite3_errmsg(check.get()) : sqlite3_errstr(rc)) + ")");
+  }
+  sqlite3_db_config(check.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_busy_timeout(check.get(), kBusyTimeoutMs);
+  std::string why;
+  state = CheckSchema(check.get(), why);
+  if (state == SchemaState::Foreign || state == SchemaState::Unreadable) {
+    return Refuse(state == SchemaState::Foreign ? OpenRefusal::Foreign : OpenRefusal::Damaged, why);
+  }
+  if (!QuickCheck(check.get(), why)) return Refuse(OpenRefusal::Damaged, why);
+  return true;
+}
+
+bool SqliteStore::Opening::OpenForWriting() {
+  int rc = sqlite3_open_v2(real.c_str(), &store.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) return Refuse(store.db_ ? sqlite3_errmsg(store.db_) : sqlite3_errstr(rc));
+  sqlite3* db = store.db_;
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+  // In WAL mode synchronous=NORMAL keeps every commit once write() has returned: a killed process
+  // loses nothing, only a power cut can drop the last commits, and the file stays consistent.
+  sqlite3_stmt* mode = nullptr;
+  std::string journal;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) == SQLITE_OK &&
+      sqlite3_step(mode) == SQLITE_ROW) {
+    journal = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+  }
+  sqlite3_finalize(mode);
+  if (journal != "wal") {
+    return Refuse("cannot switch it to WAL mode (" + std::string(sqlite3_errmsg(db)) + ")");
+  }
+  // From here on the file is the game's, journal files included: a later failure keeps them.
+  if (exists) created.clear();
+  // Checkpoints happen on the background connection, never inside a write.
+  // After a burst of writes the WAL file is cut back to journal_size_limit once it restarts.
+  std::string why;
+  if (!Exec(db,
+            "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
+            "PRAGMA journal_size_limit=4194304;",
+            why)) {
+    return Refuse(why);
+  }
+  const std::string create = std::string("BEGIN IMMEDIATE;") + kTableSql + ";" +
+                             "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
+                             "PRAGMA user_version = " + std::to_string(kFormatVersion) + ";" +
+                             "COMMIT;";
+  if (state == SchemaState::Empty && !Exec(db, create.c_str(), why)) {
+    return Refuse("cannot create the save's table (" + why + ")");
+  }
+  return true;
+}
+
+bool SqliteStore::Opening::PrepareStatements() {
+  sqlite3* db = store.db_;
+  if (sqlite3_prepare_v3(db, "SELECT value FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                         &store.get_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(db,
+                         "INSERT INTO kv(key, value) VALUES(?1, ?2) "
+                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                         -1, SQLITE_PREPARE_PERSISTENT, &store.set_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(db, "SELECT key, value FROM kv ORDER BY key", -1,
+                         SQLITE_PREPARE_PERSISTENT, &store.all_, nullptr) != SQLITE_OK) {
+    return Refuse(sqlite3_errmsg(db));
+  }
+  return true;
+}
+
+bool SqliteStore::Opening::OpenCheckpointConnection() {
+  int rc = sqlite3_open_v2(real.c_str(), &store.checkpointDb_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    return Refuse("cannot open a second connection for checkpoints (" +
+                  std::string(store.checkpointDb_ ? sqlite3_errmsg(store.checkpointDb_)
+                                                  : sqlite3_errstr(rc)) +
+                  ")");
+  }
+  sqlite3_busy_timeout(store.checkpointDb_, kBusyTimeoutMs);
+  // A connection learns that the file is in WAL mode only when it first reads it; until then a
+  // checkpoint on it silently does nothing.
+  std::string why;
+  if (!Exec(store.checkpointDb_, "SELECT count(*) FROM sqlite_schema", why)) {
+    return Refuse("cannot read it on the checkpoint connection (" + why + ")");
+  }
+  return true;
+}
+
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error,
                                                OpenFailure* failure) {
   OpenFailure ignored;
   OpenFailure& failed = failure ? *failure : ignored;
-  OpenRefusal& kind = failed.kind;
-  kind = OpenRefusal::Unusable;  // until it has opened, or a check says otherwise
+  failed.kind = OpenRefusal::Unusable;
   failed.reason.clear();
   if (path.empty()) {
     error = failed.reason = "No path was given for the save.";
@@ -217,190 +445,21 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   store->path_ = path;
   store->onFatalError = DefaultFatalError;
 
-  // Everything this open creates, so that a refusal can take it away again and leave the folder as
-  // it found it. Removing is safe only while the lock below is held, so it happens before close.
-  std::vector<std::string> created;
-  sqlite3* check = nullptr;
-  auto refuse = [&](const std::string& reason) -> std::unique_ptr<SqliteStore> {
-    error = OpenError(path, reason);
-    failed.reason = reason;
-    sqlite3_close_v2(check);
+  Opening opening(*store, path);
+  const bool opened = opening.CheckFileType() && opening.Lock() && opening.CheckAccess() &&
+                      opening.CheckHeader() && opening.CheckContents() &&
+                      opening.OpenForWriting() && opening.PrepareStatements() &&
+                      opening.OpenCheckpointConnection();
+  if (!opened) {
+    error = OpenError(path, opening.reason);
+    failed.kind = opening.kind;
+    failed.reason = opening.reason;
     store->CloseDatabase();
-    for (const std::string& file : created) unlink(file.c_str());
+    for (const std::string& file : opening.created) unlink(file.c_str());
     return nullptr;
-  };
-
-  // Only a regular file, or an absent one to create, can be a save: a FIFO would block the open
-  // below for ever, and a device or a folder would get journal files beside it.
-  struct stat st {};
-  bool exists = stat(path.c_str(), &st) == 0;
-  if (!exists) {
-    if (errno != ENOENT) return refuse(std::strerror(errno));
-    struct stat link {};
-    if (lstat(path.c_str(), &link) == 0) return refuse("it is a link to a file that does not exist");
-  } else if (!S_ISREG(st.st_mode)) {
-    return refuse(std::string("it is ") + KindOfFile(st.st_mode) + ", not a regular file");
-  }
-
-  // The lock is a flock on the save itself, so it holds for the file whatever name (a symbolic or a
-  // hard link) reaches it, and it leaves no file behind. SQLite locks with fcntl, which does not
-  // see flock locks on Linux. The descriptor stays open until SQLite has closed the file: closing
-  // any descriptor of it would drop SQLite's own fcntl locks.
-  if (exists) {
-    store->lockFd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } else {
-    store->lockFd_ = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  }
-  if (store->lockFd_ < 0) return refuse(std::strerror(errno));
-  if (!exists) created.push_back(path);
-  if (fstat(store->lockFd_, &st) != 0) return refuse(std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) {
-    return refuse(std::string("it is ") + KindOfFile(st.st_mode) + ", not a regular file");
-  }
-  if (flock(store->lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) {
-      kind = OpenRefusal::Held;
-      return refuse("another running copy of the game is using it");
-    }
-    return refuse(std::string("cannot lock it (") + std::strerror(errno) + ")");
-  }
-  // SQLite names the journal after the name it was opened by, so a second name for the same file
-  // has a journal of its own: a run killed on one name leaves a journal that a later run on that
-  // name plays over the newer file. Checked after the lock, so a game running on the other name is
-  // reported as such.
-  if (st.st_nlink > 1) {
-    return refuse("it has " + std::to_string(st.st_nlink) +
-                  " names (hard links), and progress made through one of them can be lost through "
-                  "another; keep one name (remove the others, which `find / -samefile` lists) or "
-                  "copy the file to a save of its own, then start again");
-  }
-
-  // SQLite follows symbolic links and keeps its journal files beside the real file.
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return refuse(std::strerror(errno));
-  const std::string real = resolved;
-  std::free(resolved);
-  const std::string folder = std::filesystem::path(real).parent_path().string();
-
-  // A save that cannot take writes would otherwise be found out at the first write, after SQLite
-  // has left a journal index beside it that later runs cannot use either.
-  if (access(real.c_str(), W_OK) != 0) {
-    return refuse(std::string("the file cannot be written (") + std::strerror(errno) + ")");
-  }
-  if (access(folder.c_str(), W_OK | X_OK) != 0) {
-    return refuse("its folder " + Quote(folder) + " cannot be written (" + std::strerror(errno) +
-                  ")");
-  }
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    const std::string side = real + suffix;
-    struct stat sideStat {};
-    if (lstat(side.c_str(), &sideStat) != 0) {
-      created.push_back(side);  // if SQLite makes it during the checks, a refusal removes it
-      continue;
-    }
-    if (!S_ISREG(sideStat.st_mode) || access(side.c_str(), R_OK | W_OK) != 0) {
-      return refuse("its journal file " + Quote(side) + " cannot be written");
-    }
-  }
-
-  if (st.st_size > 0) {
-    char header[sizeof kSqliteHeader] = {};
-    ssize_t got = pread(store->lockFd_, header, sizeof header, 0);
-    if (got != static_cast<ssize_t>(sizeof header) ||
-        std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
-      // Under the save's own name this is most likely the save overwritten (a copy or an export
-      // onto it gone wrong), so it counts as damaged and its newest good backup is offered.
-      kind = OpenRefusal::Damaged;
-      return refuse("the file is not a SQLite database (something else was written over the save)");
-    }
-  }
-
-  // Every question about the file is asked on a read-only connection, so that nothing is written
-  // before the file is known to be an intact save of this game. A damaged page deep in the file
-  // would otherwise be found only after the switch to WAL and the first writes.
-  int rc = sqlite3_open_v2(real.c_str(), &check, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    return refuse("the file cannot be read as a SQLite database (" +
-                  std::string(check ? sqlite3_errmsg(check) : sqlite3_errstr(rc)) + ")");
-  }
-  sqlite3_db_config(check, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_busy_timeout(check, kBusyTimeoutMs);
-  std::string reason;
-  SchemaState state = CheckSchema(check, reason);
-  if (state == SchemaState::Foreign || state == SchemaState::Unreadable) {
-    kind = state == SchemaState::Foreign ? OpenRefusal::Foreign : OpenRefusal::Damaged;
-    return refuse(reason);
-  }
-  if (!QuickCheck(check, reason)) {
-    kind = OpenRefusal::Damaged;
-    return refuse(reason);
-  }
-  sqlite3_close_v2(check);
-  check = nullptr;
-
-  rc = sqlite3_open_v2(real.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                       nullptr);
-  if (rc != SQLITE_OK) return refuse(store->db_ ? sqlite3_errmsg(store->db_) : sqlite3_errstr(rc));
-  sqlite3* db = store->db_;
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-
-  // In WAL mode synchronous=NORMAL keeps every commit once write() has returned: a killed process
-  // loses nothing, only a power cut can drop the last commits, and the file stays consistent.
-  sqlite3_stmt* mode = nullptr;
-  std::string journal;
-  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) == SQLITE_OK &&
-      sqlite3_step(mode) == SQLITE_ROW) {
-    journal = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
-  }
-  sqlite3_finalize(mode);
-  if (journal != "wal") {
-    return refuse("cannot switch it to WAL mode (" + std::string(sqlite3_errmsg(db)) + ")");
-  }
-  // From here on the file is the game's, journal files included: a later failure keeps them.
-  if (exists) created.clear();
-  // Checkpoints happen on the background connection, never inside a write.
-  // After a burst of writes the WAL file is cut back to journal_size_limit once it restarts.
-  if (!Exec(db,
-            "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
-            "PRAGMA journal_size_limit=4194304;",
-            reason)) {
-    return refuse(reason);
-  }
-  const std::string create = std::string("BEGIN IMMEDIATE;") + kTableSql + ";" +
-                             "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
-                             "PRAGMA user_version = " + std::to_string(kFormatVersion) + ";" +
-                             "COMMIT;";
-  if (state == SchemaState::Empty && !Exec(db, create.c_str(), reason)) {
-    return refuse("cannot create the save's table (" + reason + ")");
-  }
-
-  if (sqlite3_prepare_v3(db, "SELECT value FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                         &store->get_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db,
-                         "INSERT INTO kv(key, value) VALUES(?1, ?2) "
-                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                         -1, SQLITE_PREPARE_PERSISTENT, &store->set_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db, "SELECT key, value FROM kv ORDER BY key", -1,
-                         SQLITE_PREPARE_PERSISTENT, &store->all_, nullptr) != SQLITE_OK) {
-    return refuse(sqlite3_errmsg(db));
-  }
-
-  rc = sqlite3_open_v2(real.c_str(), &store->checkpointDb_,
-                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    return refuse("cannot open a second connection for checkpoints (" +
-                  std::string(store->checkpointDb_ ? sqlite3_errmsg(store->checkpointDb_)
-                                                   : sqlite3_errstr(rc)) +
-                  ")");
-  }
-  sqlite3_busy_timeout(store->checkpointDb_, kBusyTimeoutMs);
-  // A connection learns that the file is in WAL mode only when it first reads it; until then a
-  // checkpoint on it silently does nothing.
-  if (!Exec(store->checkpointDb_, "SELECT count(*) FROM sqlite_schema", reason)) {
-    return refuse("cannot read it on the checkpoint connection (" + reason + ")");
   }
   store->checkpointer_ = std::thread([s = store.get()] { s->CheckpointLoop(); });
-  kind = OpenRefusal::None;
+  failed.kind = OpenRefusal::None;
   return store;
 }
 

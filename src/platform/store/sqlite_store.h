@@ -65,6 +65,8 @@ class SqliteStore final : public KeyValueStore {
   std::function<void(const std::string& message)> onFatalError;
 
  private:
+  struct Opening;  // the phases of Open, in sqlite_store.cpp
+
   SqliteStore() = default;
   void CloseDatabase();
   void Fail(const std::string& what);
