@@ -31,6 +31,8 @@ struct BossField : test::BattleField {
 void RunBossDeathDrops(benchmark::State& state, platform::KeyValueStore& store) {
   BossField field(store);
   std::vector<double> frameMicros;
+  std::vector<double> roundWorst;  // each boss death's slowest frame
+  double worst = 0;
   Monster* boss = nullptr;  // only valid until the frame in which it dies ends
   int64_t rounds = 0;
   for (auto _ : state) {
@@ -45,9 +47,12 @@ void RunBossDeathDrops(benchmark::State& state, platform::KeyValueStore& store) 
     field.Frame();
     const auto end = std::chrono::steady_clock::now();
     frameMicros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+    worst = std::max(worst, frameMicros.back());
     if (field.fc->dropArea->Children().empty()) {
       boss = nullptr;
       ++rounds;
+      roundWorst.push_back(worst);
+      worst = 0;
     }
   }
   if (frameMicros.empty()) return;
@@ -55,6 +60,12 @@ void RunBossDeathDrops(benchmark::State& state, platform::KeyValueStore& store) 
   std::sort(sorted.begin(), sorted.end());
   state.counters["median_frame_us"] = sorted[sorted.size() / 2];
   state.counters["max_frame_us"] = sorted.back();
+  // The slowest frame of a typical boss death: the median over rounds of each round's worst (the
+  // run's maximum alone is mostly the noise of a shared machine).
+  if (!roundWorst.empty()) {
+    std::sort(roundWorst.begin(), roundWorst.end());
+    state.counters["round_worst_median_us"] = roundWorst[roundWorst.size() / 2];
+  }
   state.counters["frames_per_round"] =
       rounds > 0 ? static_cast<double>(frameMicros.size()) / static_cast<double>(rounds) : 0.0;
   state.counters["coins"] = static_cast<double>(field.fc->coinNum);

@@ -61,17 +61,15 @@ class Engine {
   // 30). Headless runs ignore it: their frames are fixed.
   int frameRateCap = 0;
 
-  // Runs one frame of `elapsedSeconds` real time (scaled by timeScale into game time).
+  // Runs one frame of `elapsedSeconds` real time (scaled by timeScale into game time). The store's
+  // writes of the frame are committed together before drawing; a backup or a whole-save
+  // replacement, which refuse inside a transaction, run between frames.
   void Frame(float elapsedSeconds, bool draw = true);
   // Called once per frame just before the timed routines run (HTTP and SDK callbacks land here).
   void AddPoller(std::function<void()> poller) { pollers_.push_back(std::move(poller)); }
   // The application went to the background (true) or came back (false); repeated reports of the
   // same state are dropped.
-  void SetApplicationPaused(bool paused) {
-    if (paused == paused_) return;
-    paused_ = paused;
-    if (onApplicationPause) onApplicationPause(paused);
-  }
+  void SetApplicationPaused(bool paused);
   bool ApplicationPaused() const { return paused_; }
   std::function<void(bool)> onApplicationPause;
   // The game asks to be closed (the player said yes to quitting); the window's loop then ends as
@@ -94,6 +92,7 @@ class Engine {
   float lastFrameTime_ = 0;
   bool paused_ = false;
   bool quitRequested_ = false;
+  KeyValueStore* frameStore_ = nullptr;  // the store whose transaction the running frame holds
 };
 
 }  // namespace platform

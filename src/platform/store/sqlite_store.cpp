@@ -540,6 +540,7 @@ std::string SqliteStore::GetString(std::string_view key, std::string_view defaul
 }
 
 void SqliteStore::SetInt(std::string_view key, int32_t value) {
+  OpenForWrite();
   sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int64(set_, 2, value);
   int rc = sqlite3_step(set_);
@@ -553,6 +554,7 @@ void SqliteStore::SetInt(std::string_view key, int32_t value) {
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
+  OpenForWrite();
   sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_text(set_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
   int rc = sqlite3_step(set_);
@@ -564,15 +566,25 @@ void SqliteStore::SetString(std::string_view key, std::string_view value) {
   if (transactionDepth_ == 0) AfterCommit();
 }
 
-void SqliteStore::Begin() {
-  if (transactionDepth_++ > 0) return;
+void SqliteStore::Begin() { ++transactionDepth_; }
+
+// The engine wraps every frame in a transaction and most frames write nothing: SQLite's
+// transaction starts at the first write, so a frame without writes costs no BEGIN and COMMIT.
+void SqliteStore::OpenForWrite() {
+  if (transactionDepth_ == 0 || transactionOpen_) return;
   // IMMEDIATE takes the write lock now, so no write inside can fail for a lock it could not get.
   std::string reason;
-  if (!Exec(db_, "BEGIN IMMEDIATE", reason)) Fail("Could not start a transaction: " + reason);
+  if (!Exec(db_, "BEGIN IMMEDIATE", reason)) {
+    Fail("Could not start a transaction: " + reason);
+    return;
+  }
+  transactionOpen_ = true;
 }
 
 void SqliteStore::Commit() {
   if (transactionDepth_ == 0 || --transactionDepth_ > 0) return;
+  if (!transactionOpen_) return;
+  transactionOpen_ = false;
   std::string reason;
   if (!Exec(db_, "COMMIT", reason)) {
     Fail("Could not commit a transaction: " + reason);

@@ -47,7 +47,8 @@ class SqliteStore final : public KeyValueStore {
   void SetInt(std::string_view key, int32_t value) override;
   void SetString(std::string_view key, std::string_view value) override;
   std::vector<Entry> All() override;
-  // BEGIN IMMEDIATE ... COMMIT on this connection; an inner pair joins the outer one.
+  // BEGIN IMMEDIATE (at the first write inside) ... COMMIT on this connection; an inner pair joins
+  // the outer one, and a transaction that wrote nothing touches the file not at all.
   void Begin() override;
   void Commit() override;
   // One transaction: the old rows go and the new ones come in together, or nothing changes.
@@ -71,6 +72,7 @@ class SqliteStore final : public KeyValueStore {
   void CloseDatabase();
   void Fail(const std::string& what);
   void AfterCommit();
+  void OpenForWrite();
   void CheckpointLoop();
 
   std::string path_;
@@ -80,6 +82,7 @@ class SqliteStore final : public KeyValueStore {
   sqlite3_stmt* set_ = nullptr;
   sqlite3_stmt* all_ = nullptr;
   int transactionDepth_ = 0;  // Begin() calls not yet committed
+  bool transactionOpen_ = false;  // SQLite's transaction has begun (at the first write inside)
 
   // Checkpointing runs on its own connection and thread so that no write waits for it.
   sqlite3* checkpointDb_ = nullptr;
