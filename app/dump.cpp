@@ -19,7 +19,7 @@ void DumpNode(const platform::Node& n, nlohmann::json& scene) {
     j["path"] = c->Path();
     j["name"] = c->name;
     j["tag"] = c->tag;
-    j["active"] = c->active;
+    j["active"] = static_cast<bool>(c->active);
     j["pos"] = {platform::ReadableFloat(c->position.x), platform::ReadableFloat(c->position.y)};
     if (c->text) j["text"] = c->text->content;
     nlohmann::json fields = nlohmann::json::object();

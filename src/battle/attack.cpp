@@ -94,7 +94,7 @@ void FightControl::AttackHurt(platform::Node& target, double hurt) {
   const float b = rand.Range(-0.25f, 0.25f);
   ShowHitEffect({pos.x + a * size.x, pos.y + b * size.y});
   if (monster) monster->ChangeHp(-hurt);
-  ShowHurt({pos.x, pos.y + 0.4f * size.y}, hurt);
+  ShowHurt({pos.x, pos.y + 0.4f * size.y}, hurt, target.Id());
 }
 
 void FightControl::ShowHitEffect(platform::Vec2 pos) {
@@ -103,8 +103,21 @@ void FightControl::ShowHitEffect(platform::Vec2 pos) {
   n.rotation = static_cast<float>(Rand().Range(0, 360));
 }
 
-void FightControl::ShowHurt(platform::Vec2 pos, double hurt) {
+void FightControl::ShowHurt(platform::Vec2 pos, double hurt, uint64_t monsterId) {
   if (!hurtArea) return;
-  platform::Node& n = GetScene().Instantiate(templates::kHurtShow, *hurtArea, pos);
+  platform::Scene& scene = GetScene();
+  const uint64_t frame = scene.HasEngine() ? GetEngine().FrameCount() : 0;
+  if (monsterId != 0) {
+    if (HurtShow* shared = damageNumbers_.SharedNumber(scene, monsterId, frame)) {
+      shared->Add(hurt);
+      // The number this hit would have had drew its drift at its start: the draw stays, so every
+      // later random number of the battle is what it was.
+      scene.QueueStart(*shared, HurtShow::kMergedHit);
+      scene.SkipId();
+      return;
+    }
+  }
+  platform::Node& n = scene.Instantiate(templates::kHurtShow, *hurtArea, damageNumbers_.FreeSpot(*hurtArea, pos));
   if (auto* show = n.GetBehaviour<HurtShow>()) show->Init(*this, hurt);
+  if (monsterId != 0) damageNumbers_.Note(monsterId, frame, n.Id());
 }

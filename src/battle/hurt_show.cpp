@@ -13,9 +13,22 @@ void HurtShow::Init(FightControl& control, double hurtShown) {
   hurt = hurtShown;
 }
 
-void HurtShow::Start() {
+void HurtShow::Add(double moreHurt) {
+  hurt += moreHurt;
+  if (Started()) ShowHurt();
+}
+
+void HurtShow::ShowHurt() {
   platform::SetText(&GetNode(), fightControl ? fightControl->ChangeLongNumToStringK(hurt) : ChangeLongNumToStringK(hurt));
+}
+
+void HurtShow::Start() {
+  ShowHurt();
   xDir = GetEngine().GetDevice().Rand().Range(-0.5f, 0.5f);
+}
+
+void HurtShow::StartQueued(uint32_t ticket) {
+  if (ticket == kMergedHit) (void)GetEngine().GetDevice().Rand().Range(-0.5f, 0.5f);
 }
 
 void HurtShow::Update(float frameTime) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/scene/behaviour.h"
@@ -18,8 +20,17 @@ class HurtShow final : public platform::Behaviour {
   float nowTime = 0;
   float speed = 150;
 
+  // The ticket of a hit that joined this number: its start draws the drift it would have had.
+  static constexpr uint32_t kMergedHit = 0;
+
   void Init(FightControl& control, double hurtShown);
+  // Another hit of the same frame on the same monster.
+  void Add(double moreHurt);
   void Start() override;
+  void StartQueued(uint32_t ticket) override;
   void Update(float frameTime) override;
   void DumpFields(nlohmann::json& out) const override;
+
+ private:
+  void ShowHurt();
 };

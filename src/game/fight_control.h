@@ -14,6 +14,7 @@
 #include "platform/base/vec2.h"
 #include "battle/battle_state.h"
 #include "battle/currency_state.h"
+#include "battle/damage_numbers.h"
 #include "progression/golden_weapon_state.h"
 #include "progression/offline_state.h"
 #include "progression/rebirth_state.h"
@@ -198,7 +199,8 @@ class FightControl final : public platform::Behaviour,
   void Attack(platform::Node& caster, platform::Node& target);
   void AttackHurt(platform::Node& target, double hurt);
   void ShowHitEffect(platform::Vec2 pos);
-  void ShowHurt(platform::Vec2 pos, double hurt);
+  // The hits on one monster (by node id; 0: none) in one frame share one number.
+  void ShowHurt(platform::Vec2 pos, double hurt, uint64_t monsterId = 0);
 
   // ---- Drops and currencies (battle/) ----
   // `fromPending`: the drops carry a reward already stored as pending, and each moves its share
@@ -374,4 +376,5 @@ class FightControl final : public platform::Behaviour,
 
  private:
   std::unique_ptr<Language> ownedLanguage_;
+  DamageNumbers damageNumbers_;
 };

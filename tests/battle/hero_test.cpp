@@ -185,14 +185,13 @@ TEST_F(HeroTest, AttackHurtShowsFlashAndNumberAndAKillStillShowsIt) {
   EXPECT_GE(flash.rotation, 0);
   EXPECT_LT(flash.rotation, 360);
 
-  fc->AttackHurt(target, 12345);  // kills it
+  fc->AttackHurt(target, 12345);  // kills it, in the same frame: one number shows both hits
   EXPECT_FALSE(target.IsAlive());
   auto numbers = Alive(fc->hurtArea);
-  ASSERT_EQ(numbers.size(), 2u);
-  for (Node* n : numbers) EXPECT_EQ(n->position, Vec2(40, 100 + 0.4f * 120));
+  ASSERT_EQ(numbers.size(), 1u);
+  EXPECT_EQ(numbers[0]->position, Vec2(40, 100 + 0.4f * 120));
   Frame();
-  EXPECT_EQ(TextOf(numbers[0]), "150");
-  EXPECT_EQ(TextOf(numbers[1]), fc->ChangeLongNumToStringK(12345));
+  EXPECT_EQ(TextOf(numbers[0]), fc->ChangeLongNumToStringK(150 + 12345));
 }
 
 TEST_F(HeroTest, FlashAndNumberAnimateAndRemoveThemselves) {

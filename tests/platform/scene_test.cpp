@@ -53,6 +53,73 @@ TEST(Scene, StartsThenUpdatesInCreationOrderAndLateObjectsWaitAFrame) {
   EXPECT_EQ(log, (std::vector<std::string>{"late.Start", "a.Update", "spawner.Update", "late.Update"}));
 }
 
+struct Queuer : Recorder {
+  void StartQueued(uint32_t ticket) override { log->push_back(id + ".queued" + std::to_string(ticket)); }
+};
+
+// A queued start takes its place among the new objects' Starts as an object made at that moment
+// would, and waits with its owner while the owner's node is inactive.
+TEST(Scene, QueuedStartsRunInCreationOrderAndWaitWhileInactive) {
+  Engine e;
+  platform::Scene& scene = e.GetScene();
+  std::vector<std::string> log;
+  auto make = [&](Node& parent, const char* id) -> Recorder& {
+    auto& r = scene.CreateNode(parent, id).AddBehaviour<Queuer>();
+    r.log = &log;
+    r.id = id;
+    return r;
+  };
+  auto& area = scene.CreateNode(scene.Root(), "area");
+  Recorder& q = make(area, "q");
+  e.Frame(1.0f / 60, false);
+  log.clear();
+  make(scene.Root(), "a");
+  scene.QueueStart(q, 1);
+  make(scene.Root(), "b");
+  scene.QueueStart(q, 2);
+  e.Frame(1.0f / 60, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "q.queued1", "b.Start", "q.queued2", "q.Update", "a.Update",
+                                           "b.Update"}));
+  log.clear();
+  area.active = false;
+  scene.QueueStart(q, 3);
+  make(scene.Root(), "c");
+  e.Frame(1.0f / 60, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"c.Start", "a.Update", "b.Update", "c.Update"}));
+  log.clear();
+  area.active = true;
+  e.Frame(1.0f / 60, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"q.queued3", "q.Update", "a.Update", "b.Update", "c.Update"}));
+}
+
+// Whether a node's chain is active is kept between calls: any flag that changes anywhere above it
+// is seen at once, and so is a removal.
+TEST(Scene, ActiveInHierarchyFollowsEveryChange) {
+  Engine e;
+  platform::Scene& scene = e.GetScene();
+  Node& top = scene.CreateNode(scene.Root(), "top");
+  Node& mid = scene.CreateNode(top, "mid");
+  Node& leaf = scene.CreateNode(mid, "leaf");
+  Node& other = scene.CreateNode(scene.Root(), "other");
+  EXPECT_TRUE(leaf.ActiveInHierarchy());
+  top.active = false;
+  EXPECT_FALSE(leaf.ActiveInHierarchy());
+  EXPECT_FALSE(mid.ActiveInHierarchy());
+  other.active = false;  // an unrelated change leaves the answer as it is
+  EXPECT_FALSE(leaf.ActiveInHierarchy());
+  top.active = true;
+  EXPECT_TRUE(leaf.ActiveInHierarchy());
+  mid.active = false;
+  mid.active = true;  // changed back
+  EXPECT_TRUE(leaf.ActiveInHierarchy());
+  leaf.active = false;
+  EXPECT_FALSE(leaf.ActiveInHierarchy());
+  EXPECT_TRUE(mid.ActiveInHierarchy());
+  leaf.active = true;
+  scene.Destroy(mid);
+  EXPECT_FALSE(leaf.ActiveInHierarchy());
+}
+
 TEST(Scene, RemovalIsImmediateForFindingAndUpdatesAndFreedAtFrameEnd) {
   Engine e;
   std::vector<std::string> log;

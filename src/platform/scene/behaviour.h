@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <nlohmann/json_fwd.hpp>
 
 namespace platform {
@@ -20,6 +22,9 @@ class Behaviour {
   virtual void Start() {}
   virtual void Update(float frameTime) { (void)frameTime; }
   virtual void OnTriggerEnter(Node& other) { (void)other; }
+  // A start queued with Scene::QueueStart: runs among the Starts of the frame's new objects, in
+  // the order it was queued, once this behaviour's node is active.
+  virtual void StartQueued(uint32_t ticket) { (void)ticket; }
   // Writes the behaviour's state fields under their own names.
   virtual void DumpFields(nlohmann::json& out) const { (void)out; }
 

@@ -12,10 +12,16 @@ Node::Node(Scene& scene, uint64_t id, std::string nodeName)
 
 Node::~Node() = default;
 
+thread_local uint64_t ActiveFlag::changes_ = 1;
+
 bool Node::ActiveInHierarchy() const {
-  for (const Node* n = this; n; n = n->parent_)
-    if (!n->active || n->dead_) return false;
-  return true;
+  if (dead_) return false;
+  const uint64_t changes = ActiveFlag::Changes();
+  if (activeSeen_ != changes) {
+    chainActive_ = active && (!parent_ || parent_->ActiveInHierarchy());
+    activeSeen_ = changes;
+  }
+  return chainActive_;
 }
 
 std::string Node::Path() const {

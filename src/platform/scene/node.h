@@ -76,6 +76,30 @@ struct Collider {
   uint16_t mask = 0xFFFF;
 };
 
+// A node's own active flag. It reads and assigns as a bool; a change is counted, so that a node
+// can keep whether its whole chain of parents is active and look again only after some flag
+// changed (per thread: a scene lives on one).
+class ActiveFlag {
+ public:
+  ActiveFlag(bool value = true) : value_(value) {}  // NOLINT(google-explicit-constructor): reads as a bool
+  ActiveFlag(const ActiveFlag&) = delete;
+  ActiveFlag& operator=(const ActiveFlag& other) { return *this = other.value_; }
+  ActiveFlag& operator=(bool value) {
+    if (value != value_) {
+      value_ = value;
+      ++changes_;
+    }
+    return *this;
+  }
+  operator bool() const { return value_; }  // NOLINT(google-explicit-constructor)
+  // Bumped by every change of any flag on this thread.
+  static uint64_t Changes() { return changes_; }
+
+ private:
+  bool value_;
+  static thread_local uint64_t changes_;
+};
+
 class Node {
  public:
   Node(Scene& scene, uint64_t id, std::string name);
@@ -94,7 +118,7 @@ class Node {
   float rotation = 0;    // degrees about the axis facing the viewer, counter-clockwise
   Vec2 scale{1, 1};
   Vec2 size;             // layout width and height
-  bool active = true;
+  ActiveFlag active = true;
 
   std::optional<Sprite> sprite;
   std::optional<Text> text;
@@ -158,6 +182,10 @@ class Node {
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   bool dead_ = false;
+  // Whether this node and every parent have their flag on, as of ActiveFlag::Changes() ==
+  // activeSeen_. Removal is checked apart: a removed node's whole subtree is marked dead with it.
+  mutable uint64_t activeSeen_ = 0;
+  mutable bool chainActive_ = false;
 };
 
 }  // namespace platform

@@ -58,7 +58,12 @@ Node& Scene::Instantiate(std::string_view templateName, Node& area, Vec2 positio
   return node;
 }
 
-void Scene::OnBehaviourAttached(Behaviour* b) { behaviours_.push_back(b); }
+void Scene::OnBehaviourAttached(Behaviour* b) {
+  behaviours_.push_back(b);
+  unstarted_.push_back({b, kOwnStart});
+}
+
+void Scene::QueueStart(Behaviour& owner, uint32_t ticket) { unstarted_.push_back({&owner, ticket}); }
 
 void Scene::AddDestroyListener(std::function<void(Node&)> listener) {
   destroyListeners_.push_back(std::move(listener));
@@ -85,12 +90,26 @@ void Scene::Destroy(Node& node) {
 void Scene::RunBehaviours(float frameTime) {
   // Objects created during this phase start on the next frame.
   const size_t count = behaviours_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b->dead_ || b->started_ || !b->node_->ActiveInHierarchy()) continue;
-    b->started_ = true;
-    b->Start();
+  // Only what has not started is looked at; what waits under an inactive node keeps its place.
+  const size_t pending = unstarted_.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < pending; ++i) {
+    const PendingStart entry = unstarted_[i];  // a copy: a Start may queue more and move the list
+    Behaviour* b = entry.behaviour;
+    if (b->dead_) continue;
+    if (!b->node_->ActiveInHierarchy()) {
+      unstarted_[kept++] = entry;
+      continue;
+    }
+    if (entry.ticket == kOwnStart) {
+      b->started_ = true;
+      b->Start();
+    } else {
+      b->StartQueued(entry.ticket);
+    }
   }
+  unstarted_.erase(unstarted_.begin() + static_cast<std::ptrdiff_t>(kept),
+                   unstarted_.begin() + static_cast<std::ptrdiff_t>(pending));
   for (size_t i = 0; i < count; ++i) {
     Behaviour* b = behaviours_[i];
     if (b->dead_ || !b->started_ || !b->node_->ActiveInHierarchy()) continue;
@@ -107,6 +126,9 @@ void Scene::Sweep() {
   if (deadRoots_.empty()) return;
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Behaviour* b) { return b->dead_; }),
                     behaviours_.end());
+  unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                  [](const PendingStart& p) { return p.behaviour->dead_; }),
+                   unstarted_.end());
   // Only the parents of removed subtrees need compacting; a parent that died too goes with its own.
   std::vector<Node*> parents;
   for (Node* dead : deadRoots_) {

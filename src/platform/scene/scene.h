@@ -54,6 +54,14 @@ class Scene {
 
   size_t LiveBehaviourCount() const { return behaviours_.size(); }
 
+  // Queues `owner.StartQueued(ticket)` as if a new object had been made here: it runs in the
+  // next Start phase, in creation order among the new objects' Starts (so whatever it draws from
+  // the random source comes where such an object's Start would have drawn it).
+  void QueueStart(Behaviour& owner, uint32_t ticket);
+  // Takes the next node id without making a node: something that stands in for an object no
+  // longer made keeps the ids of everything after it as they were.
+  void SkipId() { ++nextId_; }
+
   // Nodes a view asked for by name and its look did not have (binding.h), once each, as
   // "root: name". Nothing reads this while playing; the bindings test refuses any entry.
   void NoteMissingNode(std::string_view rootName, std::string_view name);
@@ -71,6 +79,13 @@ class Scene {
   std::unordered_map<uint64_t, Node*> nodesById_;
   std::map<std::string, TemplateBuilder, std::less<>> templates_;
   std::vector<Behaviour*> behaviours_;  // creation order
+  // What has not started yet, in creation order: the Start phase looks at these only.
+  struct PendingStart {
+    Behaviour* behaviour;
+    uint32_t ticket;  // kOwnStart, or a start queued by the behaviour
+  };
+  static constexpr uint32_t kOwnStart = UINT32_MAX;
+  std::vector<PendingStart> unstarted_;
   std::vector<std::function<void(Node&)>> destroyListeners_;
   std::vector<std::function<void(Node&)>> createListeners_;
   std::vector<Node*> deadRoots_;  // removed this frame, freed by Sweep
