@@ -22,16 +22,17 @@ platform::TemplateBuilder With(void (*look)(platform::Node&), const char* tag = 
 }  // namespace
 
 void RegisterBattleTemplates(platform::Scene& scene) {
+  // The effects and numbers of a hit come and go by the hundred a second at a peak: pooled.
   scene.RegisterTemplate(templates::kHero, With<Hero>(screen::LookHero, "Hero"));
   scene.RegisterTemplate(templates::kMonster, With<Monster>(screen::LookMonster, "Monster"));
   scene.RegisterTemplate(templates::kBoss, With<Monster>(screen::LookBoss, "Monster"));
-  scene.RegisterTemplate(templates::kHitEffect, With<HitEffect>(screen::LookHitEffect));
-  scene.RegisterTemplate(templates::kMonsterDeath, With<DeathEffect>(screen::LookMonsterDeath));
-  scene.RegisterTemplate(templates::kHurtShow, With<HurtShow>(screen::LookHurtShow));
-  scene.RegisterTemplate(templates::kRoundEffect, With<RoundEffect>(screen::LookRoundEffect));
-  scene.RegisterTemplate(templates::kRowColEffect, With<RowColEffect>(screen::LookRowColEffect));
-  scene.RegisterTemplate(templates::kRowEffect, With<RowEffect>(screen::LookRowEffect));
-  scene.RegisterTemplate(templates::kColEffect, With<ColEffect>(screen::LookColEffect));
-  scene.RegisterTemplate(templates::kXRowColEffect, With<XRowColEffect>(screen::LookXRowColEffect));
+  scene.RegisterPooledTemplate(templates::kHitEffect, With<HitEffect>(screen::LookHitEffect));
+  scene.RegisterPooledTemplate(templates::kMonsterDeath, With<DeathEffect>(screen::LookMonsterDeath));
+  scene.RegisterPooledTemplate(templates::kHurtShow, With<HurtShow>(screen::LookHurtShow));
+  scene.RegisterPooledTemplate(templates::kRoundEffect, With<RoundEffect>(screen::LookRoundEffect));
+  scene.RegisterPooledTemplate(templates::kRowColEffect, With<RowColEffect>(screen::LookRowColEffect));
+  scene.RegisterPooledTemplate(templates::kRowEffect, With<RowEffect>(screen::LookRowEffect));
+  scene.RegisterPooledTemplate(templates::kColEffect, With<ColEffect>(screen::LookColEffect));
+  scene.RegisterPooledTemplate(templates::kXRowColEffect, With<XRowColEffect>(screen::LookXRowColEffect));
   scene.RegisterTemplate(templates::kDrop, With<Drop>(screen::LookDrop, "Drop"));
 }

@@ -9,6 +9,7 @@
 class DeathEffect final : public platform::Behaviour {
  public:
   const char* TypeName() const override { return "DeathEffect"; }
+  void ResetTo(const platform::Behaviour& prototype) override { *this = static_cast<const DeathEffect&>(prototype); }
 
   float showTime = 0.3f;
   float nowTime = 0;

@@ -8,6 +8,7 @@
 class HitEffect final : public platform::Behaviour {
  public:
   const char* TypeName() const override { return "HitEffect"; }
+  void ResetTo(const platform::Behaviour& prototype) override { *this = static_cast<const HitEffect&>(prototype); }
 
   float showTime = 0.2f;
   float nowTime = 0;

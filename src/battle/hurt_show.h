@@ -12,6 +12,7 @@ class FightControl;
 class HurtShow final : public platform::Behaviour {
  public:
   const char* TypeName() const override { return "HurtShow"; }
+  void ResetTo(const platform::Behaviour& prototype) override { *this = static_cast<const HurtShow&>(prototype); }
 
   FightControl* fightControl = nullptr;
   double hurt = 0;

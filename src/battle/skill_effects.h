@@ -28,6 +28,7 @@ class SkillEffect : public platform::Behaviour {
 class RoundEffect final : public SkillEffect {
  public:
   const char* TypeName() const override { return "RoundEffect"; }
+  void ResetTo(const platform::Behaviour& prototype) override { *this = static_cast<const RoundEffect&>(prototype); }
 
   float rangeMultiple = 1;
   float lastTime = 0;
@@ -65,6 +66,7 @@ class RowColEffect final : public CutEffect {
  public:
   RowColEffect() : CutEffect(315.0f) {}
   const char* TypeName() const override { return "RowColEffect"; }
+  void ResetTo(const platform::Behaviour& prototype) override { *this = static_cast<const RowColEffect&>(prototype); }
 };
 
 // Octadirectional cut: eight cuts, diagonals included; they stop a little earlier.
@@ -72,6 +74,7 @@ class XRowColEffect final : public CutEffect {
  public:
   XRowColEffect() : CutEffect(300.0f) {}
   const char* TypeName() const override { return "XRowColEffect"; }
+  void ResetTo(const platform::Behaviour& prototype) override { *this = static_cast<const XRowColEffect&>(prototype); }
 };
 
 // A beam across the field that lasts a moment; its picture is the child "SpriteObj".
@@ -90,11 +93,13 @@ class BeamEffect : public SkillEffect {
 class RowEffect final : public BeamEffect {
  public:
   const char* TypeName() const override { return "RowEffect"; }
+  void ResetTo(const platform::Behaviour& prototype) override { *this = static_cast<const RowEffect&>(prototype); }
 };
 
 // Vertical beam: the horizontal one turned upright.
 class ColEffect final : public BeamEffect {
  public:
   const char* TypeName() const override { return "ColEffect"; }
+  void ResetTo(const platform::Behaviour& prototype) override { *this = static_cast<const ColEffect&>(prototype); }
   void Init(FightControl& control, double hurtDealt, float lifetime, int32_t showEffect);
 };

@@ -15,6 +15,7 @@ class Engine;
 // routines, removals. An object created during the updates starts on the next frame.
 class Behaviour {
  public:
+  Behaviour() = default;
   virtual ~Behaviour() = default;
 
   // The name under which the dump lists the behaviour's fields.
@@ -27,12 +28,20 @@ class Behaviour {
   virtual void StartQueued(uint32_t ticket) { (void)ticket; }
   // Writes the behaviour's state fields under their own names.
   virtual void DumpFields(nlohmann::json& out) const { (void)out; }
+  // A removed object of a pooled template is made again from its memory: its behaviours take the
+  // fields of the template's own copy. Every behaviour of a pooled template overrides this.
+  virtual void ResetTo(const Behaviour& prototype) { (void)prototype; }
 
   Node& GetNode() const { return *node_; }
   Scene& GetScene() const;
   Engine& GetEngine() const;
   bool IsAlive() const { return !dead_; }
   bool Started() const { return started_; }
+
+ protected:
+  // Copying a behaviour's fields leaves whose node it is and where it stands in its life alone.
+  Behaviour(const Behaviour&) : Behaviour() {}
+  Behaviour& operator=(const Behaviour&) { return *this; }
 
  private:
   friend class Node;

@@ -173,6 +173,7 @@ class Node {
 
  private:
   friend class Scene;
+  friend class Physics;
   void AttachBehaviour(std::unique_ptr<Behaviour> b);
   bool PathEndsWith(std::string_view tail) const;
 
@@ -186,6 +187,8 @@ class Node {
   // activeSeen_. Removal is checked apart: a removed node's whole subtree is marked dead with it.
   mutable uint64_t activeSeen_ = 0;
   mutable bool chainActive_ = false;
+  void* pool_ = nullptr;     // the pooled template it was made from (Scene's), or null
+  void* physics_ = nullptr;  // its trigger body (Physics')
 };
 
 }  // namespace platform

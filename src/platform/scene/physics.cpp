@@ -45,10 +45,10 @@ bool Overlaps(const b2AABB& a, const b2AABB& b) {
 
 Physics::Physics(Scene& scene) : scene_(scene), byCategory_(kCategories) {
   scene_.AddDestroyListener([this](Node& n) {
-    auto it = byId_.find(n.Id());
-    if (it == byId_.end()) return;
-    it->second->node = nullptr;
-    byId_.erase(it);
+    auto* body = static_cast<Body*>(n.physics_);
+    if (!body) return;
+    body->node = nullptr;
+    n.physics_ = nullptr;
     anyRemoved_ = true;
   });
   scene_.AddCreateListener([this](Node& n) { created_.push_back(n.Id()); });
@@ -58,17 +58,33 @@ Physics::~Physics() = default;
 
 void Physics::Sync() {
   if (anyRemoved_) {
-    bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [](const std::unique_ptr<Body>& b) { return !b->node; }),
-                  bodies_.end());
+    // Removed bodies are kept for the next ones: effects come and go by the hundred a second.
+    size_t kept = 0;
+    for (auto& body : bodies_) {
+      if (body->node) {
+        if (&bodies_[kept] != &body) bodies_[kept] = std::move(body);
+        ++kept;
+      } else {
+        spare_.push_back(std::move(body));
+      }
+    }
+    bodies_.resize(kept);
     anyRemoved_ = false;
   }
   for (uint64_t id : created_) {
     Node* n = scene_.FindById(id);
-    if (!n || !n->collider) continue;
-    auto body = std::make_unique<Body>();
+    if (!n || !n->collider || n->physics_) continue;
+    std::unique_ptr<Body> body;
+    if (spare_.empty()) {
+      body = std::make_unique<Body>();
+    } else {
+      body = std::move(spare_.back());
+      spare_.pop_back();
+      *body = Body{};
+    }
     body->id = id;
     body->node = n;
-    byId_[id] = body.get();
+    n->physics_ = body.get();
     bodies_.push_back(std::move(body));
   }
   created_.clear();
@@ -142,7 +158,8 @@ void Physics::Step() {
   now_.clear();
   FindPairs(now_);
   std::sort(now_.begin(), now_.end());
-  Pairs begun;
+  Pairs& begun = begun_;
+  begun.clear();
   std::set_difference(now_.begin(), now_.end(), touching_.begin(), touching_.end(), std::back_inserter(begun));
   touching_.swap(now_);
   Report(begun);

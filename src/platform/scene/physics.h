@@ -39,12 +39,13 @@ class Physics {
 
   Scene& scene_;
   std::vector<std::unique_ptr<Body>> bodies_;  // creation order, so runs repeat exactly
-  std::unordered_map<uint64_t, Body*> byId_;
+  std::vector<std::unique_ptr<Body>> spare_;   // bodies of removed nodes, for the next ones
   // Nodes made since the last step: their templates may have given them a collider. A collider
   // is part of an object's build; one added to an older node later is not picked up.
   std::vector<uint64_t> created_;
   Pairs touching_;
   Pairs now_;
+  Pairs begun_;
   bool anyRemoved_ = false;
   std::vector<std::vector<Body*>> byCategory_;  // live bodies per category bit
 };

@@ -6,7 +6,7 @@ namespace platform {
 
 Scene::Scene(Engine* engine) : engine_(engine) {
   root_ = std::make_unique<Node>(*this, nextId_++, "");
-  nodesById_[root_->Id()] = root_.get();
+  nodesById_.Insert(root_->Id(), root_.get());
 }
 
 Scene::~Scene() {
@@ -19,20 +19,25 @@ Node& Scene::CreateNode(Node& parent, std::string name) {
   auto node = std::make_unique<Node>(*this, nextId_++, std::move(name));
   node->parent_ = &parent;
   Node& ref = *node;
-  nodesById_[ref.Id()] = &ref;
+  nodesById_.Insert(ref.Id(), &ref);
   parent.children_.push_back(std::move(node));
   for (auto& listener : createListeners_) listener(ref);
   return ref;
 }
 
 Node* Scene::FindById(uint64_t id) const {
-  auto it = nodesById_.find(id);
-  if (it == nodesById_.end() || !it->second->IsAlive()) return nullptr;
-  return it->second;
+  Node* node = nodesById_.Find(id);
+  return node && node->IsAlive() ? node : nullptr;
 }
 
 void Scene::RegisterTemplate(std::string name, TemplateBuilder builder) {
-  templates_[std::move(name)] = std::move(builder);
+  templates_[std::move(name)] = Template{std::move(builder)};
+}
+
+void Scene::RegisterPooledTemplate(std::string name, TemplateBuilder builder) {
+  Template t{std::move(builder)};
+  t.pooled = true;
+  templates_[std::move(name)] = std::move(t);
 }
 
 bool Scene::HasTemplate(std::string_view name) const { return templates_.find(name) != templates_.end(); }
@@ -52,10 +57,73 @@ void Scene::NoteMissingNode(std::string_view rootName, std::string_view name) {
 
 Node& Scene::Instantiate(std::string_view templateName, Node& area, Vec2 position) {
   auto it = templates_.find(templateName);
+  if (it != templates_.end() && it->second.pooled) {
+    Template& t = it->second;
+    if (!t.prototype) {
+      if (!prototypes_) prototypes_ = std::make_unique<Scene>();
+      t.prototype = &prototypes_->CreateNode(prototypes_->Root(), std::string(templateName));
+      t.build(*t.prototype);
+    }
+    if (!t.spare.empty()) {
+      std::unique_ptr<Node> owned = std::move(t.spare.back());
+      t.spare.pop_back();
+      Node& node = *owned;
+      area.children_.push_back(std::move(owned));
+      Revive(node, area, *t.prototype);
+      node.position = position;
+      return node;
+    }
+  }
   Node& node = CreateNode(area, std::string(templateName));
   node.position = position;
-  if (it != templates_.end()) it->second(node);
+  if (it != templates_.end()) {
+    it->second.build(node);
+    if (it->second.pooled) node.pool_ = &it->second;
+  }
   return node;
+}
+
+bool Scene::Reusable(const Node& node, const Node& prototype) const {
+  if (node.children_.size() != prototype.children_.size() || node.behaviours_.size() != prototype.behaviours_.size())
+    return false;
+  for (size_t i = 0; i < node.children_.size(); ++i)
+    if (!Reusable(*node.children_[i], *prototype.children_[i])) return false;
+  return true;
+}
+
+// What CreateNode and the builder would have done, in their order: the ids go down the tree as
+// the builder makes the nodes, each node is announced before its fields are filled in, and the
+// behaviours join the creation order as new ones.
+void Scene::Revive(Node& node, Node& parent, const Node& prototype) {
+  node.id_ = nextId_++;
+  node.parent_ = &parent;
+  node.dead_ = false;
+  node.activeSeen_ = 0;
+  nodesById_.Insert(node.id_, &node);
+  for (auto& listener : createListeners_) listener(node);
+  node.name = prototype.name;
+  node.tag = prototype.tag;
+  node.position = prototype.position;
+  node.rotation = prototype.rotation;
+  node.scale = prototype.scale;
+  node.size = prototype.size;
+  node.active = static_cast<bool>(prototype.active);
+  node.sprite = prototype.sprite;
+  node.text = prototype.text;
+  node.bar = prototype.bar;
+  node.button = prototype.button;
+  node.collider = prototype.collider;
+  node.scroll = prototype.scroll;
+  node.clipChildren = prototype.clipChildren;
+  node.staticLayer = prototype.staticLayer;
+  for (size_t i = 0; i < node.children_.size(); ++i) Revive(*node.children_[i], node, *prototype.children_[i]);
+  for (size_t i = 0; i < node.behaviours_.size(); ++i) {
+    Behaviour* b = node.behaviours_[i].get();
+    b->ResetTo(*prototype.behaviours_[i]);
+    b->dead_ = false;
+    b->started_ = false;
+    OnBehaviourAttached(b);
+  }
 }
 
 void Scene::OnBehaviourAttached(Behaviour* b) {
@@ -118,7 +186,7 @@ void Scene::RunBehaviours(float frameTime) {
 }
 
 void Scene::Unmap(Node& node) {
-  nodesById_.erase(node.Id());
+  nodesById_.Erase(node.Id());
   for (auto& c : node.children_) Unmap(*c);
 }
 
@@ -130,7 +198,8 @@ void Scene::Sweep() {
                                   [](const PendingStart& p) { return p.behaviour->dead_; }),
                    unstarted_.end());
   // Only the parents of removed subtrees need compacting; a parent that died too goes with its own.
-  std::vector<Node*> parents;
+  std::vector<Node*>& parents = sweptParents_;
+  parents.clear();
   for (Node* dead : deadRoots_) {
     Unmap(*dead);
     if (!dead->parent_->dead_) parents.push_back(dead->parent_);
@@ -140,8 +209,18 @@ void Scene::Sweep() {
   parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
   for (Node* parent : parents) {
     auto& kids = parent->children_;
-    kids.erase(std::remove_if(kids.begin(), kids.end(), [](const std::unique_ptr<Node>& c) { return c->dead_; }),
-               kids.end());
+    size_t kept = 0;
+    for (auto& kid : kids) {
+      if (!kid->dead_) {
+        if (&kids[kept] != &kid) kids[kept] = std::move(kid);
+        ++kept;
+        continue;
+      }
+      // A pooled object goes back whole; one that lost part of itself is freed.
+      auto* pool = static_cast<Template*>(kid->pool_);
+      if (pool && Reusable(*kid, *pool->prototype)) pool->spare.push_back(std::move(kid));
+    }
+    kids.resize(kept);
   }
 }
 

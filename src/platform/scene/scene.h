@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/scene/id_table.h"
 #include "platform/scene/node.h"
 
 namespace platform {
@@ -35,6 +36,12 @@ class Scene {
   Node* FindById(uint64_t id) const;
 
   void RegisterTemplate(std::string name, TemplateBuilder builder);
+  // A template of short-lived objects made by the hundred a second (hit flashes, skill effects,
+  // damage numbers): a removed one keeps its memory and is made again from it, fields reset to a
+  // copy the builder made once, instead of freeing and allocating. Each behaviour it has must
+  // override Behaviour::ResetTo. Ids, creation order, Start order and tree order are those of a
+  // new object.
+  void RegisterPooledTemplate(std::string name, TemplateBuilder builder);
   bool HasTemplate(std::string_view name) const;
   std::vector<std::string> TemplateNames() const;
   // Creates an object from a template in `area` at `position` (area coordinates).
@@ -70,14 +77,24 @@ class Scene {
  private:
   friend class Node;
   void OnBehaviourAttached(Behaviour* b);
+  struct Template;
   void MarkDead(Node& node);
   void Unmap(Node& node);
+  bool Reusable(const Node& node, const Node& prototype) const;
+  void Revive(Node& node, Node& parent, const Node& prototype);
 
   Engine* engine_;
   uint64_t nextId_ = 1;
   std::unique_ptr<Node> root_;
-  std::unordered_map<uint64_t, Node*> nodesById_;
-  std::map<std::string, TemplateBuilder, std::less<>> templates_;
+  IdTable nodesById_;
+  struct Template {
+    TemplateBuilder build;
+    bool pooled = false;
+    Node* prototype = nullptr;                // in prototypes_, made at the first use
+    std::vector<std::unique_ptr<Node>> spare;  // removed objects waiting to be made again
+  };
+  std::map<std::string, Template, std::less<>> templates_;
+  std::unique_ptr<Scene> prototypes_;  // the pooled templates' own copies, never run
   std::vector<Behaviour*> behaviours_;  // creation order
   // What has not started yet, in creation order: the Start phase looks at these only.
   struct PendingStart {
@@ -89,6 +106,7 @@ class Scene {
   std::vector<std::function<void(Node&)>> destroyListeners_;
   std::vector<std::function<void(Node&)>> createListeners_;
   std::vector<Node*> deadRoots_;  // removed this frame, freed by Sweep
+  std::vector<Node*> sweptParents_;
   std::vector<std::string> missingNodes_;
 };
 
