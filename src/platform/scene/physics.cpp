@@ -90,6 +90,7 @@ void Physics::Sync() {
   created_.clear();
 
   for (auto& list : byCategory_) list.clear();
+  chainOf_ = nullptr;
   for (auto& owned : bodies_) {
     Body& body = *owned;
     Node* n = body.node;
@@ -100,7 +101,15 @@ void Physics::Sync() {
                 std::all_of(n->Behaviours().begin(), n->Behaviours().end(), [](auto& b) { return b->Started(); });
     if (!body.live) continue;
     const Collider& c = *n->collider;
-    Transform t = n->WorldTransform();
+    // The same products as Node::WorldTransform, with the parents' own transforms made once for
+    // all the bodies that share them (thousands of effects in one area).
+    if (n->Parent() != chainOf_) {
+      chainOf_ = n->Parent();
+      chain_.clear();
+      for (const Node* p = chainOf_; p; p = p->Parent()) chain_.push_back(p->LocalTransform());
+    }
+    Transform t = n->LocalTransform();
+    for (const Transform& parent : chain_) t = parent * t;
     float sx = t.ScaleX(), sy = t.ScaleY();
     bool circle = c.shape == Collider::Shape::Circle;
     if (body.circle != circle || std::fabs(sx - body.scaleX) > 1e-4f || std::fabs(sy - body.scaleY) > 1e-4f ||

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/vec2.h"
+
 namespace platform {
 
 class Scene;
@@ -46,6 +48,8 @@ class Physics {
   Pairs touching_;
   Pairs now_;
   Pairs begun_;
+  const Node* chainOf_ = nullptr;  // during Sync: the parent whose chain of transforms is in chain_
+  std::vector<Transform> chain_;
   bool anyRemoved_ = false;
   std::vector<std::vector<Body*>> byCategory_;  // live bodies per category bit
 };
