@@ -162,11 +162,27 @@ void Physics::FindPairs(Pairs& out) {
   }
 }
 
+void Physics::SortPairs(Pairs& pairs) {
+  // While ids fit in 32 bits (days of the busiest play) a pair sorts as one integer: the same
+  // order, at a fraction of the cost for the thousands of pairs a peak frame has.
+  constexpr uint64_t kLow = 0xFFFFFFFFu;
+  const bool packable =
+      std::all_of(pairs.begin(), pairs.end(), [](const auto& p) { return p.first <= kLow && p.second <= kLow; });
+  if (!packable) {
+    std::sort(pairs.begin(), pairs.end());
+    return;
+  }
+  keys_.resize(pairs.size());
+  for (size_t i = 0; i < pairs.size(); ++i) keys_[i] = pairs[i].first << 32 | pairs[i].second;
+  std::sort(keys_.begin(), keys_.end());
+  for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = {keys_[i] >> 32, keys_[i] & kLow};
+}
+
 void Physics::Step() {
   Sync();
   now_.clear();
   FindPairs(now_);
-  std::sort(now_.begin(), now_.end());
+  SortPairs(now_);
   Pairs& begun = begun_;
   begun.clear();
   std::set_difference(now_.begin(), now_.end(), touching_.begin(), touching_.end(), std::back_inserter(begun));

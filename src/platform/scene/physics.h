@@ -37,6 +37,7 @@ class Physics {
   void Sync();
   using Pairs = std::vector<std::pair<uint64_t, uint64_t>>;  // sorted, (older id, newer id)
   void FindPairs(Pairs& out);
+  void SortPairs(Pairs& pairs);
   void Report(const std::vector<std::pair<uint64_t, uint64_t>>& begun);
 
   Scene& scene_;
@@ -48,6 +49,7 @@ class Physics {
   Pairs touching_;
   Pairs now_;
   Pairs begun_;
+  std::vector<uint64_t> keys_;
   const Node* chainOf_ = nullptr;  // during Sync: the parent whose chain of transforms is in chain_
   std::vector<Transform> chain_;
   bool anyRemoved_ = false;
