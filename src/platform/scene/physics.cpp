@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
@@ -23,6 +24,8 @@ struct Physics::Body {
   b2PolygonShape box;
   b2CircleShape round;
   b2Transform xf;
+  float turnA = std::numeric_limits<float>::quiet_NaN(), turnB = 0;  // the world transform's a and b behind xf.q
+  bool turnCircle = false;
   b2AABB aabb;
   const b2Shape& Shape() const { return circle ? static_cast<const b2Shape&>(round) : box; }
 };
@@ -125,8 +128,15 @@ void Physics::Sync() {
     body.category = c.category;
     body.mask = c.mask;
     Vec2 p = t.Origin();
-    body.xf.Set(b2Vec2(p.x, p.y), t.RotationDegrees() * kDegToRad);
-    body.axisAligned = !circle && (std::fabs(body.xf.q.s) < 1e-6f || std::fabs(body.xf.q.c) < 1e-6f);
+    body.xf.p.Set(p.x, p.y);
+    // Most bodies only move: the turn is worked out again only when the turning part changed.
+    if (t.a != body.turnA || t.b != body.turnB || circle != body.turnCircle) {
+      body.turnA = t.a;
+      body.turnB = t.b;
+      body.turnCircle = circle;
+      body.xf.q.Set(t.RotationDegrees() * kDegToRad);
+      body.axisAligned = !circle && (std::fabs(body.xf.q.s) < 1e-6f || std::fabs(body.xf.q.c) < 1e-6f);
+    }
     body.Shape().ComputeAABB(&body.aabb, body.xf, 0);
     int bit = LowestBit(c.category);
     if (bit >= 0) byCategory_[static_cast<size_t>(bit)].push_back(&body);
