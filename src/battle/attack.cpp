@@ -117,7 +117,12 @@ void FightControl::ShowHurt(platform::Vec2 pos, double hurt, uint64_t monsterId)
       return;
     }
   }
-  platform::Node& n = scene.Instantiate(templates::kHurtShow, *hurtArea, damageNumbers_.FreeSpot(*hurtArea, pos));
-  if (auto* show = n.GetBehaviour<HurtShow>()) show->Init(*this, hurt);
+  const bool room = damageNumbers_.FreeSpot(*hurtArea, pos);
+  platform::Node& n = scene.Instantiate(templates::kHurtShow, *hurtArea, pos);
+  if (auto* show = n.GetBehaviour<HurtShow>()) {
+    show->Init(*this, hurt);
+    // A number with no room of its own would print over others: it lives its life unseen.
+    show->shown = room;
+  }
   if (monsterId != 0) damageNumbers_.Note(monsterId, frame, n.Id());
 }

@@ -20,16 +20,16 @@ struct Offsets {
         for (int col = -ring; col <= ring && n < at.size(); ++col) {
           if (std::max(row < 0 ? -row : row, col < 0 ? -col : col) != ring) continue;
           if (row < -2 || row > 4 || col < -2 || col > 2) continue;
-          at[n++] = {static_cast<float>(col) * DamageNumbers::kWidth, static_cast<float>(row) * DamageNumbers::kHeight};
+          at[n++] = {static_cast<float>(col) * (DamageNumbers::kWidth + DamageNumbers::kDrift),
+                     static_cast<float>(row) * DamageNumbers::kHeight};
         }
   }
 };
 constexpr Offsets kOffsets;
 
-float Overlap(platform::Vec2 a, platform::Vec2 b) {
-  const float w = DamageNumbers::kWidth - std::fabs(a.x - b.x);
-  const float h = DamageNumbers::kHeight - std::fabs(a.y - b.y);
-  return w > 0 && h > 0 ? w * h : 0.0f;
+bool Covers(platform::Vec2 a, platform::Vec2 b) {
+  return std::fabs(a.x - b.x) < DamageNumbers::kWidth + DamageNumbers::kDrift &&
+         std::fabs(a.y - b.y) < DamageNumbers::kHeight;
 }
 
 }  // namespace
@@ -53,25 +53,29 @@ void DamageNumbers::Note(uint64_t monsterId, uint64_t frame, uint64_t numberNode
   shown_.push_back({monsterId, numberNodeId});
 }
 
-platform::Vec2 DamageNumbers::FreeSpot(const platform::Node& area, platform::Vec2 spot) {
-  // Only numbers that could touch one of the spots count.
-  constexpr float kReachX = 3 * kWidth, kReachY = 5 * kHeight;
+bool DamageNumbers::FreeSpot(const platform::Node& area, platform::Vec2& spot) {
+  // Only numbers that are seen and could touch one of the spots count.
+  constexpr float kReachX = 3 * (kWidth + kDrift), kReachY = 5 * kHeight;
   nearby_.clear();
-  for (const auto& c : area.Children())
-    if (c->IsAlive() && std::fabs(c->position.x - spot.x) < kReachX && std::fabs(c->position.y - spot.y) < kReachY)
-      nearby_.push_back(c->position);
-  platform::Vec2 best = spot;
-  float bestOverlap = -1;
+  for (const auto& c : area.Children()) {
+    if (!c->IsAlive() || std::fabs(c->position.x - spot.x) >= kReachX || std::fabs(c->position.y - spot.y) >= kReachY)
+      continue;
+    const HurtShow* show = c->GetBehaviour<HurtShow>();
+    if (!show || show->shown) nearby_.push_back(c->position);
+  }
+  // Inside the area's rectangle (the field), for the whole rise, when the area has one.
+  const float halfW = 0.5f * area.size.x - 0.5f * kWidth;
+  const float halfH = 0.5f * area.size.y - 0.5f * kHeight;
+  auto inside = [&](platform::Vec2 p) {
+    return area.size.x <= 0 || area.size.y <= 0 || (std::fabs(p.x) <= halfW && p.y >= -halfH && p.y + kRise <= halfH);
+  };
   for (const platform::Vec2& offset : kOffsets.at) {
     const platform::Vec2 p = spot + offset;
-    float covered = 0;
-    for (const platform::Vec2& other : nearby_) covered += Overlap(p, other);
-    if (covered == 0) return p;
-    if (bestOverlap < 0 || covered < bestOverlap) {
-      bestOverlap = covered;
-      best = p;
+    if (!inside(p)) continue;
+    if (std::none_of(nearby_.begin(), nearby_.end(), [p](platform::Vec2 other) { return Covers(p, other); })) {
+      spot = p;
+      return true;
     }
   }
-  // A crowd with no room left: the least covered spot.
-  return best;
+  return false;
 }

@@ -19,6 +19,10 @@ void HurtShow::Add(double moreHurt) {
 }
 
 void HurtShow::ShowHurt() {
+  if (!shown) {
+    platform::SetText(&GetNode(), "");
+    return;
+  }
   platform::SetText(&GetNode(), fightControl ? fightControl->ChangeLongNumToStringK(hurt) : ChangeLongNumToStringK(hurt));
 }
 
@@ -46,4 +50,5 @@ void HurtShow::DumpFields(nlohmann::json& out) const {
   out["showTime"] = showTime;
   out["nowTime"] = nowTime;
   out["speed"] = speed;
+  out["shown"] = shown;
 }

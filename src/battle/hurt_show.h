@@ -20,6 +20,7 @@ class HurtShow final : public platform::Behaviour {
   float showTime = 0.25f;
   float nowTime = 0;
   float speed = 150;
+  bool shown = true;  // false: no room of its own in the crowd, so it lives its life unseen
 
   // The ticket of a hit that joined this number: its start draws the drift it would have had.
   static constexpr uint32_t kMergedHit = 0;
@@ -29,9 +30,8 @@ class HurtShow final : public platform::Behaviour {
   void Add(double moreHurt);
   void Start() override;
   void StartQueued(uint32_t ticket) override;
+  // Writes the number in the current notation (nothing for an unseen one).
+  void ShowHurt();
   void Update(float frameTime) override;
   void DumpFields(nlohmann::json& out) const override;
-
- private:
-  void ShowHurt();
 };

@@ -213,6 +213,5 @@ void FightControl::RefreshAmounts() {
   UpdatePowerPointShow();
   if (hurtArea)
     for (auto& n : hurtArea->Children())
-      if (auto* show = n->IsAlive() ? n->GetBehaviour<HurtShow>() : nullptr)
-        platform::SetText(n.get(), ChangeLongNumToStringK(show->hurt));
+      if (auto* show = n->IsAlive() ? n->GetBehaviour<HurtShow>() : nullptr) show->ShowHurt();
 }

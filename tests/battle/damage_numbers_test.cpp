@@ -36,7 +36,8 @@ class DamageNumbersTest : public battle_test::BattleFixture {
     return out;
   }
   static bool Cover(Vec2 a, Vec2 b) {
-    return std::fabs(a.x - b.x) < DamageNumbers::kWidth && std::fabs(a.y - b.y) < DamageNumbers::kHeight;
+    return std::fabs(a.x - b.x) < DamageNumbers::kWidth + DamageNumbers::kDrift &&
+           std::fabs(a.y - b.y) < DamageNumbers::kHeight;
   }
 };
 

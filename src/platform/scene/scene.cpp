@@ -31,11 +31,14 @@ Node* Scene::FindById(uint64_t id) const {
 }
 
 void Scene::RegisterTemplate(std::string name, TemplateBuilder builder) {
-  templates_[std::move(name)] = Template{std::move(builder)};
+  Template t;
+  t.build = std::move(builder);
+  templates_[std::move(name)] = std::move(t);
 }
 
 void Scene::RegisterPooledTemplate(std::string name, TemplateBuilder builder) {
-  Template t{std::move(builder)};
+  Template t;
+  t.build = std::move(builder);
   t.pooled = true;
   templates_[std::move(name)] = std::move(t);
 }
