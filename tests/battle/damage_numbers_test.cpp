@@ -110,4 +110,26 @@ TEST_F(DamageNumbersTest, ANumberGoesWhereNoNumberInFlightCoversIt) {
   EXPECT_EQ(Numbers().back()->position, Vec2(-300, -300 + 0.4f * 120));
 }
 
+// In a field with room for few numbers, the ones that find none are dealt and kept but not seen,
+// and the seen ones still never cover each other.
+TEST_F(DamageNumbersTest, ANumberWithNoRoomIsNotSeen) {
+  fc->hurtArea->size = {300, 200};
+  Monster& m = AddMonster({0, -60});
+  Frame();
+  for (int i = 0; i < 10; ++i) {
+    fc->AttackHurt(m.GetNode(), 10);
+    Frame();
+  }
+  std::vector<Node*> seen, unseen;
+  for (Node* n : Numbers()) (n->GetBehaviour<HurtShow>()->shown ? seen : unseen).push_back(n);
+  ASSERT_FALSE(seen.empty());
+  ASSERT_FALSE(unseen.empty());
+  for (Node* n : unseen) EXPECT_EQ(TextOf(n), "");
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(TextOf(seen[i]), "10");
+    for (size_t j = i + 1; j < seen.size(); ++j) EXPECT_FALSE(Cover(seen[i]->position, seen[j]->position));
+  }
+  EXPECT_EQ(m.hpNow, 1e12 - 100);
+}
+
 }  // namespace

@@ -120,6 +120,57 @@ TEST(Scene, ActiveInHierarchyFollowsEveryChange) {
   EXPECT_FALSE(leaf.ActiveInHierarchy());
 }
 
+struct Spark : Behaviour {
+  const char* TypeName() const override { return "Spark"; }
+  int starts = 0;
+  float age = 0;
+  void Start() override { ++starts; }
+  void Update(float dt) override { age += dt; }
+  void ResetTo(const Behaviour& prototype) override { *this = static_cast<const Spark&>(prototype); }
+};
+
+// A removed object of a pooled template comes back from its own memory, looking and behaving as a
+// new one: the template's fields, a fresh behaviour that starts again, the next id, last in its area.
+TEST(Scene, APooledObjectIsMadeAgainAsNew) {
+  Engine e;
+  platform::Scene& scene = e.GetScene();
+  scene.RegisterPooledTemplate("spark", [](Node& n) {
+    n.size = {10, 20};
+    n.sprite.emplace();
+    n.sprite->picture = "a_picture_name_longer_than_small_strings";
+    n.GetScene().CreateNode(n, "glow").scale = {2, 2};
+    n.AddBehaviour<Spark>();
+  });
+  Node& area = scene.CreateNode(scene.Root(), "area");
+  Node& first = scene.Instantiate("spark", area, {1, 2});
+  e.Frame(1.0f / 60, false);
+  first.rotation = 45;
+  first.sprite->visible = false;
+  first.Child("glow")->scale = {5, 5};
+  const uint64_t firstId = first.Id();
+  scene.Destroy(first);
+  e.Frame(1.0f / 60, false);
+  scene.CreateNode(area, "other");
+
+  Node& again = scene.Instantiate("spark", area, {3, 4});
+  EXPECT_EQ(&again, &first) << "the memory is reused";
+  EXPECT_EQ(again.Id(), firstId + 3) << "after the first spark, its glow and the other node";
+  EXPECT_EQ(scene.FindById(again.Id()), &again);
+  EXPECT_EQ(scene.FindById(firstId), nullptr);
+  EXPECT_EQ(area.Children().back().get(), &again);
+  EXPECT_EQ(again.position, platform::Vec2(3, 4));
+  EXPECT_EQ(again.rotation, 0);
+  EXPECT_TRUE(again.sprite->visible);
+  EXPECT_EQ(again.Child("glow")->scale, platform::Vec2(2, 2));
+  EXPECT_EQ(again.Child("glow")->Id(), again.Id() + 1);
+  Spark& spark = *again.GetBehaviour<Spark>();
+  EXPECT_EQ(spark.age, 0);
+  EXPECT_FALSE(spark.Started());
+  e.Frame(1.0f / 60, false);
+  EXPECT_EQ(spark.starts, 1);
+  EXPECT_GT(spark.age, 0);
+}
+
 TEST(Scene, RemovalIsImmediateForFindingAndUpdatesAndFreedAtFrameEnd) {
   Engine e;
   std::vector<std::string> log;
