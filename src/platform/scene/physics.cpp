@@ -83,7 +83,12 @@ void Physics::Sync() {
     } else {
       body = std::move(spare_.back());
       spare_.pop_back();
-      *body = Body{};
+      // Everything a body carries from one frame to the next starts again; the shape is made anew
+      // because its scale is unknown.
+      body->live = false;
+      body->scaleX = body->scaleY = 0;
+      body->turnA = std::numeric_limits<float>::quiet_NaN();
+      body->turnB = 0;
     }
     body->id = id;
     body->node = n;
