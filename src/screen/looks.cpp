@@ -71,10 +71,11 @@ std::vector<std::string> BossPictures() { return {art::kBossSlimeKing, art::kBos
 void LimitCrowdDrawing() {
   // Chosen so that the busiest battle (every skill on every hit of 70 heroes) blends about twice
   // the canvas a frame: beyond these the field is covered already and more only paint over it.
+  // Damage numbers are not limited: a frame's hits on a monster share one number and numbers take
+  // free spots, so even the busiest battle has few, and hiding some would hide readable ones.
   auto& budget = platform::DrawBudget::Instance();
   budget.Limit(templates::kHitEffect, 48);
   budget.Limit(templates::kMonsterDeath, 8);
-  budget.Limit(templates::kHurtShow, 40);
   budget.Limit(templates::kRoundEffect, 3);
   budget.Limit(templates::kRowColEffect, 24);
   budget.Limit(templates::kRowEffect, 4);
