@@ -18,7 +18,7 @@
 #include "app/runtime.h"
 #include "platform/base/printable.h"
 #include "platform/scene/engine.h"
-#include "platform/net/http.h"
+#include "platform/net/http_service.h"
 #include "platform/scene/node.h"
 #include "platform/store/store.h"
 
@@ -216,7 +216,7 @@ std::string WaitNetwork(Line& l) {
   // Headless frames outrun the network: run frames until every request has been answered
   // (a real-time limit keeps a hung service from hanging the script).
   if (!l.rt.Started()) return "wait-network needs a started game";
-  platform::HttpClient* http = l.rt.GetEngine().http;
+  platform::HttpService* http = l.rt.GetEngine().http;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (http && http->InFlight() > 0 && std::chrono::steady_clock::now() < limit && StopSignal() == 0) {
     RunFrames(l.rt, 1);
