@@ -94,8 +94,9 @@ target_link_options(ricochet PRIVATE
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ricochet_run,_ricochet_dump,_ricochet_set_online"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   "SHELL:--preload-file ${RICOCHET_FONT_DIR}@/fonts")
-set_property(TARGET ricochet APPEND PROPERTY LINK_DEPENDS ${RICOCHET_FONT_FILES})
+set_property(TARGET ricochet APPEND PROPERTY LINK_DEPENDS ${RICOCHET_FONT_FILES} ${CMAKE_SOURCE_DIR}/web/library.js)
 
 # The page around the module, and the font's licence beside the font.
 foreach(file index.html page.js)

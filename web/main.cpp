@@ -65,6 +65,8 @@ EM_JS(void, ricochet_page_watch, (), {
     addEventListener(kind, wake, {capture: true, passive: true});
 });
 
+extern "C" void ricochet_keep_sdl_helpers();  // web/library.js
+
 EM_JS(int, ricochet_page_width, (), { return innerWidth; });
 EM_JS(int, ricochet_page_height, (), { return innerHeight; });
 
@@ -234,6 +236,7 @@ EMSCRIPTEN_KEEPALIVE const char* ricochet_dump() {
 }  // extern "C"
 
 int main() {
+  ricochet_keep_sdl_helpers();
   static Page page;
   std::string error;
   if (!page.Open(error)) {
