@@ -47,9 +47,11 @@ async function launch(extraArgs = []) {
 }
 
 // A tab at the page's natural size that fails its test on any uncaught error or console error
-// (a test that provokes one says which with `allow`).
-async function openPage(browser, url, { languages, allow = [], width = 750, height = 1334, touch = false } = {}) {
-  const page = await browser.newPage();
+// (a test that provokes one says which with `allow`). Each tab gets a context of its own (its own
+// storage and locks) unless `context` is given: a tab of the same context is the same player's.
+async function openPage(browser, url, { languages, allow = [], width = 750, height = 1334, touch = false,
+                                       context = null } = {}) {
+  const page = await (context || await browser.createBrowserContext()).newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
   page.problems = [];
   const allowed = (text) => allow.some((re) => re.test(text));
@@ -95,3 +97,31 @@ async function until(page, pred, { ms = 15000, step = null, what = "the awaited 
 const node = (d, name) => d.scene.find((n) => n.name === name && n.active);
 
 module.exports = { SOURCE, DESKTOP_BUILD, WEB_ROOT, startServer, launch, openPage, firstFrame, run, dump, until, node };
+
+// Where a node sits on the page, from its path's positions in the dump (the views are not scaled):
+// canvas units have their origin at the centre with y up; a 750 x 1334 viewport shows them 1:1.
+function screenPoint(d, path) {
+  let x = 0, y = 0;
+  const parts = path.split("/");
+  for (let i = 1; i <= parts.length; ++i) {
+    const prefix = parts.slice(0, i).join("/");
+    const n = d.scene.find((m) => m.path === prefix);
+    if (!n) throw new Error(`no node ${prefix} in the dump`);
+    x += n.pos[0];
+    y += n.pos[1];
+  }
+  return { x: 375 + x, y: 667 - y };
+}
+
+// Fails the test with what the page reported, if it reported anything.
+function assertClean(page) {
+  if (page.problems.length) throw new Error(`the page reported:\n  ${page.problems.join("\n  ")}`);
+}
+
+// Rounds of requestAnimationFrame, so the page has drawn what the last scenario lines left.
+const drawn = (page, n = 2) => page.evaluate((k) => new Promise((resolve) => {
+  const step = () => (--k <= 0 ? resolve() : requestAnimationFrame(step));
+  requestAnimationFrame(step);
+}), n);
+
+Object.assign(module.exports, { screenPoint, assertClean, drawn });
