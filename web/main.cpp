@@ -54,6 +54,8 @@ EM_JS(void, ricochet_page_first_frame, (), {
 });
 
 EM_JS(void, ricochet_page_watch, (), {
+  // Closing or reloading the page is the game being closed: what is still flying is credited.
+  addEventListener("pagehide", () => Module._ricochet_quit());
   addEventListener("online", () => Module._ricochet_set_online(1));
   addEventListener("offline", () => Module._ricochet_set_online(0));
   // Browsers keep audio silent until the player touches the page.
@@ -82,6 +84,7 @@ class Page final : public app::GameHost {
   void SetOnline(bool online) { game_->GetEngine().GetDevice().SetNetworkOverride(online ? platform::Network::Local : platform::Network::None); }
   void SetHidden(bool hidden) { game_->GetEngine().SetApplicationPaused(hidden); }
   void FitToPage();
+  void Quit() { game_->Quit(); }
   // Frames only from the test hook: the page draws what they leave and moves nothing itself.
   bool Scripted() const { return scripted_; }
 
@@ -208,6 +211,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void ricochet_set_online(int online) {
   if (gPage) gPage->SetOnline(online != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void ricochet_quit() {
+  if (gPage) gPage->Quit();
 }
 
 // The test hook: scenario lines as a JSON array; answers {"ok":true} or {"ok":false,"error":...}.
