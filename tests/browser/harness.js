@@ -50,7 +50,7 @@ async function launch(extraArgs = []) {
 // (a test that provokes one says which with `allow`). Each tab gets a context of its own (its own
 // storage and locks) unless `context` is given: a tab of the same context is the same player's.
 async function openPage(browser, url, { languages, allow = [], width = 750, height = 1334, touch = false,
-                                       context = null, beforeLoad = null } = {}) {
+                                       context = null, beforeLoad = null, beforeLoadArgs = [] } = {}) {
   const page = await (context || await browser.createBrowserContext()).newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
   page.problems = [];
@@ -69,7 +69,8 @@ async function openPage(browser, url, { languages, allow = [], width = 750, heig
       Object.defineProperty(navigator, "language", { get: () => langs[0] });
     }, languages);
   }
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  // Runs in the page before its own scripts, on every load: it sees only its arguments.
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad, ...beforeLoadArgs);
   await page.goto(url, { waitUntil: "load" });
   return page;
 }
