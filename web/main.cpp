@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -113,6 +114,14 @@ class Page final : public app::GameHost {
 
 Page* gPage = nullptr;
 
+// For the benchmark (bench/web_frames.js): each frame's C++ step and the time since the previous
+// frame began, in ms. Bounded, so a page nobody measures keeps only the latest.
+struct FrameSample {
+  double stepMs, frameMs;
+};
+constexpr size_t kMaxSamples = 8192;
+std::vector<FrameSample> gSamples;
+
 std::string QueryText(const nlohmann::json& query, const char* key) {
   auto it = query.find(key);
   return it != query.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -179,14 +188,17 @@ void Page::FitToPage() {
 void Page::Tick() {
   platform::Engine& engine = game_->GetEngine();
   if (!window_->PumpEvents(engine)) return;
-  const double now = emscripten_get_now() / 1000.0;
-  const double elapsed = lastFrame_ == 0 ? 1.0 / 60.0 : std::min(now - lastFrame_, kLongestFrame);
+  const double nowMs = emscripten_get_now();
+  const double now = nowMs / 1000.0;
+  const double since = lastFrame_ == 0 ? 1.0 / 60.0 : now - lastFrame_;
   lastFrame_ = now;
   if (scripted_) {
     if (engine.renderer) engine.renderer->Draw(engine.GetScene());
   } else {
-    engine.Frame(static_cast<float>(elapsed), true);
+    engine.Frame(static_cast<float>(std::min(since, kLongestFrame)), true);
   }
+  if (gSamples.size() >= kMaxSamples) gSamples.erase(gSamples.begin(), gSamples.begin() + kMaxSamples / 2);
+  gSamples.push_back({emscripten_get_now() - nowMs, since * 1000.0});
   if (!drewFirst_) {
     drewFirst_ = true;
     ricochet_page_first_frame();
@@ -204,6 +216,7 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 }
 
 std::string gReply;  // the last answer handed to the page, kept until its next call
+
 
 }  // namespace
 
@@ -231,6 +244,15 @@ EMSCRIPTEN_KEEPALIVE const char* ricochet_run(const char* linesJson) {
     if (!error.empty()) reply["error"] = "line " + error;
   }
   gReply = reply.dump();
+  return gReply.c_str();
+}
+
+// The frame samples since the last call, as [[stepMs, frameMs], ...].
+EMSCRIPTEN_KEEPALIVE const char* ricochet_frame_times() {
+  nlohmann::json out = nlohmann::json::array();
+  for (const FrameSample& f : gSamples) out.push_back({f.stepMs, f.frameMs});
+  gSamples.clear();
+  gReply = out.dump();
   return gReply.c_str();
 }
 

@@ -35,6 +35,10 @@
     dump() {
       return JSON.parse(Module.ccall("ricochet_dump", "string", [], []));
     },
+    // The frames drawn since the last call: [[C++ step ms, ms since the previous frame], ...].
+    frameTimes() {
+      return JSON.parse(Module.ccall("ricochet_frame_times", "string", [], []));
+    },
     // True once this tab holds the lock and has started loading the game.
     locked: false,
   };
