@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -127,11 +128,42 @@ std::string QueryText(const nlohmann::json& query, const char* key) {
   return it != query.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// Query keys of the form TABLE.KEY (ads.outcome=fail, ads.video_seconds=2) are settings, read as
+// the desktop reads its settings file, with its checks and messages. Numbers and true/false go in
+// as they are, anything else as text.
+bool ApplyQuerySettings(const nlohmann::json& query, platform::Settings& settings, std::string& error) {
+  std::map<std::string, std::vector<std::string>> tables;
+  for (auto& [key, value] : query.items()) {
+    const size_t dot = key.find('.');
+    if (dot == std::string::npos || !value.is_string()) continue;
+    const std::string text = value.get<std::string>();
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    const bool bare = (!text.empty() && *end == '\0') || text == "true" || text == "false";
+    tables[key.substr(0, dot)].push_back(key.substr(dot + 1) + " = " + (bare ? text : nlohmann::json(text).dump()));
+  }
+  if (tables.empty()) return true;
+  const char* path = "/tmp/page-settings.toml";
+  std::FILE* f = std::fopen(path, "w");
+  if (!f) return true;
+  for (const auto& [table, lines] : tables) {
+    std::fprintf(f, "[%s]\n", table.c_str());
+    for (const std::string& line : lines) std::fprintf(f, "%s\n", line.c_str());
+  }
+  std::fclose(f);
+  if (platform::LoadSettingsFile(path, settings, error)) return true;
+  // The file is the page's own: the player needs the key and the reason, not where it was written.
+  if (size_t at = error.find("key '"); at != std::string::npos) error = error.substr(at);
+  return false;
+}
+
 bool Page::Open(std::string& error) {
   char* raw = ricochet_page_facts();
   const nlohmann::json facts = nlohmann::json::parse(raw, nullptr, false);
   std::free(raw);
   const nlohmann::json query = facts.value("query", nlohmann::json::object());
+  if (std::string bad; !ApplyQuerySettings(query, settings_, bad))
+    ricochet_page_notice(("Settings in the address ignored: " + bad).c_str());
 
   // The time service is the page's own origin unless the query names another.
   settings_.timeServiceScheme = facts.value("protocol", "https");

@@ -58,6 +58,24 @@ test("playing in the page", async (t) => {
     await tab.browserContext().close();
   });
 
+  await t.test("a finger drags the weapon list", async () => {
+    const page = await h.openPage(browser, server.url, { touch: true });
+    await h.firstFrame(page);
+    const list = "BattleScreen/Menu/weaponTab/WeaponListViewport/weaponView";
+    const at = (d) => d.scene.find((n) => n.path === list).pos[0];
+    const d = await h.until(page, (x) => x.scene.some((n) => n.path === list), { what: "the weapon list" });
+    const start = at(d);
+    const y = h.screenPoint(d, `${list}/Weapon0`).y;
+    await page.touchscreen.touchStart(600, y);
+    for (let x = 580; x >= 200; x -= 20) await page.touchscreen.touchMove(x, y);
+    await page.touchscreen.touchEnd();
+    const moved = await h.until(page, (x) => at(x) < start - 100, { what: "the list moved by the drag" });
+    assert.equal(moved.controller.weaponLv[0], 0, "a drag is no tap: nothing bought or opened");
+    assert.equal(h.node(moved, "upgradeButton"), undefined, "no weapon view opened");
+    h.assertClean(page);
+    await page.browserContext().close();
+  });
+
   await t.test("a second tab is refused and the first plays on", async () => {
     const context = await browser.createBrowserContext();
     const first = await h.openPage(browser, server.url, { context });
