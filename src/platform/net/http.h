@@ -14,7 +14,6 @@
 
 namespace platform {
 
-
 // "" when `caBundle` is empty (the system's store) or a file that can be read; else why not, e.g.
 // "'certs/cert.pem' does not exist". Every HTTPS request would fail on such a bundle.
 std::string CaBundleProblem(const std::string& caBundle);
@@ -23,7 +22,6 @@ std::string CaBundleProblem(const std::string& caBundle);
 // owned by the client; Get, Cancel, Poll and InFlight belong to the polling thread.
 class HttpClient final : public HttpService {
  public:
-
   explicit HttpClient(double timeoutSeconds = 10, std::string caBundle = "");
   ~HttpClient() override;  // cancels everything in flight
   HttpClient(const HttpClient&) = delete;
