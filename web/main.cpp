@@ -9,7 +9,10 @@
 #include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@
 #include "app/game_host.h"
 #include "app/scenario.h"
 #include "game/assembly.h"
+#include "game/fight_control.h"
+#include "game/save_transfer.h"
 #include "platform/audio/sdl_music.h"
 #include "platform/device/settings.h"
 #include "platform/net/fetch_http.h"
@@ -71,6 +76,19 @@ EM_JS(void, ricochet_page_watch, (), {
 
 extern "C" void ricochet_keep_sdl_helpers();  // web/library.js
 
+// A file the game wrote for the player (an export) becomes a download of the browser.
+EM_JS(void, ricochet_page_download, (const char* name, const char* text), {
+  const blob = new Blob([UTF8ToString(text)], {type: "application/json"});
+  const a = document.createElement("a");
+  a.href = URL.createObjectURL(blob);
+  a.download = UTF8ToString(name);
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+  if (Module.onDownload) Module.onDownload(a.download);
+});
+
 EM_JS(int, ricochet_page_width, (), { return innerWidth; });
 EM_JS(int, ricochet_page_height, (), { return innerHeight; });
 
@@ -79,7 +97,7 @@ namespace {
 constexpr double kLongestFrame = 1.0 / 3.0;
 
 // The page's game: the browser's store, HTTP and window around the one assembly.
-class Page final : public app::GameHost {
+class Page final : public app::GameHost, public game::SaveTransferHost {
  public:
   bool Open(std::string& error);
   void Tick();
@@ -92,13 +110,21 @@ class Page final : public app::GameHost {
 
   bool StartGame(std::string& error) override;
   bool Started() const override { return game_ && game_->Controller(); }
-  void Frame(float elapsedSeconds, bool draw) override { game_->GetEngine().Frame(elapsedSeconds, draw); }
+  void Frame(float elapsedSeconds, bool draw) override {
+    game_->GetEngine().Frame(elapsedSeconds, draw);
+    AfterFrame();
+  }
   platform::Engine& GetEngine() override { return game_->GetEngine(); }
   platform::KeyValueStore& Store() override { return *store_; }
   FightControl* Controller() override { return game_->Controller(); }
   bool Screenshot(const std::string& path, std::string& error) override {
     return game_->GetEngine().renderer->SaveScreenshot(game_->GetEngine().GetScene(), path, error);
   }
+
+  // game::SaveTransferHost: the export is written into the page's memory and handed to the
+  // browser as a download at the end of the frame.
+  std::string SaveFolder() const override { return kSaveFolder; }
+  void RequestImport(std::vector<platform::KeyValueStore::Entry> entries) override { pendingImport_ = std::move(entries); }
 
  private:
   platform::Settings settings_;
@@ -108,6 +134,11 @@ class Page final : public app::GameHost {
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<platform::SdlMusicPlayer> music_;
   std::unique_ptr<screen::AdOverlay> adOverlay_;
+  static constexpr const char* kSaveFolder = "/save";
+  // What waits for the end of a frame: an import the player confirmed, exports to hand over.
+  void AfterFrame();
+  void Backup();
+  std::optional<std::vector<platform::KeyValueStore::Entry>> pendingImport_;
   bool scripted_ = false;
   bool drewFirst_ = false;
   double lastFrame_ = 0;
@@ -173,6 +204,8 @@ bool Page::Open(std::string& error) {
     settings_.timeServiceScheme = scheme;
   scripted_ = QueryText(query, "drive") == "script";
 
+  std::error_code ec;
+  std::filesystem::create_directories(kSaveFolder, ec);
   store_ = platform::WebStore::Open();
   store_->onWriteFailed = [](const std::string& message) { ricochet_page_notice(message.c_str()); };
   http_ = std::make_unique<platform::FetchHttp>(settings_.requestTimeoutSeconds);
@@ -202,13 +235,55 @@ bool Page::Open(std::string& error) {
 }
 
 bool Page::StartGame(std::string& error) {
-  if (!game_->Start(error)) return false;
+  FightControl* controller = game_->Start(error);
+  if (!controller) return false;
+  controller->saveTransferHost = this;
+  Backup();
   platform::Engine& engine = game_->GetEngine();
   if (engine.sdks.ads && !adOverlay_) {
     adOverlay_ = std::make_unique<screen::AdOverlay>(engine.GetScene(), *engine.sdks.ads);
     engine.sdks.ads->SetPresenter(adOverlay_.get());
   }
   return true;
+}
+
+void Page::Backup() {
+  // A save with nothing in it (a first start) has nothing to keep.
+  if (store_->All().empty()) return;
+  std::string error;
+  const std::string text = game::ExportSave(*store_, error);
+  if (text.empty()) {
+    std::fprintf(stderr, "ricochet: no backup of the save: %s\n", error.c_str());
+    return;
+  }
+  store_->KeepBackup(game::ExportFileName(static_cast<std::time_t>(game_->GetEngine().GetDevice().NowSeconds())), text);
+}
+
+void Page::AfterFrame() {
+  if (pendingImport_) {
+    std::vector<platform::KeyValueStore::Entry> entries = std::move(*pendingImport_);
+    pendingImport_.reset();
+    Backup();
+    game::ImportFault fault;
+    std::string error;
+    if (!store_->ReplaceAll(entries, error)) {
+      fault.reason = error;
+      if (FightControl* c = game_->Controller()) c->ShowSaveImportResult(&fault);
+    } else if (FightControl* c = game_->Restart(error)) {
+      c->saveTransferHost = this;
+      c->ShowSaveImportResult(nullptr);
+    } else {
+      std::fprintf(stderr, "ricochet: cannot build the game again: %s\n", error.c_str());
+    }
+  }
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(kSaveFolder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("ricochet-export-", 0) != 0 || entry.path().extension() != ".json") continue;
+    std::string text, why;
+    if (game::ReadWholeFile(entry.path().string(), text, why)) ricochet_page_download(name.c_str(), text.c_str());
+    std::filesystem::remove(entry.path(), ec);
+  }
 }
 
 void Page::FitToPage() {
@@ -229,6 +304,7 @@ void Page::Tick() {
   } else {
     engine.Frame(static_cast<float>(std::min(since, kLongestFrame)), true);
   }
+  AfterFrame();
   if (gSamples.size() >= kMaxSamples) gSamples.erase(gSamples.begin(), gSamples.begin() + kMaxSamples / 2);
   gSamples.push_back({emscripten_get_now() - nowMs, since * 1000.0});
   if (!drewFirst_) {
@@ -277,6 +353,12 @@ EMSCRIPTEN_KEEPALIVE const char* ricochet_run(const char* linesJson) {
   }
   gReply = reply.dump();
   return gReply.c_str();
+}
+
+// A save file the player dropped on the page: it waits where the settings tab's import looks.
+EMSCRIPTEN_KEEPALIVE int ricochet_offer_import(const char* text) {
+  std::string error;
+  return game::WriteFileAtomically(std::string("/save/") + game::kImportFileName, text, error) ? 1 : 0;
 }
 
 // The frame samples since the last call, as [[stepMs, frameMs], ...].

@@ -77,3 +77,64 @@ test("the browser's store", async (t) => {
     await page.browserContext().close();
   });
 });
+
+test("export and import in the page", async (t) => {
+  const server = await h.startServer();
+  const browser = await h.launch();
+  t.after(async () => { await browser.close(); await server.stop(); });
+
+  await t.test("the export is a download of the desktop's document; importing it back restores the save", async () => {
+    const seed = () => {
+      if (sessionStorage.getItem("seeded")) return;
+      sessionStorage.setItem("seeded", "1");
+      localStorage.setItem("ricochet-squad/isNotNew", "i:1");
+      localStorage.setItem("ricochet-squad/weaponLv[0]", "i:9");
+    };
+    const page = await h.openPage(browser, `${server.url}?drive=script`, { beforeLoad: seed });
+    await h.firstFrame(page);
+    // The download itself is the browser's; the page says what it handed over.
+    await page.evaluate(() => {
+      window.downloads = [];
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        window.downloads.push(fetch(this.href).then((r) => r.text()).then((text) => ({ name: this.download, text })));
+        return click.call(this);
+      };
+    });
+    await h.run(page, ["start", "frames 5", "click settingTabButton", "frames 2", "click exportSaveButton", "frames 1"]);
+    const [file] = await page.evaluate(() => Promise.all(window.downloads));
+    assert.match(file.name, /^ricochet-export-\d{8}-\d{6}\.json$/);
+    const doc = JSON.parse(file.text);
+    assert.equal(doc.format, "ricochet-squad-save");
+    assert.deepEqual(doc.keys["weaponLv[0]"], { type: "int", value: 9 });
+    const backups = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("ricochet-squad-backup/")));
+    assert.equal(backups.length, 1, "a backup at the start");
+
+    // The save moves on, then the exported file comes back: level 9 again.
+    await h.run(page, ["frames 2"]);
+    await page.evaluate(() => localStorage.setItem("ricochet-squad/weaponLv[0]", "i:20"));
+    const offered = await page.evaluate((text) => Module.ccall("ricochet_offer_import", "number", ["string"], [text]), file.text);
+    assert.equal(offered, 1);
+    await h.run(page, ["click importSaveButton", "frames 1", "click importSaveConfirmButton", "frames 3"]);
+    const d = await h.dump(page);
+    assert.equal(d.controller.weaponLv[0], 9);
+    assert.equal(await page.evaluate(() => localStorage.getItem("ricochet-squad/weaponLv[0]")), "i:9");
+    h.assertClean(page);
+    await page.browserContext().close();
+  });
+
+  await t.test("a damaged document is refused and the save stays", async () => {
+    const page = await h.openPage(browser, `${server.url}?drive=script`);
+    await h.firstFrame(page);
+    await h.run(page, ["set-int weaponLv[0] 4", "start", "frames 5", "click settingTabButton", "frames 2"]);
+    await page.evaluate(() => Module.ccall("ricochet_offer_import", "number", ["string"],
+      [JSON.stringify({ format: "ricochet-squad-save", formatVersion: 1, gameVersion: "1", keys: {}, sha256: "0" })]));
+    await h.run(page, ["click importSaveButton", "frames 1", "click importSaveConfirmButton", "frames 3"]);
+    const d = await h.dump(page);
+    assert.equal(d.controller.weaponLv[0], 4);
+    const texts = d.scene.filter((n) => n.active && typeof n.text === "string").map((n) => n.text);
+    assert.ok(texts.some((x) => /sha256|checksum/.test(x)), `the refusal names the checksum: ${texts.filter((x) => /mport/i.test(x))}`);
+    h.assertClean(page);
+    await page.browserContext().close();
+  });
+});

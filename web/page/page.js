@@ -43,6 +43,16 @@
     locked: false,
   };
 
+  // A save file dropped on the page is what the settings tab's import then offers to load.
+  addEventListener("dragover", (e) => e.preventDefault());
+  addEventListener("drop", async (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer && e.dataTransfer.files[0];
+    if (!file || !window.Module._ricochet_offer_import) return;
+    const ok = Module.ccall("ricochet_offer_import", "number", ["string"], [await file.text()]);
+    showNotice(ok ? `${file.name} is ready: tap Import in the settings tab.` : `${file.name} cannot be read.`);
+  });
+
   function load() {
     window.ricochet.locked = true;
     const script = document.createElement("script");

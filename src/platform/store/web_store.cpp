@@ -49,7 +49,32 @@ EM_JS(char*, ricochet_ls_read, (const char* prefix, const char* journalKey), {
   return ptr;
 });
 
+// Removes the oldest entries under `prefix` (by key order, which is time order for backup names)
+// until `keep` are left.
+EM_JS(void, ricochet_ls_trim, (const char* prefix, int keep), {
+  const p = UTF8ToString(prefix);
+  const keys = [];
+  try {
+    for (let i = 0; i < localStorage.length; ++i) {
+      const k = localStorage.key(i);
+      if (k !== null && k.startsWith(p)) keys.push(k);
+    }
+    keys.sort();
+    for (const k of keys.slice(0, Math.max(keys.length - keep, 0))) localStorage.removeItem(k);
+  } catch (e) {
+    console.warn("ricochet: old backups cannot be removed: " + e);
+  }
+});
+
 namespace platform {
+
+bool WebStore::KeepBackup(const std::string& name, const std::string& text) {
+  // Room first: with a full quota the oldest backup makes way for the newest.
+  ricochet_ls_trim(kBackupPrefix, kKeptBackups - 1);
+  const bool ok = ricochet_ls_set((kBackupPrefix + name).c_str(), text.c_str());
+  if (!ok) std::fprintf(stderr, "ricochet: the browser refused the backup %s\n", name.c_str());
+  return ok;
+}
 
 std::string WebStore::Encode(const Value& value) {
   if (const int32_t* i = std::get_if<int32_t>(&value)) return "i:" + std::to_string(*i);

@@ -35,6 +35,12 @@ class WebStore final : public KeyValueStore {
   void Begin() override;
   void Commit() override;
 
+  // Keeps `text` (an export document) as the newest of the last kKeptBackups backups, each an entry
+  // "ricochet-squad-backup/NAME"; older ones go. False when the browser refused it.
+  static constexpr int kKeptBackups = 7;
+  static constexpr const char* kBackupPrefix = "ricochet-squad-backup/";
+  bool KeepBackup(const std::string& name, const std::string& text);
+
   int Damaged() const { return damaged_; }
   // True while the latest write was refused.
   bool WritesFailing() const { return failing_; }
