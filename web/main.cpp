@@ -35,6 +35,7 @@
 
 // What the page tells the game at start, as one JSON object: its URL query, its origin and the
 // browser's languages and reachability.
+// clang-format off
 EM_JS(char*, ricochet_page_facts, (), {
   const query = {};
   new URLSearchParams(location.search).forEach((v, k) => { query[k] = v; });
@@ -51,15 +52,21 @@ EM_JS(char*, ricochet_page_facts, (), {
   stringToUTF8(text, ptr, size);
   return ptr;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ricochet_page_notice, (const char* text), {
   if (Module.showNotice) Module.showNotice(UTF8ToString(text));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ricochet_page_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ricochet_page_watch, (), {
   // Closing or reloading the page is the game being closed: what is still flying is credited.
   addEventListener("pagehide", () => Module._ricochet_quit());
@@ -73,10 +80,12 @@ EM_JS(void, ricochet_page_watch, (), {
   for (const kind of ["pointerdown", "touchstart", "keydown"])
     addEventListener(kind, wake, {capture: true, passive: true});
 });
+// clang-format on
 
 extern "C" void ricochet_keep_sdl_helpers();  // web/library.js
 
 // A file the game wrote for the player (an export) becomes a download of the browser.
+// clang-format off
 EM_JS(void, ricochet_page_download, (const char* name, const char* text), {
   const blob = new Blob([UTF8ToString(text)], {type: "application/json"});
   const a = document.createElement("a");
@@ -88,9 +97,14 @@ EM_JS(void, ricochet_page_download, (const char* name, const char* text), {
   setTimeout(() => URL.revokeObjectURL(a.href), 60000);
   if (Module.onDownload) Module.onDownload(a.download);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, ricochet_page_width, (), { return innerWidth; });
+// clang-format on
+// clang-format off
 EM_JS(int, ricochet_page_height, (), { return innerHeight; });
+// clang-format on
 
 namespace {
 
@@ -101,7 +115,9 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
  public:
   bool Open(std::string& error);
   void Tick();
-  void SetOnline(bool online) { game_->GetEngine().GetDevice().SetNetworkOverride(online ? platform::Network::Local : platform::Network::None); }
+  void SetOnline(bool online) {
+    game_->GetEngine().GetDevice().SetNetworkOverride(online ? platform::Network::Local : platform::Network::None);
+  }
   void SetHidden(bool hidden) { game_->GetEngine().SetApplicationPaused(hidden); }
   void FitToPage();
   void Quit() { game_->Quit(); }
@@ -124,7 +140,9 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   // game::SaveTransferHost: the export is written into the page's memory and handed to the
   // browser as a download at the end of the frame.
   std::string SaveFolder() const override { return kSaveFolder; }
-  void RequestImport(std::vector<platform::KeyValueStore::Entry> entries) override { pendingImport_ = std::move(entries); }
+  void RequestImport(std::vector<platform::KeyValueStore::Entry> entries) override {
+    pendingImport_ = std::move(entries);
+  }
 
  private:
   platform::Settings settings_;
@@ -218,8 +236,10 @@ bool Page::Open(std::string& error) {
   const nlohmann::json languages = facts.value("languages", nlohmann::json::array());
   if (!languages.empty() && languages[0].is_string()) services.language = languages[0].get<std::string>();
   services.network = facts.value("online", true) ? platform::Network::Local : platform::Network::None;
-  if (std::string seed = QueryText(query, "seed"); !seed.empty()) services.seed = std::strtoull(seed.c_str(), nullptr, 10);
-  if (std::string clock = QueryText(query, "clock"); !clock.empty()) services.clock = std::strtod(clock.c_str(), nullptr);
+  if (std::string seed = QueryText(query, "seed"); !seed.empty())
+    services.seed = std::strtoull(seed.c_str(), nullptr, 10);
+  if (std::string clock = QueryText(query, "clock"); !clock.empty())
+    services.clock = std::strtod(clock.c_str(), nullptr);
   game_ = game::AssembleGame(services);
 
   platform::Engine& engine = game_->GetEngine();
@@ -228,8 +248,10 @@ bool Page::Open(std::string& error) {
   FitToPage();
   std::string audioError;
   music_ = platform::SdlMusicPlayer::Open(audioError);
-  if (music_) engine.music = music_.get();
-  else std::fprintf(stderr, "ricochet: no sound (%s)\n", audioError.c_str());
+  if (music_)
+    engine.music = music_.get();
+  else
+    std::fprintf(stderr, "ricochet: no sound (%s)\n", audioError.c_str());
   ricochet_page_watch();
   return scripted_ || StartGame(error);
 }
@@ -325,7 +347,6 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 
 std::string gReply;  // the last answer handed to the page, kept until its next call
 
-
 }  // namespace
 
 extern "C" {
@@ -344,7 +365,8 @@ EMSCRIPTEN_KEEPALIVE const char* ricochet_run(const char* linesJson) {
   const nlohmann::json lines = nlohmann::json::parse(linesJson, nullptr, false);
   if (!gPage) {
     reply["error"] = "the game has not opened";
-  } else if (!lines.is_array() || !std::all_of(lines.begin(), lines.end(), [](const auto& l) { return l.is_string(); })) {
+  } else if (!lines.is_array() ||
+             !std::all_of(lines.begin(), lines.end(), [](const auto& l) { return l.is_string(); })) {
     reply["error"] = "expected an array of scenario lines";
   } else {
     const std::string error = app::RunScenarioLines(*gPage, lines.get<std::vector<std::string>>());

@@ -10,6 +10,7 @@
 
 // localStorage throws on a full quota (and in some private modes on any write): each call reports
 // success instead of letting the exception reach the game.
+// clang-format off
 EM_JS(int, ricochet_ls_set, (const char* key, const char* value), {
   try {
     localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -19,7 +20,9 @@ EM_JS(int, ricochet_ls_set, (const char* key, const char* value), {
     return 0;
   }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, ricochet_ls_remove, (const char* key), {
   try {
     localStorage.removeItem(UTF8ToString(key));
@@ -28,8 +31,10 @@ EM_JS(int, ricochet_ls_remove, (const char* key), {
     return 0;
   }
 });
+// clang-format on
 
 // Every entry whose key starts with `prefix`, and the journal, as one JSON object (malloc'd).
+// clang-format off
 EM_JS(char*, ricochet_ls_read, (const char* prefix, const char* journalKey), {
   const p = UTF8ToString(prefix);
   const out = {entries: {}, journal: null};
@@ -48,9 +53,11 @@ EM_JS(char*, ricochet_ls_read, (const char* prefix, const char* journalKey), {
   stringToUTF8(text, ptr, size);
   return ptr;
 });
+// clang-format on
 
 // Removes the oldest entries under `prefix` (by key order, which is time order for backup names)
 // until `keep` are left.
+// clang-format off
 EM_JS(void, ricochet_ls_trim, (const char* prefix, int keep), {
   const p = UTF8ToString(prefix);
   const keys = [];
@@ -65,6 +72,7 @@ EM_JS(void, ricochet_ls_trim, (const char* prefix, int keep), {
     console.warn("ricochet: old backups cannot be removed: " + e);
   }
 });
+// clang-format on
 
 namespace platform {
 
@@ -118,12 +126,16 @@ std::unique_ptr<WebStore> WebStore::Open() {
     if (good) {
       for (auto& [key, text] : journal["set"].items()) {
         std::optional<Value> v = text.is_string() ? Decode(text.get<std::string>()) : std::nullopt;
-        if (!v) good = false;
-        else sets.insert_or_assign(key, std::move(*v));
+        if (!v)
+          good = false;
+        else
+          sets.insert_or_assign(key, std::move(*v));
       }
       for (auto& key : journal["remove"])
-        if (key.is_string()) removes.push_back(key.get<std::string>());
-        else good = false;
+        if (key.is_string())
+          removes.push_back(key.get<std::string>());
+        else
+          good = false;
     }
     if (good) {
       for (const std::string& key : removes) store->values_.erase(key);
@@ -184,7 +196,8 @@ void WebStore::Commit() {
   Report(written == Written::Done);
 }
 
-WebStore::Written WebStore::Write(const std::map<std::string, Value, std::less<>>& sets, const std::vector<std::string>& removes) {
+WebStore::Written WebStore::Write(const std::map<std::string, Value, std::less<>>& sets,
+                                  const std::vector<std::string>& removes) {
   const bool journalled = sets.size() + removes.size() > 1;
   if (journalled) {
     nlohmann::json journal = {{"set", nlohmann::json::object()}, {"remove", removes}};
