@@ -2,7 +2,8 @@
 
 #include <variant>
 
-#include "app/runtime.h"
+#include "app/game_host.h"
+#include "platform/scene/engine.h"
 #include "game/fight_control.h"
 #include "platform/scene/node.h"
 #include "platform/base/readable_float.h"
@@ -37,7 +38,7 @@ void DumpNode(const platform::Node& n, nlohmann::json& scene) {
 
 }  // namespace
 
-nlohmann::json Dump(Runtime& runtime) {
+nlohmann::json Dump(GameHost& runtime) {
   nlohmann::json out;
   nlohmann::json store = nlohmann::json::object();
   for (auto& e : runtime.Store().All()) {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 namespace app {
-class Runtime;
+class GameHost;
 // The whole store, every controller field, and the live scene in tree order.
-nlohmann::json Dump(Runtime& runtime);
+nlohmann::json Dump(GameHost& runtime);
 }  // namespace app

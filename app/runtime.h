@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_host.h"
 #include "app/options.h"
 #include "game/assembly.h"
 #include "game/save_transfer.h"
@@ -23,7 +24,7 @@ namespace app {
 // The desktop's services for the game, windowed or headless: settings, the save file and HTTP,
 // handed to the game's assembly. It also keeps the save's backups and carries out the settings
 // tab's import.
-class Runtime final : public game::SaveTransferHost {
+class Runtime final : public game::SaveTransferHost, public GameHost {
  public:
   explicit Runtime(Options options);
   ~Runtime() override;
@@ -35,22 +36,22 @@ class Runtime final : public game::SaveTransferHost {
   bool Open(std::string& error);
   const platform::OpenFailure& OpenFailed() const { return openFailure_; }
   // Builds the battle screen and creates the controller (its first frame runs with the first Frame).
-  bool StartGame(std::string& error);
-  bool Started() const { return game_ && game_->Controller(); }
+  bool StartGame(std::string& error) override;
+  bool Started() const override { return game_ && game_->Controller(); }
   // One frame of the engine, then what waits for the end of a frame: an import the player
   // confirmed, and the day's backup when the local day has changed.
-  void Frame(float elapsedSeconds, bool draw);
+  void Frame(float elapsedSeconds, bool draw) override;
 
-  platform::Engine& GetEngine() { return game_->GetEngine(); }
-  platform::KeyValueStore& Store() { return *store_; }
-  FightControl* Controller() { return game_ ? game_->Controller() : nullptr; }
+  platform::Engine& GetEngine() override { return game_->GetEngine(); }
+  platform::KeyValueStore& Store() override { return *store_; }
+  FightControl* Controller() override { return game_ ? game_->Controller() : nullptr; }
   const Options& GetOptions() const { return options_; }
   const std::string& SavePath() const { return savePath_; }
   // Where the SDK stand-ins write events.jsonl (valid once Open has chosen the save).
   std::string EventLogPath() const;
 
   // Writes a PNG of the current screen (offscreen renderer; made on first use).
-  bool Screenshot(const std::string& path, std::string& error);
+  bool Screenshot(const std::string& path, std::string& error) override;
 
   // game::SaveTransferHost
   std::string SaveFolder() const override;

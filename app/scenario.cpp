@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/dump.h"
-#include "app/runtime.h"
+#include "app/game_host.h"
 #include "platform/base/printable.h"
 #include "platform/scene/engine.h"
-#include "platform/net/http.h"
+#include "platform/net/http_service.h"
 #include "platform/scene/node.h"
 #include "platform/store/store.h"
 
@@ -69,13 +69,13 @@ const std::atomic<int>* gStopSignal = nullptr;
 int StopSignal() { return gStopSignal ? gStopSignal->load(std::memory_order_relaxed) : 0; }
 
 // A signal ends the run between two frames, never inside one.
-void RunFrames(Runtime& rt, long n) {
+void RunFrames(GameHost& rt, long n) {
   for (long i = 0; i < n && StopSignal() == 0; ++i) rt.Frame(kFrameTime, false);
 }
 
 // One line of the script being carried out.
 struct Line {
-  Runtime& rt;
+  GameHost& rt;
   const std::string& text;
   const std::vector<std::string>& words;
   bool quit = false;  // set by "quit": the script ends here, successfully
@@ -216,7 +216,7 @@ std::string WaitNetwork(Line& l) {
   // Headless frames outrun the network: run frames until every request has been answered
   // (a real-time limit keeps a hung service from hanging the script).
   if (!l.rt.Started()) return "wait-network needs a started game";
-  platform::HttpClient* http = l.rt.GetEngine().http;
+  platform::HttpService* http = l.rt.GetEngine().http;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (http && http->InFlight() > 0 && std::chrono::steady_clock::now() < limit && StopSignal() == 0) {
     RunFrames(l.rt, 1);
@@ -265,33 +265,16 @@ const Command kCommands[] = {
     {"quit", When::Always, 1, 1, "quit takes no arguments", Quit},
 };
 
-}  // namespace
-
-int RunScenario(Runtime& rt, const std::string& scriptPath, const std::atomic<int>* stopSignal) {
-  gStopSignal = stopSignal;
-  // A folder or a device would read as nothing or for ever, a named pipe would block.
-  std::error_code kindError;
-  if (std::filesystem::exists(scriptPath, kindError) &&
-      !std::filesystem::is_regular_file(scriptPath, kindError)) {
-    std::fprintf(stderr, "%s: the script is not a regular file\n", scriptPath.c_str());
-    return 1;
-  }
-  std::ifstream in(scriptPath);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot read the script\n", scriptPath.c_str());
-    return 1;
-  }
-  std::string text;
+// "" when every line ran (or a signal stopped the run: `stoppedBy` says which), else "LINE: reason".
+std::string RunLines(GameHost& rt, const std::vector<std::string>& lines, int& stoppedAt, int& stoppedBy) {
   int lineNo = 0;
-  auto fail = [&](const std::string& why) {
-    std::fprintf(stderr, "%s:%d: %s\n", platform::Printable(scriptPath).c_str(), lineNo, why.c_str());
-    return 1;
-  };
+  auto fail = [&](const std::string& why) { return std::to_string(lineNo) + ": " + why; };
   auto stopped = [&] {
-    std::fprintf(stderr, "%s:%d: stopped by signal %d\n", scriptPath.c_str(), lineNo, StopSignal());
-    return 128 + StopSignal();
+    stoppedAt = lineNo;
+    stoppedBy = StopSignal();
+    return std::string();
   };
-  while (std::getline(in, text)) {
+  for (const std::string& text : lines) {
     if (StopSignal() != 0) return stopped();
     ++lineNo;
     const std::vector<std::string> w = Split(text);
@@ -307,10 +290,45 @@ int RunScenario(Runtime& rt, const std::string& scriptPath, const std::atomic<in
     Line line{rt, text, w};
     if (const std::string error = command->run(line); !error.empty()) return fail(error);
     if (StopSignal() != 0) return stopped();
-    if (line.quit) return 0;
+    if (line.quit) return "";
   }
   if (StopSignal() != 0) return stopped();
-  return 0;
+  return "";
+}
+
+}  // namespace
+
+std::string RunScenarioLines(GameHost& rt, const std::vector<std::string>& lines) {
+  gStopSignal = nullptr;
+  int stoppedAt = 0, stoppedBy = 0;
+  return RunLines(rt, lines, stoppedAt, stoppedBy);
+}
+
+int RunScenario(GameHost& rt, const std::string& scriptPath, const std::atomic<int>* stopSignal) {
+  gStopSignal = stopSignal;
+  // A folder or a device would read as nothing or for ever, a named pipe would block.
+  std::error_code kindError;
+  if (std::filesystem::exists(scriptPath, kindError) &&
+      !std::filesystem::is_regular_file(scriptPath, kindError)) {
+    std::fprintf(stderr, "%s: the script is not a regular file\n", scriptPath.c_str());
+    return 1;
+  }
+  std::ifstream in(scriptPath);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read the script\n", scriptPath.c_str());
+    return 1;
+  }
+  std::vector<std::string> lines;
+  for (std::string text; std::getline(in, text);) lines.push_back(std::move(text));
+  int stoppedAt = 0, stoppedBy = 0;
+  const std::string error = RunLines(rt, lines, stoppedAt, stoppedBy);
+  if (stoppedBy != 0) {
+    std::fprintf(stderr, "%s:%d: stopped by signal %d\n", scriptPath.c_str(), stoppedAt, stoppedBy);
+    return 128 + stoppedBy;
+  }
+  if (error.empty()) return 0;
+  std::fprintf(stderr, "%s:%s\n", platform::Printable(scriptPath).c_str(), error.c_str());
+  return 1;
 }
 
 }  // namespace app

@@ -2,9 +2,10 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace app {
-class Runtime;
+class GameHost;
 
 // Runs a scenario script, one command a line:
 //   set-int KEY V | set-text KEY V   seed the store (before start)
@@ -18,5 +19,8 @@ class Runtime;
 // Blank lines and lines starting with '#' are skipped. Returns 0, or 1 with a message naming the
 // line on stderr. When `stopSignal` turns non-zero (a signal handler sets it) the run stops before
 // the next frame, even inside a long `seconds`, and returns 128 + that signal.
-int RunScenario(Runtime& runtime, const std::string& scriptPath, const std::atomic<int>* stopSignal = nullptr);
+int RunScenario(GameHost& runtime, const std::string& scriptPath, const std::atomic<int>* stopSignal = nullptr);
+// The same for lines already read (the page's test hook): "" when they all ran, else
+// "LINE: reason" with LINE counted from 1.
+std::string RunScenarioLines(GameHost& runtime, const std::vector<std::string>& lines);
 }  // namespace app

@@ -3,7 +3,7 @@
 #include "game/fight_control.h"
 #include "game/game_setup.h"
 #include "platform/device/settings.h"
-#include "platform/net/http.h"
+#include "platform/net/http_service.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
 #include "platform/sdk/analytics_sdk.h"
@@ -57,7 +57,7 @@ AssembledGame::AssembledGame(const Services& services)
   // Network answers first, then the SDKs (their poller comes with MakeSdks).
   if (services.pollNetwork) {
     e.AddPoller(services.pollNetwork);
-  } else if (platform::HttpClient* http = services.http) {
+  } else if (platform::HttpService* http = services.http) {
     e.AddPoller([http] { http->Poll(); });
   }
 }

@@ -12,7 +12,7 @@
 class FightControl;
 namespace platform {
 class KeyValueStore;
-class HttpClient;
+class HttpService;
 struct Settings;
 }  // namespace platform
 
@@ -24,7 +24,7 @@ struct Services {
   platform::KeyValueStore* store = nullptr;
   const platform::Settings* settings = nullptr;
   // Null: no network time; the game plays on as it does offline.
-  platform::HttpClient* http = nullptr;
+  platform::HttpService* http = nullptr;
   // Delivers the network's answers, once a frame. Unset, `http` is polled.
   std::function<void()> pollNetwork;
   uint64_t seed = 1;

@@ -12,7 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,16 +37,19 @@ struct Options {
   int status = 200;
   std::optional<std::string> body;
   double delay = 0;
+  std::string webRoot;  // when set, the files of this folder are served beside the time
 };
 
 void Usage(FILE* to) {
   std::fprintf(to,
                "usage: ricochet-timeserver [--port N] [--host ADDR] [--https --cert FILE --key FILE]\n"
                "                           [--fixed T] [--offset S] [--status N] [--body TEXT]\n"
-               "                           [--delay S] [--version] [--help]\n"
+               "                           [--delay S] [--web-root DIR] [--version] [--help]\n"
                "  --port 0 picks a free port; the first line of output is \"listening on PORT\".\n"
                "  --offset S shifts the answer by S seconds (at most 100 years either way);\n"
-               "  --delay S waits S seconds (0 to 3600) before each answer.\n");
+               "  --delay S waits S seconds (0 to 3600) before each answer.\n"
+               "  --web-root DIR also serves the files of DIR (the browser build's page), so the page\n"
+               "  asks its time from its own origin.\n");
 }
 
 bool ParseLong(const char* text, long long& out) {
@@ -80,6 +86,7 @@ Parsed ParseArgs(int argc, char** argv, Options& o) {
   cli.add_option("--status", status);
   cli.add_option("--body", o.body);
   cli.add_option("--delay", delay);
+  cli.add_option("--web-root", o.webRoot);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -113,6 +120,15 @@ Parsed ParseArgs(int argc, char** argv, Options& o) {
     o.delay = d;
   }
   if (o.https && (o.cert.empty() || o.key.empty())) return Parsed::kBad;
+  if (!o.webRoot.empty()) {
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::canonical(o.webRoot, ec);
+    if (ec || !std::filesystem::is_directory(root, ec)) {
+      std::fprintf(stderr, "ricochet-timeserver: --web-root %s is not a folder\n", o.webRoot.c_str());
+      return Parsed::kBad;
+    }
+    o.webRoot = root.string();
+  }
   return Parsed::kRun;
 }
 
@@ -132,6 +148,42 @@ std::string TimeBody(const Options& o) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "t=%010lld;", t);
   return buf;
+}
+
+// The types a browser needs right for the page to run: a module must be application/wasm to be
+// compiled while it downloads, a script must be a script type.
+const char* WebType(const std::filesystem::path& file) {
+  static const std::pair<const char*, const char*> kTypes[] = {
+      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+      {".wasm", "application/wasm"},         {".data", "application/octet-stream"},
+      {".json", "application/json"},         {".css", "text/css; charset=utf-8"},
+      {".png", "image/png"},                 {".svg", "image/svg+xml"},
+      {".txt", "text/plain; charset=utf-8"}, {".otf", "font/otf"},
+      {".webmanifest", "application/manifest+json"}};
+  const std::string ext = file.extension().string();
+  for (const auto& [suffix, type] : kTypes)
+    if (ext == suffix) return type;
+  return "application/octet-stream";
+}
+
+// The file under `root` that a request path names, or empty when it names none or would leave the
+// folder (a "..", or a link pointing outside).
+std::filesystem::path WebFile(const std::string& root, const std::string& requestPath) {
+  namespace fs = std::filesystem;
+  if (requestPath.empty() || requestPath[0] != '/' || requestPath.find('\0') != std::string::npos ||
+      requestPath.find('\\') != std::string::npos)
+    return {};
+  const fs::path relative = fs::path(requestPath.substr(1)).lexically_normal();
+  for (const auto& part : relative)
+    if (part == "..") return {};
+  std::error_code ec;
+  fs::path file = fs::weakly_canonical(fs::path(root) / relative, ec);
+  if (ec) return {};
+  if (fs::is_directory(file, ec)) file /= "index.html";
+  const std::string text = file.string();
+  if (text.compare(0, root.size(), root) != 0 || (text.size() > root.size() && text[root.size()] != '/')) return {};
+  if (!fs::is_regular_file(file, ec)) return {};
+  return file;
 }
 
 }  // namespace
@@ -192,6 +244,22 @@ int main(int argc, char** argv) {
     res.status = options.status;
     res.set_content(options.body ? *options.body : TimeBody(options), "text/plain");
   });
+  if (!options.webRoot.empty()) {
+    server->Get(R"(/.*)", [&options](const httplib::Request& req, httplib::Response& res) {
+      const std::filesystem::path file = WebFile(options.webRoot, req.path);
+      std::ifstream in(file, std::ios::binary);
+      if (file.empty() || !in) {
+        res.status = 404;
+        res.set_content("not found\n", "text/plain");
+        return;
+      }
+      std::ostringstream body;
+      body << in.rdbuf();
+      // A rebuilt page must be fetched again, not taken from the browser's cache.
+      res.set_header("Cache-Control", "no-cache");
+      res.set_content(body.str(), WebType(file));
+    });
+  }
   server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) res.set_content("not found\n", "text/plain");
   });

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/threads.h"
+
 namespace platform {
 
 namespace {
@@ -348,7 +350,9 @@ std::unique_ptr<SdlMusicPlayer> SdlMusicPlayer::Open(std::string& error) {
     return nullptr;
   }
   std::unique_ptr<SdlMusicPlayer> player(new SdlMusicPlayer());
-  player->maker_ = std::thread([p = player.get()] { p->MakeLoop(); });
+  // The loop takes a moment to make: on a thread where there are threads, else here.
+  if (ThreadsAvailable()) player->maker_ = std::thread([p = player.get()] { p->MakeLoop(); });
+  else player->MakeLoop();
   return player;
 }
 

@@ -10,36 +10,28 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/net/http_result.h"
+#include "platform/net/http_service.h"
 
 namespace platform {
 
-
-// GET requests driven from the frame loop: nothing here ever waits on the network. All curl work
-// (connecting, TLS set-up, reading) runs on one worker thread owned by the client; Get, Cancel, Poll
-// and InFlight belong to the polling thread.
 // "" when `caBundle` is empty (the system's store) or a file that can be read; else why not, e.g.
 // "'certs/cert.pem' does not exist". Every HTTPS request would fail on such a bundle.
 std::string CaBundleProblem(const std::string& caBundle);
 
-class HttpClient {
+// The desktop's HTTP: all curl work (connecting, TLS set-up, reading) runs on one worker thread
+// owned by the client; Get, Cancel, Poll and InFlight belong to the polling thread.
+class HttpClient final : public HttpService {
  public:
-  static constexpr size_t kMaxBodyBytes = 64 * 1024;
-
   explicit HttpClient(double timeoutSeconds = 10, std::string caBundle = "");
-  ~HttpClient();  // cancels everything in flight
+  ~HttpClient() override;  // cancels everything in flight
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  using RequestId = uint64_t;
-  // Starts a GET. `done` is called later from Poll(), on the polling thread, exactly once, unless
-  // Cancel() comes first.
-  RequestId Get(const std::string& url, std::function<void(HttpResult)> done);
-  // After this the request's callback is never called.
-  void Cancel(RequestId id);
-  // Once per frame: delivers the requests the worker has finished. Never calls into curl.
-  void Poll();
-  size_t InFlight() const { return callbacks_.size(); }
+  RequestId Get(const std::string& url, std::function<void(HttpResult)> done) override;
+  void Cancel(RequestId id) override;
+  // Delivers the requests the worker has finished. Never calls into curl.
+  void Poll() override;
+  size_t InFlight() const override { return callbacks_.size(); }
   // Lockstep: Poll() first waits (up to the time-out) until every request in flight has finished, so
   // an answer arrives in the frame after the one that asked however fast the frames run. Headless
   // replays use it to make the network's timing part of the script; a window never does.

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/net/http.h"
+#include "platform/net/http_service.h"
 #include "platform/scene/routine.h"
 
 namespace platform {
@@ -12,7 +12,7 @@ namespace platform {
 // The awaiter holds nothing that needs destroying and keeps the answer in the routine's promise:
 // GCC 12 can destroy a co_await temporary with non-trivial members twice.
 struct HttpGet {
-  HttpClient* client;
+  HttpService* client;
   std::string_view url;  // copied before the routine suspends; pass a named string, not a temporary
   Routine::promise_type* promise = nullptr;
 
@@ -21,13 +21,13 @@ struct HttpGet {
     promise = &h.promise();
     Scheduler* scheduler = promise->scheduler;
     uint64_t id = promise->id;
-    HttpClient::RequestId request = client->Get(std::string(url), [scheduler, id](HttpResult r) {
+    HttpService::RequestId request = client->Get(std::string(url), [scheduler, id](HttpResult r) {
       Routine::promise_type* p = scheduler->Promise(id);
       if (!p) return;
       p->httpResult = std::move(r);
       scheduler->Wake(id);
     });
-    HttpClient* c = client;
+    HttpService* c = client;
     scheduler->SuspendExternal(id, [c, request] { c->Cancel(request); });
   }
   HttpResult await_resume() { return std::move(promise->httpResult); }

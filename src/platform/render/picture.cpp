@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/base/threads.h"
+
 namespace platform {
 
 // Every shape is drawn from a signed distance (negative inside, in pixels) sampled at pixel
@@ -316,6 +318,8 @@ void PictureLibrary::WriteCache(const std::vector<std::pair<std::string, Entry*>
 
 void PictureLibrary::PaintInBackground(int threads) {
   FinishBackground();
+  // Without threads each picture is painted when first asked for.
+  if (!ThreadsAvailable()) return;
   // The entries are fixed here; pictures registered later are painted when first asked for.
   auto work = std::make_shared<std::vector<std::pair<std::string, Entry*>>>();
   for (auto& [name, e] : entries_) work->emplace_back(name, e.get());

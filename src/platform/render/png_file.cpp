@@ -22,4 +22,10 @@ bool SavePng(const PixelCanvas& canvas, const std::string& path, std::string& er
   return ok;
 }
 
+bool SaveSurfacePng(SDL_Surface* surface, const std::string& path, std::string& error) {
+  if (IMG_SavePNG(surface, path.c_str()) == 0) return true;
+  error = "cannot write " + path + ": " + IMG_GetError();
+  return false;
+}
+
 }  // namespace platform

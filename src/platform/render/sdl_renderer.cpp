@@ -1,7 +1,6 @@
 #include "platform/render/sdl_renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "platform/render/draw_budget.h"
 #include "platform/render/font.h"
 #include "platform/render/picture.h"
+#include "platform/render/png_file.h"
 #include "platform/render/rich_text.h"
 #include "platform/scene/scene.h"
 #include "platform/window/window.h"
@@ -469,11 +469,7 @@ bool SdlRenderer::SaveScreenshot(Scene& scene, const std::string& path, std::str
     return screenshotter_->SaveScreenshot(scene, path, error);
   }
   Render(scene);
-  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + IMG_GetError();
-    return false;
-  }
-  return true;
+  return SaveSurfacePng(surface_, path, error);
 }
 
 float SdlRenderer::RasterScale() const {

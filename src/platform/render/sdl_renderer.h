@@ -126,7 +126,8 @@ class SdlRenderer final : public Renderer {
   struct ScaledKey {
     std::string picture;
     int w, h;
-    auto operator<=>(const ScaledKey&) const = default;
+    // Not a defaulted <=>: the browser's libc++ 13 has none for std::string.
+    bool operator<(const ScaledKey& o) const { return std::tie(picture, w, h) < std::tie(o.picture, o.w, o.h); }
   };
   static constexpr size_t kMaxScaled = 512;
   std::map<ScaledKey, SDL_Texture*> scaled_;

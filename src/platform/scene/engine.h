@@ -15,7 +15,7 @@
 namespace platform {
 
 class KeyValueStore;
-class HttpClient;
+class HttpService;
 class Renderer;
 struct Settings;
 namespace sdk {
@@ -50,7 +50,7 @@ class Engine {
 
   // Services provided by the runtime that builds the engine (not owned).
   KeyValueStore* store = nullptr;
-  HttpClient* http = nullptr;
+  HttpService* http = nullptr;
   const Settings* settings = nullptr;
   MusicPlayer* music = nullptr;
   Renderer* renderer = nullptr;

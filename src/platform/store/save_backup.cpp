@@ -76,14 +76,6 @@ bool QueryInt(sqlite3* db, const char* sql, int64_t& out) {
 
 }  // namespace
 
-std::string LocalStamp(std::time_t t) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-  return buf;
-}
-
 std::string BackupFolder(const std::string& savePath) {
   return (fs::path(savePath).parent_path() / "backups").string();
 }

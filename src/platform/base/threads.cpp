@@ -1,0 +1,7 @@
+#include "platform/base/threads.h"
+
+namespace platform {
+
+bool ThreadsAvailable() { return true; }
+
+}  // namespace platform

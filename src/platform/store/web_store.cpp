@@ -1,0 +1,264 @@
+#include "platform/store/web_store.h"
+
+#include <emscripten/emscripten.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+// localStorage throws on a full quota (and in some private modes on any write): each call reports
+// success instead of letting the exception reach the game.
+// clang-format off
+EM_JS(int, ricochet_ls_set, (const char* key, const char* value), {
+  try {
+    localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+    return 1;
+  } catch (e) {
+    console.warn("ricochet: localStorage refused a write: " + e);
+    return 0;
+  }
+});
+// clang-format on
+
+// clang-format off
+EM_JS(int, ricochet_ls_remove, (const char* key), {
+  try {
+    localStorage.removeItem(UTF8ToString(key));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+// clang-format on
+
+// Every entry whose key starts with `prefix`, and the journal, as one JSON object (malloc'd).
+// clang-format off
+EM_JS(char*, ricochet_ls_read, (const char* prefix, const char* journalKey), {
+  const p = UTF8ToString(prefix);
+  const out = {entries: {}, journal: null};
+  try {
+    for (let i = 0; i < localStorage.length; ++i) {
+      const k = localStorage.key(i);
+      if (k !== null && k.startsWith(p)) out.entries[k.substring(p.length)] = localStorage.getItem(k);
+    }
+    out.journal = localStorage.getItem(UTF8ToString(journalKey));
+  } catch (e) {
+    console.warn("ricochet: localStorage cannot be read: " + e);
+  }
+  const text = JSON.stringify(out);
+  const size = lengthBytesUTF8(text) + 1;
+  const ptr = _malloc(size);
+  stringToUTF8(text, ptr, size);
+  return ptr;
+});
+// clang-format on
+
+// Removes the oldest entries under `prefix` (by key order, which is time order for backup names)
+// until `keep` are left.
+// clang-format off
+EM_JS(void, ricochet_ls_trim, (const char* prefix, int keep), {
+  const p = UTF8ToString(prefix);
+  const keys = [];
+  try {
+    for (let i = 0; i < localStorage.length; ++i) {
+      const k = localStorage.key(i);
+      if (k !== null && k.startsWith(p)) keys.push(k);
+    }
+    keys.sort();
+    for (const k of keys.slice(0, Math.max(keys.length - keep, 0))) localStorage.removeItem(k);
+  } catch (e) {
+    console.warn("ricochet: old backups cannot be removed: " + e);
+  }
+});
+// clang-format on
+
+namespace platform {
+
+bool WebStore::KeepBackup(const std::string& name, const std::string& text) {
+  // Room first: with a full quota the oldest backup makes way for the newest.
+  ricochet_ls_trim(kBackupPrefix, kKeptBackups - 1);
+  const bool ok = ricochet_ls_set((kBackupPrefix + name).c_str(), text.c_str());
+  if (!ok) std::fprintf(stderr, "ricochet: the browser refused the backup %s\n", name.c_str());
+  return ok;
+}
+
+std::string WebStore::Encode(const Value& value) {
+  if (const int32_t* i = std::get_if<int32_t>(&value)) return "i:" + std::to_string(*i);
+  return "s:" + std::get<std::string>(value);
+}
+
+std::optional<WebStore::Value> WebStore::Decode(std::string_view text) {
+  if (text.size() < 2 || text[1] != ':') return std::nullopt;
+  const std::string_view rest = text.substr(2);
+  if (text[0] == 's') return Value(std::string(rest));
+  if (text[0] != 'i' || rest.empty()) return std::nullopt;
+  int32_t v = 0;
+  const char* end = rest.data() + rest.size();
+  auto [ptr, ec] = std::from_chars(rest.data(), end, v);
+  if (ec != std::errc() || ptr != end) return std::nullopt;  // out of range, or not a number
+  return Value(v);
+}
+
+std::unique_ptr<WebStore> WebStore::Open() {
+  std::unique_ptr<WebStore> store(new WebStore());
+  char* raw = ricochet_ls_read(kPrefix, kJournalKey);
+  nlohmann::json read = nlohmann::json::parse(raw, nullptr, false);
+  std::free(raw);
+  if (read.is_discarded() || !read.is_object()) return store;
+  for (auto& [key, text] : read["entries"].items()) {
+    std::optional<Value> v = text.is_string() ? Decode(text.get<std::string>()) : std::nullopt;
+    if (!v) {
+      ++store->damaged_;
+      std::fprintf(stderr, "ricochet: the stored entry '%s' is not one of this game's values; it reads as absent\n",
+                   key.c_str());
+      continue;
+    }
+    store->values_.insert_or_assign(key, std::move(*v));
+  }
+  // A commit the page did not finish: its journal holds the whole of it.
+  if (read["journal"].is_string()) {
+    nlohmann::json journal = nlohmann::json::parse(read["journal"].get<std::string>(), nullptr, false);
+    std::map<std::string, Value, std::less<>> sets;
+    std::vector<std::string> removes;
+    bool good = journal.is_object() && journal["set"].is_object() && journal["remove"].is_array();
+    if (good) {
+      for (auto& [key, text] : journal["set"].items()) {
+        std::optional<Value> v = text.is_string() ? Decode(text.get<std::string>()) : std::nullopt;
+        if (!v)
+          good = false;
+        else
+          sets.insert_or_assign(key, std::move(*v));
+      }
+      for (auto& key : journal["remove"])
+        if (key.is_string())
+          removes.push_back(key.get<std::string>());
+        else
+          good = false;
+    }
+    if (good) {
+      for (const std::string& key : removes) store->values_.erase(key);
+      for (auto& [key, v] : sets) store->values_.insert_or_assign(key, v);
+      for (const std::string& key : removes) ricochet_ls_remove((kPrefix + key).c_str());
+      bool ok = true;
+      for (auto& [key, v] : sets) ok = ricochet_ls_set((kPrefix + key).c_str(), Encode(v).c_str()) && ok;
+      if (ok) ricochet_ls_remove(kJournalKey);
+    } else {
+      std::fprintf(stderr, "ricochet: an unreadable save journal was dropped\n");
+      ricochet_ls_remove(kJournalKey);
+    }
+  }
+  return store;
+}
+
+const WebStore::Value* WebStore::Find(std::string_view key) const {
+  if (depth_ > 0)
+    if (auto it = staged_.find(key); it != staged_.end()) return &it->second;
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+int32_t WebStore::GetInt(std::string_view key, int32_t defaultValue) {
+  const Value* v = Find(key);
+  const int32_t* i = v ? std::get_if<int32_t>(v) : nullptr;
+  return i ? *i : defaultValue;
+}
+
+std::string WebStore::GetString(std::string_view key, std::string_view defaultValue) {
+  const Value* v = Find(key);
+  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string(defaultValue);
+}
+
+void WebStore::Put(std::string_view key, Value value) {
+  if (depth_ > 0) {
+    staged_.insert_or_assign(std::string(key), std::move(value));
+    return;
+  }
+  const bool ok = ricochet_ls_set((kPrefix + std::string(key)).c_str(), Encode(value).c_str());
+  values_.insert_or_assign(std::string(key), std::move(value));
+  Report(ok);
+}
+
+void WebStore::SetInt(std::string_view key, int32_t value) { Put(key, value); }
+void WebStore::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+
+void WebStore::Begin() { ++depth_; }
+
+void WebStore::Commit() {
+  if (depth_ == 0 || --depth_ > 0) return;
+  std::map<std::string, Value, std::less<>> staged = std::move(staged_);
+  staged_.clear();
+  if (staged.empty()) return;
+  const Written written = Write(staged, {});
+  for (auto& [key, v] : staged) values_.insert_or_assign(key, std::move(v));
+  Report(written == Written::Done);
+}
+
+WebStore::Written WebStore::Write(const std::map<std::string, Value, std::less<>>& sets,
+                                  const std::vector<std::string>& removes) {
+  const bool journalled = sets.size() + removes.size() > 1;
+  if (journalled) {
+    nlohmann::json journal = {{"set", nlohmann::json::object()}, {"remove", removes}};
+    for (const auto& [key, v] : sets) journal["set"][key] = Encode(v);
+    if (!ricochet_ls_set(kJournalKey, journal.dump().c_str())) return Written::Refused;
+  }
+  bool ok = true;
+  for (const std::string& key : removes) ok = ricochet_ls_remove((kPrefix + key).c_str()) && ok;
+  for (const auto& [key, v] : sets) ok = ricochet_ls_set((kPrefix + key).c_str(), Encode(v).c_str()) && ok;
+  if (ok) {
+    if (journalled) ricochet_ls_remove(kJournalKey);
+    return Written::Done;
+  }
+  // The journal stays for the next start to complete.
+  return journalled ? Written::Partial : Written::Refused;
+}
+
+void WebStore::Report(bool ok) {
+  if (ok) {
+    failing_ = false;
+    return;
+  }
+  if (failing_) return;
+  failing_ = true;
+  if (onWriteFailed)
+    onWriteFailed("The browser's storage is full: progress from now on is not saved. What was saved is kept.");
+}
+
+std::vector<KeyValueStore::Entry> WebStore::All() {
+  std::map<std::string, Value, std::less<>> merged = values_;
+  if (depth_ > 0)
+    for (const auto& [key, v] : staged_) merged.insert_or_assign(key, v);
+  std::vector<Entry> out;
+  out.reserve(merged.size());
+  for (auto& [key, v] : merged) out.push_back(Entry{key, std::move(v)});
+  return out;
+}
+
+bool WebStore::ReplaceAll(const std::vector<Entry>& entries, std::string& error) {
+  if (depth_ > 0) {
+    error = "the save is in the middle of a transaction";
+    return false;
+  }
+  std::map<std::string, Value, std::less<>> next;
+  for (const Entry& e : entries) {
+    if (!next.emplace(e.key, e.value).second) {
+      error = "the key '" + e.key + "' is given twice";
+      return false;
+    }
+  }
+  std::vector<std::string> removes;
+  for (const auto& [key, v] : values_)
+    if (!next.count(key)) removes.push_back(key);
+  const Written written = Write(next, removes);
+  if (written == Written::Refused) {
+    error = "the browser's storage refused the new save (is it full?)";
+    return false;
+  }
+  values_ = std::move(next);
+  Report(written == Written::Done);
+  return true;
+}
+
+}  // namespace platform

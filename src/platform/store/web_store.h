@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+
+#include "platform/store/store.h"
+
+namespace platform {
+
+// The save in the browser's localStorage: one entry per key, "ricochet-squad/KEY", holding "i:N"
+// or "s:TEXT". localStorage is synchronous, so a setter returns with its write done, as on the
+// desktop. A transaction is written first as one journal entry and then key by key; a page closed
+// in between finds the journal at the next start and completes it, so a commit is all or nothing.
+//
+// A write the browser refuses (the quota is full) leaves the stored entry as it was: the game plays
+// on with the new value in memory and `onWriteFailed` says so once per run of failures.
+class WebStore final : public KeyValueStore {
+ public:
+  static constexpr const char* kPrefix = "ricochet-squad/";
+  static constexpr const char* kJournalKey = "ricochet-squad:journal";
+
+  // Reads every entry under the prefix (completing a journal left behind). Entries that are not
+  // this game's encoding are left alone in localStorage and read as absent; `damaged` counts them.
+  static std::unique_ptr<WebStore> Open();
+
+  int32_t GetInt(std::string_view key, int32_t defaultValue) override;
+  std::string GetString(std::string_view key, std::string_view defaultValue) override;
+  void SetInt(std::string_view key, int32_t value) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  std::vector<Entry> All() override;
+  bool ReplaceAll(const std::vector<Entry>& entries, std::string& error) override;
+  void Begin() override;
+  void Commit() override;
+
+  // Keeps `text` (an export document) as the newest of the last kKeptBackups backups, each an entry
+  // "ricochet-squad-backup/NAME"; older ones go. False when the browser refused it.
+  static constexpr int kKeptBackups = 7;
+  static constexpr const char* kBackupPrefix = "ricochet-squad-backup/";
+  bool KeepBackup(const std::string& name, const std::string& text);
+
+  int Damaged() const { return damaged_; }
+  // True while the latest write was refused.
+  bool WritesFailing() const { return failing_; }
+  std::function<void(const std::string& message)> onWriteFailed;
+
+  using Value = std::variant<int32_t, std::string>;
+  static std::string Encode(const Value& value);
+  // Empty when `text` is not a value this store wrote (a foreign or damaged entry).
+  static std::optional<Value> Decode(std::string_view text);
+
+ private:
+  WebStore() = default;
+  const Value* Find(std::string_view key) const;
+  void Put(std::string_view key, Value value);
+  // Writes `sets` and removes `removes` in localStorage, through the journal when more than one
+  // entry changes. Refused: nothing changed (the journal could not be written). Partial: the
+  // journal is stored and the next start completes it.
+  enum class Written { Done, Partial, Refused };
+  Written Write(const std::map<std::string, Value, std::less<>>& sets, const std::vector<std::string>& removes);
+  void Report(bool ok);
+
+  std::map<std::string, Value, std::less<>> values_;
+  std::map<std::string, Value, std::less<>> staged_;
+  int depth_ = 0;
+  int damaged_ = 0;
+  bool failing_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,140 @@
+// The save in localStorage: what is not the game's reads as absent, a journal left by a closed
+// page is completed, and a full quota is said on the page while play goes on.
+"use strict";
+
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const h = require("./harness.js");
+
+test("the browser's store", async (t) => {
+  const server = await h.startServer();
+  const browser = await h.launch();
+  t.after(async () => { await browser.close(); await server.stop(); });
+
+  await t.test("damaged entries read as absent; a journal left behind is completed", async () => {
+    const seed = () => {
+      if (sessionStorage.getItem("seeded")) return;
+      sessionStorage.setItem("seeded", "1");
+      const put = (k, v) => localStorage.setItem(`ricochet-squad/${k}`, v);
+      put("isNotNew", "i:1");
+      put("nowStage", "i:12x");           // not a number
+      put("weaponLv[1]", "i:99999999999");  // beyond 32 bits
+      put("coinNumLong", "7");             // no type
+      put("weaponLv[2]", "i:5");
+      localStorage.setItem("other-game/nowStage", "i:50");  // another page's, never read
+      // A commit the page did not finish: weaponLv[2] and weaponLv[3] belong together.
+      localStorage.setItem("ricochet-squad:journal",
+                           JSON.stringify({ set: { "weaponLv[2]": "i:7", "weaponLv[3]": "i:4" }, remove: [] }));
+    };
+    const page = await h.openPage(browser, server.url, { beforeLoad: seed });
+    await h.firstFrame(page);
+    const d = await h.until(page, (x) => h.node(x, "heroTabButton"), { what: "the game" });
+    assert.equal(d.controller.nowStage, 1, "a damaged stage reads as the first");
+    assert.deepEqual(d.controller.weaponLv.slice(1, 4), [0, 7, 4]);
+    assert.equal(d.store["weaponLv[2]"], 7);
+    const left = await page.evaluate(() => ({
+      journal: localStorage.getItem("ricochet-squad:journal"),
+      lv3: localStorage.getItem("ricochet-squad/weaponLv[3]"),
+      other: localStorage.getItem("other-game/nowStage"),
+    }));
+    assert.deepEqual(left, { journal: null, lv3: "i:4", other: "i:50" });
+    h.assertClean(page);
+    await page.browserContext().close();
+  });
+
+  await t.test("a full quota is said on the page, play goes on and what was stored stays", async () => {
+    const page = await h.openPage(browser, server.url, { allow: [/QuotaExceeded|exceeded the quota/i] });
+    await h.firstFrame(page);
+    await h.until(page, (x) => (x.store.offLineStartTime || 0) > 0, { what: "the first writes" });
+    // Everything else the origin may hold is taken by filler.
+    await page.evaluate(() => {
+      let chunk = "x".repeat(1 << 20);
+      for (let i = 0; chunk.length > 0; ++i) {
+        try { localStorage.setItem(`filler-${i}`, chunk); } catch (e) { chunk = chunk.slice(Math.ceil(chunk.length / 2)); }
+      }
+    });
+    const saved = () => {
+      const out = {};
+      for (let i = 0; i < localStorage.length; ++i) {
+        const k = localStorage.key(i);
+        if (k.startsWith("ricochet-squad/")) out[k] = localStorage.getItem(k);
+      }
+      return out;
+    };
+    const before = await page.evaluate(saved);
+    await page.waitForFunction(() => document.getElementById("notice").classList.contains("shown"), { timeout: 30000 });
+    const said = await page.evaluate(() => document.getElementById("notice").textContent);
+    assert.match(said, /storage is full/);
+    const played = (await h.dump(page)).controller.coinNum;
+    const d = await h.until(page, (x) => x.controller.coinNum > played, { ms: 20000, what: "play going on" });
+    assert.ok(d.controller.coinNum > played);
+    const after = await page.evaluate(saved);
+    for (const [key, value] of Object.entries(before)) {
+      assert.ok(key in after, `${key} is still stored`);
+      assert.match(after[key], /^(i:-?\d+|s:)/, `${key} still holds one of the game's values (was ${value})`);
+    }
+    h.assertClean(page);
+    await page.browserContext().close();
+  });
+});
+
+test("export and import in the page", async (t) => {
+  const server = await h.startServer();
+  const browser = await h.launch();
+  t.after(async () => { await browser.close(); await server.stop(); });
+
+  await t.test("the export is a download of the desktop's document; importing it back restores the save", async () => {
+    const seed = () => {
+      if (sessionStorage.getItem("seeded")) return;
+      sessionStorage.setItem("seeded", "1");
+      localStorage.setItem("ricochet-squad/isNotNew", "i:1");
+      localStorage.setItem("ricochet-squad/weaponLv[0]", "i:9");
+    };
+    const page = await h.openPage(browser, `${server.url}?drive=script`, { beforeLoad: seed });
+    await h.firstFrame(page);
+    // The download itself is the browser's; the page says what it handed over.
+    await page.evaluate(() => {
+      window.downloads = [];
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        window.downloads.push(fetch(this.href).then((r) => r.text()).then((text) => ({ name: this.download, text })));
+        return click.call(this);
+      };
+    });
+    await h.run(page, ["start", "frames 5", "click settingTabButton", "frames 2", "click exportSaveButton", "frames 1"]);
+    const [file] = await page.evaluate(() => Promise.all(window.downloads));
+    assert.match(file.name, /^ricochet-export-\d{8}-\d{6}\.json$/);
+    const doc = JSON.parse(file.text);
+    assert.equal(doc.format, "ricochet-squad-save");
+    assert.deepEqual(doc.keys["weaponLv[0]"], { type: "int", value: 9 });
+    const backups = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("ricochet-squad-backup/")));
+    assert.equal(backups.length, 1, "a backup at the start");
+
+    // The save moves on, then the exported file comes back: level 9 again.
+    await h.run(page, ["frames 2"]);
+    await page.evaluate(() => localStorage.setItem("ricochet-squad/weaponLv[0]", "i:20"));
+    const offered = await page.evaluate((text) => Module.ccall("ricochet_offer_import", "number", ["string"], [text]), file.text);
+    assert.equal(offered, 1);
+    await h.run(page, ["click importSaveButton", "frames 1", "click importSaveConfirmButton", "frames 3"]);
+    const d = await h.dump(page);
+    assert.equal(d.controller.weaponLv[0], 9);
+    assert.equal(await page.evaluate(() => localStorage.getItem("ricochet-squad/weaponLv[0]")), "i:9");
+    h.assertClean(page);
+    await page.browserContext().close();
+  });
+
+  await t.test("a damaged document is refused and the save stays", async () => {
+    const page = await h.openPage(browser, `${server.url}?drive=script`);
+    await h.firstFrame(page);
+    await h.run(page, ["set-int weaponLv[0] 4", "start", "frames 5", "click settingTabButton", "frames 2"]);
+    await page.evaluate(() => Module.ccall("ricochet_offer_import", "number", ["string"],
+      [JSON.stringify({ format: "ricochet-squad-save", formatVersion: 1, gameVersion: "1", keys: {}, sha256: "0" })]));
+    await h.run(page, ["click importSaveButton", "frames 1", "click importSaveConfirmButton", "frames 3"]);
+    const d = await h.dump(page);
+    assert.equal(d.controller.weaponLv[0], 4);
+    const texts = d.scene.filter((n) => n.active && typeof n.text === "string").map((n) => n.text);
+    assert.ok(texts.some((x) => /sha256|checksum/.test(x)), `the refusal names the checksum: ${texts.filter((x) => /mport/i.test(x))}`);
+    h.assertClean(page);
+    await page.browserContext().close();
+  });
+});

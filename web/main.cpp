@@ -1,0 +1,418 @@
+// The game in a browser page: the desktop's assembly on the browser's services. The page
+// (web/page/index.html) has taken the one-game lock before this module loads.
+
+#include <SDL.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <map>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/dump.h"
+#include "app/game_host.h"
+#include "app/scenario.h"
+#include "game/assembly.h"
+#include "game/fight_control.h"
+#include "game/save_transfer.h"
+#include "platform/audio/sdl_music.h"
+#include "platform/device/settings.h"
+#include "platform/net/fetch_http.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/engine.h"
+#include "platform/store/web_store.h"
+#include "platform/window/window.h"
+#include "screen/ad_overlay.h"
+
+// What the page tells the game at start, as one JSON object: its URL query, its origin and the
+// browser's languages and reachability.
+// clang-format off
+EM_JS(char*, ricochet_page_facts, (), {
+  const query = {};
+  new URLSearchParams(location.search).forEach((v, k) => { query[k] = v; });
+  const facts = {
+    query: query,
+    protocol: location.protocol.replace(":", ""),
+    host: location.host,
+    languages: Array.from(navigator.languages || [navigator.language || "en"]),
+    online: navigator.onLine
+  };
+  const text = JSON.stringify(facts);
+  const size = lengthBytesUTF8(text) + 1;
+  const ptr = _malloc(size);
+  stringToUTF8(text, ptr, size);
+  return ptr;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, ricochet_page_notice, (const char* text), {
+  if (Module.showNotice) Module.showNotice(UTF8ToString(text));
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, ricochet_page_first_frame, (), {
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, ricochet_page_watch, (), {
+  // Closing or reloading the page is the game being closed: what is still flying is credited.
+  addEventListener("pagehide", () => Module._ricochet_quit());
+  addEventListener("online", () => Module._ricochet_set_online(1));
+  addEventListener("offline", () => Module._ricochet_set_online(0));
+  // Browsers keep audio silent until the player touches the page.
+  const wake = () => {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state !== "running") ctx.resume();
+  };
+  for (const kind of ["pointerdown", "touchstart", "keydown"])
+    addEventListener(kind, wake, {capture: true, passive: true});
+});
+// clang-format on
+
+extern "C" void ricochet_keep_sdl_helpers();  // web/library.js
+
+// A file the game wrote for the player (an export) becomes a download of the browser.
+// clang-format off
+EM_JS(void, ricochet_page_download, (const char* name, const char* text), {
+  const blob = new Blob([UTF8ToString(text)], {type: "application/json"});
+  const a = document.createElement("a");
+  a.href = URL.createObjectURL(blob);
+  a.download = UTF8ToString(name);
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+  if (Module.onDownload) Module.onDownload(a.download);
+});
+// clang-format on
+
+// clang-format off
+EM_JS(int, ricochet_page_width, (), { return innerWidth; });
+// clang-format on
+// clang-format off
+EM_JS(int, ricochet_page_height, (), { return innerHeight; });
+// clang-format on
+
+namespace {
+
+constexpr double kLongestFrame = 1.0 / 3.0;
+
+// The page's game: the browser's store, HTTP and window around the one assembly.
+class Page final : public app::GameHost, public game::SaveTransferHost {
+ public:
+  bool Open(std::string& error);
+  void Tick();
+  void SetOnline(bool online) {
+    game_->GetEngine().GetDevice().SetNetworkOverride(online ? platform::Network::Local : platform::Network::None);
+  }
+  void SetHidden(bool hidden) { game_->GetEngine().SetApplicationPaused(hidden); }
+  void FitToPage();
+  void Quit() { game_->Quit(); }
+  // Frames only from the test hook: the page draws what they leave and moves nothing itself.
+  bool Scripted() const { return scripted_; }
+
+  bool StartGame(std::string& error) override;
+  bool Started() const override { return game_ && game_->Controller(); }
+  void Frame(float elapsedSeconds, bool draw) override {
+    game_->GetEngine().Frame(elapsedSeconds, draw);
+    AfterFrame();
+  }
+  platform::Engine& GetEngine() override { return game_->GetEngine(); }
+  platform::KeyValueStore& Store() override { return *store_; }
+  FightControl* Controller() override { return game_->Controller(); }
+  bool Screenshot(const std::string& path, std::string& error) override {
+    return game_->GetEngine().renderer->SaveScreenshot(game_->GetEngine().GetScene(), path, error);
+  }
+
+  // game::SaveTransferHost: the export is written into the page's memory and handed to the
+  // browser as a download at the end of the frame.
+  std::string SaveFolder() const override { return kSaveFolder; }
+  void RequestImport(std::vector<platform::KeyValueStore::Entry> entries) override {
+    pendingImport_ = std::move(entries);
+  }
+
+ private:
+  platform::Settings settings_;
+  std::unique_ptr<platform::WebStore> store_;
+  std::unique_ptr<platform::FetchHttp> http_;
+  std::unique_ptr<game::AssembledGame> game_;
+  std::unique_ptr<platform::Window> window_;
+  std::unique_ptr<platform::SdlMusicPlayer> music_;
+  std::unique_ptr<screen::AdOverlay> adOverlay_;
+  static constexpr const char* kSaveFolder = "/save";
+  // What waits for the end of a frame: an import the player confirmed, exports to hand over.
+  void AfterFrame();
+  void Backup();
+  std::optional<std::vector<platform::KeyValueStore::Entry>> pendingImport_;
+  bool scripted_ = false;
+  bool drewFirst_ = false;
+  double lastFrame_ = 0;
+};
+
+Page* gPage = nullptr;
+
+// For the benchmark (bench/web_frames.js): each frame's C++ step and the time since the previous
+// frame began, in ms. Bounded, so a page nobody measures keeps only the latest.
+struct FrameSample {
+  double stepMs, frameMs;
+};
+constexpr size_t kMaxSamples = 8192;
+std::vector<FrameSample> gSamples;
+
+std::string QueryText(const nlohmann::json& query, const char* key) {
+  auto it = query.find(key);
+  return it != query.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Query keys of the form TABLE.KEY (ads.outcome=fail, ads.video_seconds=2) are settings, read as
+// the desktop reads its settings file, with its checks and messages. Numbers and true/false go in
+// as they are, anything else as text.
+bool ApplyQuerySettings(const nlohmann::json& query, platform::Settings& settings, std::string& error) {
+  std::map<std::string, std::vector<std::string>> tables;
+  for (auto& [key, value] : query.items()) {
+    const size_t dot = key.find('.');
+    if (dot == std::string::npos || !value.is_string()) continue;
+    const std::string text = value.get<std::string>();
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    const bool bare = (!text.empty() && *end == '\0') || text == "true" || text == "false";
+    tables[key.substr(0, dot)].push_back(key.substr(dot + 1) + " = " + (bare ? text : nlohmann::json(text).dump()));
+  }
+  if (tables.empty()) return true;
+  const char* path = "/tmp/page-settings.toml";
+  std::FILE* f = std::fopen(path, "w");
+  if (!f) return true;
+  for (const auto& [table, lines] : tables) {
+    std::fprintf(f, "[%s]\n", table.c_str());
+    for (const std::string& line : lines) std::fprintf(f, "%s\n", line.c_str());
+  }
+  std::fclose(f);
+  if (platform::LoadSettingsFile(path, settings, error)) return true;
+  // The file is the page's own: the player needs the key and the reason, not where it was written.
+  if (size_t at = error.find("key '"); at != std::string::npos) error = error.substr(at);
+  return false;
+}
+
+bool Page::Open(std::string& error) {
+  char* raw = ricochet_page_facts();
+  const nlohmann::json facts = nlohmann::json::parse(raw, nullptr, false);
+  std::free(raw);
+  const nlohmann::json query = facts.value("query", nlohmann::json::object());
+  if (std::string bad; !ApplyQuerySettings(query, settings_, bad))
+    ricochet_page_notice(("Settings in the address ignored: " + bad).c_str());
+
+  // The time service is the page's own origin unless the query names another.
+  settings_.timeServiceScheme = facts.value("protocol", "https");
+  settings_.timeServiceHost = facts.value("host", "localhost");
+  if (std::string host = QueryText(query, "timeHost"); !host.empty()) settings_.timeServiceHost = host;
+  if (std::string scheme = QueryText(query, "timeScheme"); scheme == "http" || scheme == "https")
+    settings_.timeServiceScheme = scheme;
+  scripted_ = QueryText(query, "drive") == "script";
+
+  std::error_code ec;
+  std::filesystem::create_directories(kSaveFolder, ec);
+  store_ = platform::WebStore::Open();
+  store_->onWriteFailed = [](const std::string& message) { ricochet_page_notice(message.c_str()); };
+  http_ = std::make_unique<platform::FetchHttp>(settings_.requestTimeoutSeconds);
+
+  game::Services services;
+  services.store = store_.get();
+  services.settings = &settings_;
+  services.http = http_.get();
+  services.eventLogPath = "/tmp/events.jsonl";
+  const nlohmann::json languages = facts.value("languages", nlohmann::json::array());
+  if (!languages.empty() && languages[0].is_string()) services.language = languages[0].get<std::string>();
+  services.network = facts.value("online", true) ? platform::Network::Local : platform::Network::None;
+  if (std::string seed = QueryText(query, "seed"); !seed.empty())
+    services.seed = std::strtoull(seed.c_str(), nullptr, 10);
+  if (std::string clock = QueryText(query, "clock"); !clock.empty())
+    services.clock = std::strtod(clock.c_str(), nullptr);
+  game_ = game::AssembleGame(services);
+
+  platform::Engine& engine = game_->GetEngine();
+  window_ = platform::Window::Open(engine, error);
+  if (!window_) return false;
+  FitToPage();
+  std::string audioError;
+  music_ = platform::SdlMusicPlayer::Open(audioError);
+  if (music_)
+    engine.music = music_.get();
+  else
+    std::fprintf(stderr, "ricochet: no sound (%s)\n", audioError.c_str());
+  ricochet_page_watch();
+  return scripted_ || StartGame(error);
+}
+
+bool Page::StartGame(std::string& error) {
+  FightControl* controller = game_->Start(error);
+  if (!controller) return false;
+  controller->saveTransferHost = this;
+  Backup();
+  platform::Engine& engine = game_->GetEngine();
+  if (engine.sdks.ads && !adOverlay_) {
+    adOverlay_ = std::make_unique<screen::AdOverlay>(engine.GetScene(), *engine.sdks.ads);
+    engine.sdks.ads->SetPresenter(adOverlay_.get());
+  }
+  return true;
+}
+
+void Page::Backup() {
+  // A save with nothing in it (a first start) has nothing to keep.
+  if (store_->All().empty()) return;
+  std::string error;
+  const std::string text = game::ExportSave(*store_, error);
+  if (text.empty()) {
+    std::fprintf(stderr, "ricochet: no backup of the save: %s\n", error.c_str());
+    return;
+  }
+  store_->KeepBackup(game::ExportFileName(static_cast<std::time_t>(game_->GetEngine().GetDevice().NowSeconds())), text);
+}
+
+void Page::AfterFrame() {
+  if (pendingImport_) {
+    std::vector<platform::KeyValueStore::Entry> entries = std::move(*pendingImport_);
+    pendingImport_.reset();
+    Backup();
+    game::ImportFault fault;
+    std::string error;
+    if (!store_->ReplaceAll(entries, error)) {
+      fault.reason = error;
+      if (FightControl* c = game_->Controller()) c->ShowSaveImportResult(&fault);
+    } else if (FightControl* c = game_->Restart(error)) {
+      c->saveTransferHost = this;
+      c->ShowSaveImportResult(nullptr);
+    } else {
+      std::fprintf(stderr, "ricochet: cannot build the game again: %s\n", error.c_str());
+    }
+  }
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(kSaveFolder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("ricochet-export-", 0) != 0 || entry.path().extension() != ".json") continue;
+    std::string text, why;
+    if (game::ReadWholeFile(entry.path().string(), text, why)) ricochet_page_download(name.c_str(), text.c_str());
+    std::filesystem::remove(entry.path(), ec);
+  }
+}
+
+void Page::FitToPage() {
+  // The canvas covers the page; the renderer letterboxes the portrait canvas inside it, at the
+  // screen's own pixel density (SDL's high-DPI window).
+  SDL_SetWindowSize(window_->Raw(), std::max(ricochet_page_width(), 1), std::max(ricochet_page_height(), 1));
+}
+
+void Page::Tick() {
+  platform::Engine& engine = game_->GetEngine();
+  if (!window_->PumpEvents(engine)) return;
+  const double nowMs = emscripten_get_now();
+  const double now = nowMs / 1000.0;
+  const double since = lastFrame_ == 0 ? 1.0 / 60.0 : now - lastFrame_;
+  lastFrame_ = now;
+  if (scripted_) {
+    if (engine.renderer) engine.renderer->Draw(engine.GetScene());
+  } else {
+    engine.Frame(static_cast<float>(std::min(since, kLongestFrame)), true);
+  }
+  AfterFrame();
+  if (gSamples.size() >= kMaxSamples) gSamples.erase(gSamples.begin(), gSamples.begin() + kMaxSamples / 2);
+  gSamples.push_back({emscripten_get_now() - nowMs, since * 1000.0});
+  if (!drewFirst_) {
+    drewFirst_ = true;
+    ricochet_page_first_frame();
+  }
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (gPage) gPage->SetHidden(e->hidden != 0);
+  return EM_FALSE;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+  if (gPage) gPage->FitToPage();
+  return EM_FALSE;
+}
+
+std::string gReply;  // the last answer handed to the page, kept until its next call
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void ricochet_set_online(int online) {
+  if (gPage) gPage->SetOnline(online != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void ricochet_quit() {
+  if (gPage) gPage->Quit();
+}
+
+// The test hook: scenario lines as a JSON array; answers {"ok":true} or {"ok":false,"error":...}.
+EMSCRIPTEN_KEEPALIVE const char* ricochet_run(const char* linesJson) {
+  nlohmann::json reply = {{"ok", false}};
+  const nlohmann::json lines = nlohmann::json::parse(linesJson, nullptr, false);
+  if (!gPage) {
+    reply["error"] = "the game has not opened";
+  } else if (!lines.is_array() ||
+             !std::all_of(lines.begin(), lines.end(), [](const auto& l) { return l.is_string(); })) {
+    reply["error"] = "expected an array of scenario lines";
+  } else {
+    const std::string error = app::RunScenarioLines(*gPage, lines.get<std::vector<std::string>>());
+    reply["ok"] = error.empty();
+    if (!error.empty()) reply["error"] = "line " + error;
+  }
+  gReply = reply.dump();
+  return gReply.c_str();
+}
+
+// A save file the player dropped on the page: it waits where the settings tab's import looks.
+EMSCRIPTEN_KEEPALIVE int ricochet_offer_import(const char* text) {
+  std::string error;
+  return game::WriteFileAtomically(std::string("/save/") + game::kImportFileName, text, error) ? 1 : 0;
+}
+
+// The frame samples since the last call, as [[stepMs, frameMs], ...].
+EMSCRIPTEN_KEEPALIVE const char* ricochet_frame_times() {
+  nlohmann::json out = nlohmann::json::array();
+  for (const FrameSample& f : gSamples) out.push_back({f.stepMs, f.frameMs});
+  gSamples.clear();
+  gReply = out.dump();
+  return gReply.c_str();
+}
+
+// The desktop's dump, as JSON text.
+EMSCRIPTEN_KEEPALIVE const char* ricochet_dump() {
+  gReply = gPage ? app::Dump(*gPage).dump() : "null";
+  return gReply.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  ricochet_keep_sdl_helpers();
+  static Page page;
+  std::string error;
+  if (!page.Open(error)) {
+    std::fprintf(stderr, "ricochet: %s\n", error.c_str());
+    ricochet_page_notice(("The game cannot start: " + error).c_str());
+    return 1;
+  }
+  gPage = &page;
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, &OnResize);
+  // Frames come from requestAnimationFrame; main returns into the browser's event loop.
+  emscripten_set_main_loop([] { gPage->Tick(); }, 0, 0);
+  return 0;
+}

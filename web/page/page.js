@@ -1,0 +1,78 @@
+// Loads the game once this tab holds the one-game lock; a second tab of the same game says why it
+// will not play instead.
+"use strict";
+
+(function () {
+  const notice = document.getElementById("notice");
+  function showNotice(text) {
+    notice.textContent = text;
+    notice.classList.add("shown");
+  }
+
+  let firstFrame;
+  const firstFrameDrawn = new Promise((resolve) => { firstFrame = resolve; });
+
+  // Read by the emscripten runtime (ricochet.js) when it loads.
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    showNotice: showNotice,
+    onFirstFrame: () => firstFrame(performance.now()),
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+
+  // The page's hook for tests and reviewers; it does nothing unless called.
+  window.ricochet = {
+    // Resolves with the time (ms since navigation) of the first drawn frame.
+    firstFrame: firstFrameDrawn,
+    // Runs scenario lines as the desktop's --script does ("click NAME", "frames N", ...).
+    run(lines) {
+      const reply = JSON.parse(Module.ccall("ricochet_run", "string", ["string"], [JSON.stringify(lines)]));
+      if (!reply.ok) throw new Error(reply.error);
+      return true;
+    },
+    // The desktop's dump: the store, the controller's fields and the live scene.
+    dump() {
+      return JSON.parse(Module.ccall("ricochet_dump", "string", [], []));
+    },
+    // The frames drawn since the last call: [[C++ step ms, ms since the previous frame], ...].
+    frameTimes() {
+      return JSON.parse(Module.ccall("ricochet_frame_times", "string", [], []));
+    },
+    // True once this tab holds the lock and has started loading the game.
+    locked: false,
+  };
+
+  // A save file dropped on the page is what the settings tab's import then offers to load.
+  addEventListener("dragover", (e) => e.preventDefault());
+  addEventListener("drop", async (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer && e.dataTransfer.files[0];
+    if (!file || !window.Module._ricochet_offer_import) return;
+    const ok = Module.ccall("ricochet_offer_import", "number", ["string"], [await file.text()]);
+    showNotice(ok ? `${file.name} is ready: tap Import in the settings tab.` : `${file.name} cannot be read.`);
+  });
+
+  function load() {
+    window.ricochet.locked = true;
+    const script = document.createElement("script");
+    script.src = "ricochet.js";
+    document.body.appendChild(script);
+  }
+
+  const refusal = "Ricochet Squad is already open in another tab or window. Play there, or close it and reload this page.";
+  if (navigator.locks && navigator.locks.request) {
+    // Held for as long as the page lives: the promise never settles.
+    navigator.locks.request("ricochet-squad", { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        showNotice(refusal);
+        return undefined;
+      }
+      load();
+      return new Promise(() => {});
+    });
+  } else {
+    // Without Web Locks (an old browser, a page not served securely) one tab cannot see another.
+    load();
+  }
+})();
