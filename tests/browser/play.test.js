@@ -7,6 +7,7 @@ const assert = require("node:assert/strict");
 const h = require("./harness.js");
 
 const AXE_UP = "BattleScreen/Menu/weaponTab/WeaponListViewport/weaponView/Weapon0/buttonCanUpgadeObj";
+const AXE_ICON = "BattleScreen/Menu/weaponTab/WeaponListViewport/weaponView/Weapon0/weaponIconObj";
 const VIEW_UPGRADE = "BattleScreen/WeaponPropertyViewArea/WeaponPropertyView/Panel/upgradeButtonArea/upgradeButton";
 
 async function tap(page, d, path) {
@@ -38,11 +39,14 @@ test("playing in the page", async (t) => {
                       { what: "the weapon tab" });
     const coinsBefore = d.controller.coinNum;
     assert.ok(coinsBefore >= 1000000, `seeded coins read back: ${coinsBefore}`);
-    // The card's UP opens the axe's view; its upgrade button buys a level a tap.
+    // The card's UP buys the first level at once; the icon opens the axe's view, whose upgrade
+    // button buys a level a tap.
     await tap(tab, d, AXE_UP);
+    d = await h.until(tab, (x) => x.controller.weaponLv[0] === 1, { what: "axe level 1 from UP" });
+    await tap(tab, d, AXE_ICON);
     d = await h.until(tab, (x) => h.node(x, "upgradeButton"), { what: "the axe's view" });
     await new Promise((r) => setTimeout(r, 800));  // the view's opening animation
-    for (let i = 0; i < 3; ++i) {
+    for (let i = 1; i < 3; ++i) {
       await tap(tab, d, VIEW_UPGRADE);
       d = await h.until(tab, (x) => x.controller.weaponLv[0] === i + 1, { what: `axe level ${i + 1}` });
     }
