@@ -125,6 +125,40 @@ TEST(Sim, AwayPeriodsArePaidThroughTheNetworkTimeAndAMissingOneIsReported) {
   }
 }
 
+// Looks every minute, away after three: the look due as the player leaves (minute 3) is taken
+// before leaving, and the first look back comes with the return.
+TEST(Sim, TheLookDueWhenThePlayerLeavesIsTaken) {
+  sim::Strategy s = *sim::FindStrategy("idle");
+  s.checkSeconds = 60;
+  s.awayHours = 0.05;
+  s.everyHours = 0.1;
+  s.firstAwayHour = 0.05;
+  const sim::Result r = Play(Short(0.15, 3), s);
+  EXPECT_EQ(r.tally.awayPeriods, 1);
+  // Minutes 0, 1, 2 and 3 before leaving; back at minute 6, then 7 and 8.
+  EXPECT_EQ(r.tally.looks, 7);
+}
+
+// A third of an hour of the greedy player passes stage 350 (the world boss) with diamonds to
+// spare and no rebirth yet, all on one network day: the fights bought cost 100, 200, 400, ...,
+// and without the share nothing is bought.
+TEST(Sim, WorldBossFightsAreBoughtWithTheStrategysShareOfTheDiamonds) {
+  sim::Strategy s = *sim::FindStrategy("greedy");
+  ASSERT_GT(s.worldBossBuyShare, 0);
+  const sim::Result buying = Play(Short(0.33, 2), s);
+  ASSERT_EQ(buying.rows.back().rebirths, 0);
+  EXPECT_GT(buying.tally.worldBossBought, 0);
+  EXPECT_EQ(buying.tally.worldBossBoughtDiamonds, 100 * ((int64_t{1} << buying.tally.worldBossBought) - 1));
+  EXPECT_NE(sim::SummaryText(Short(0.33, 2), s, buying).find(std::to_string(buying.tally.worldBossBought) +
+                                                              " fights bought for"),
+            std::string::npos);
+  s.worldBossBuyShare = 0;
+  const sim::Result keeping = Play(Short(0.33, 2), s);
+  EXPECT_EQ(keeping.tally.worldBossBought, 0);
+  EXPECT_EQ(keeping.tally.worldBossBoughtDiamonds, 0);
+  EXPECT_GT(keeping.tally.worldBossFights, 0);
+}
+
 TEST(Sim, OutputsAreWrittenToTheFolderGiven) {
   const auto dir = std::filesystem::temp_directory_path() / ("ricochet-sim-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);

@@ -134,7 +134,10 @@ bool Run(const Options& options, const Strategy& strategy, Result& result, std::
     double nextAway = away > 0 ? strategy.firstAwayHour * 3600.0 : -1;
     double nextLook = 0;
     while (!session.Over()) {
-      if (nextAway >= 0 && session.SimSeconds() >= nextAway) {
+      // A look that falls due by the time the player leaves comes first: the last look of a
+      // session is not skipped. (Looks always move on, so the leaving is never put off for good.)
+      const bool lookDue = session.SimSeconds() >= nextLook && (nextAway < 0 || nextLook <= nextAway);
+      if (!lookDue && nextAway >= 0 && session.SimSeconds() >= nextAway) {
         session.GoAway(std::min(away, session.TotalSeconds() - session.SimSeconds()));
         ++result.tally.awayPeriods;
         nextAway += every;
@@ -144,8 +147,9 @@ bool Run(const Options& options, const Strategy& strategy, Result& result, std::
         session.RunUntil([&] { return area && area->GetBehaviourInChildren<OffLine>() != nullptr; }, 5);
         nextLook = session.SimSeconds();
       }
-      if (session.SimSeconds() >= nextLook) {
+      if (lookDue || session.SimSeconds() >= nextLook) {
         player.Act();
+        ++result.tally.looks;
         nextLook += strategy.checkSeconds;
         if (nextLook < session.SimSeconds()) nextLook = session.SimSeconds();
         continue;
@@ -257,6 +261,7 @@ std::string SummaryText(const Options& options, const Strategy& strategy, const 
   }
 
   out << "\nwhat the player did\n";
+  out << "  looks at the game: " << t.looks << "\n";
   out << "  weapon levels bought: " << t.weaponLevels << "\n";
   out << "  heroes bought: " << t.heroes << "\n";
   out << "  rerolls: " << t.rerolls << " (" << t.rerollDiamonds << " diamonds)\n";
@@ -264,10 +269,12 @@ std::string SummaryText(const Options& options, const Strategy& strategy, const 
   out << "  adverts watched: " << t.adverts << " (+" << t.thanksLetters << " thanks letters), " << t.buffAdverts
       << " of all for buffs\n";
   out << "  offline rewards: " << t.offlineClaims << " claimed of " << t.awayPeriods << " away periods ("
-      << t.offlineTriple << " tripled), " << t.offlineCoins << " coins, " << t.offlineDiamonds << " diamonds\n";
+      << t.offlineTriple << " tripled), " << t.offlineCoins << " coins landed (" << t.offlineCoinsWiped
+      << " more wiped in flight by a rebirth), " << t.offlineDiamonds << " diamonds\n";
   out << "  golden weapon: opened " << t.goldenOpens << " times, " << t.goldenUses << " uses\n";
   out << "  world boss: opened " << t.worldBossOpens << " times, " << t.worldBossFights << " fights, "
-      << t.worldBossKills << " killing blows, " << t.worldBossBonusLevels << " attack bonus levels\n";
+      << t.worldBossKills << " killing blows, " << t.worldBossBought << " fights bought for " << t.worldBossBoughtDiamonds
+      << " diamonds, " << t.worldBossBonusLevels << " attack bonus levels\n";
   out << "  rebirth skill levels: " << t.rebirthSkillLevels << "\n";
   return out.str();
 }
