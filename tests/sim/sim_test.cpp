@@ -8,6 +8,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "game/fight_control.h"
+#include "platform/store/store.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/time_server.h"
 #include "tools/sim/sim.h"
 
 namespace {
@@ -157,6 +163,59 @@ TEST(Sim, WorldBossFightsAreBoughtWithTheStrategysShareOfTheDiamonds) {
   EXPECT_EQ(keeping.tally.worldBossBought, 0);
   EXPECT_EQ(keeping.tally.worldBossBoughtDiamonds, 0);
   EXPECT_GT(keeping.tally.worldBossFights, 0);
+}
+
+nlohmann::json StoreJson(platform::KeyValueStore& store) {
+  nlohmann::json out = nlohmann::json::object();
+  for (auto& e : store.All()) {
+    if (auto* i = std::get_if<int32_t>(&e.value))
+      out[e.key] = *i;
+    else
+      out[e.key] = std::get<std::string>(e.value);
+  }
+  return out;
+}
+
+// A quarter of an hour of the greedy player, away for three minutes after four: taps, long
+// presses on the attack bonus, time away and the network time (offline check, golden weapon,
+// world boss) all happen. Its tap log, replayed by the headless driver against a time server
+// that gives the times the simulator served, ends in the same store and controller.
+TEST(Sim, TheTapLogReplaysThroughTheHeadlessDriverToTheSameState) {
+  test::TempDir dir("ricochet-sim-replay");
+  sim::Strategy s = *sim::FindStrategy("greedy");
+  s.awayHours = 0.05;
+  s.everyHours = 1;
+  s.firstAwayHour = 0.07;
+  sim::Options o = Short(0.25, 4);
+  o.logTaps = dir.File("taps.scn");
+  nlohmann::json simStore, simController;
+  o.finish = [&](FightControl& fc, platform::KeyValueStore& store) {
+    simStore = StoreJson(store);
+    fc.DumpFields(simController);
+  };
+  const sim::Result r = Play(o, s);
+  ASSERT_GT(r.tally.timeAnswers, 2);
+  ASSERT_GT(r.tally.worldBossBonusLevels, 0);
+  ASSERT_EQ(r.tally.offlineClaims, 1);
+  const std::string script = test::ReadBytes(o.logTaps);
+  ASSERT_EQ(script.find("NOT REPLAYABLE"), std::string::npos) << script.substr(script.rfind('#'));
+  for (const char* command : {"\nclick ", "\npress ", "\nlet-go ", "\naway "})
+    EXPECT_NE(script.find(command), std::string::npos) << command;
+
+  test::TimeServer server({"--answers", o.logTaps + ".times"});
+  ASSERT_GT(server.Port(), 0);
+  std::ofstream(dir.File("settings.toml")) << "[time_service]\nhost = \"127.0.0.1:" << server.Port()
+                                           << "\"\nscheme = \"http\"\n[device]\nnetwork = \"local\"\n";
+  std::ofstream(o.logTaps, std::ios::app) << "dump " << dir.File("dump.json") << "\n";
+  const std::string command = std::string(RICOCHET_BINARY_DIR) + "/ricochet --headless --seed 4 --lang en " +
+                              "--network-lockstep " +
+                              "--save " + dir.File("save.db") + " --settings " +
+                              dir.File("settings.toml") + " --script " + o.logTaps + " > " + dir.File("log") + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadBytes(dir.File("log"));
+  std::ifstream in(dir.File("dump.json"));
+  const nlohmann::json replay = nlohmann::json::parse(in);
+  EXPECT_EQ(replay["store"], simStore) << nlohmann::json::diff(replay["store"], simStore).dump(1);
+  EXPECT_EQ(replay["controller"], simController) << nlohmann::json::diff(replay["controller"], simController).dump(1);
 }
 
 TEST(Sim, OutputsAreWrittenToTheFolderGiven) {

@@ -111,6 +111,7 @@ void Player::CloseViews() {
     if (!open) return;
     // A reroll that waits is kept: the strategies keep what they paid for.
     if (!s_.Click(open->Find("saveNewPropertyButton", true)) && !s_.Click(open->Find("closeButton", true))) {
+      s_.Unreplayable("a view without a way out was removed");
       s_.GetEngine().GetScene().Destroy(*open);  // a view without a way out: never expected
       s_.Frame();
     }

@@ -51,6 +51,7 @@ std::string Usage() {
   std::string names;
   for (const Strategy& s : Strategies()) names += (names.empty() ? "" : ", ") + s.name;
   return "usage: ricochet-sim --hours H --strategy NAME --seed N --out DIR [--clock T] [--no-network] [--no-plot]\n"
+         "                    [--log-taps FILE]\n"
          "                    [--version] [--help]\n"
          "  --hours H      simulated hours (fractional allowed), away periods included\n"
          "  --strategy S   one of: " + names + "\n"
@@ -58,7 +59,9 @@ std::string Usage() {
          "  --out DIR      folder for progress.csv, summary.txt and progress.png\n"
          "  --clock T      the device clock at the start, Unix seconds (default 1766448000)\n"
          "  --no-network   play without network time (offline rewards, golden weapon, world boss fail)\n"
-         "  --no-plot      do not draw progress.png even when gnuplot is there\n";
+         "  --no-plot      do not draw progress.png even when gnuplot is there\n"
+         "  --log-taps F   write the run as a scenario script F (and the network times served as F.times)\n"
+         "                 that ricochet --headless --network-lockstep replays to the same state\n";
 }
 
 std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string& error) {
@@ -66,12 +69,13 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string&
   CLI::App cli("The balance simulator", "ricochet-sim");
   cli.set_help_flag();  // Main answers --help and --version before parsing
   // Values are taken as text and checked here, with the simulator's own words for each fault.
-  std::optional<std::string> hours, strategy, seed, out, clock;
+  std::optional<std::string> hours, strategy, seed, out, clock, logTaps;
   cli.add_option("--hours", hours);
   cli.add_option("--strategy", strategy);
   cli.add_option("--seed", seed);
   cli.add_option("--out", out);
   cli.add_option("--clock", clock);
+  cli.add_option("--log-taps", logTaps);
   bool noNetwork = false, noPlot = false;
   cli.add_flag("--no-network", noNetwork);
   cli.add_flag("--no-plot", noPlot);
@@ -104,6 +108,13 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string&
     return std::nullopt;
   }
   o.outDir = *out;
+  if (logTaps) {
+    if (logTaps->empty()) {
+      error = "--log-taps needs a file";
+      return std::nullopt;
+    }
+    o.logTaps = *logTaps;
+  }
   if (o.outDir.empty()) {
     error = "--out needs a folder";
     return std::nullopt;
@@ -159,6 +170,8 @@ bool Run(const Options& options, const Strategy& strategy, Result& result, std::
     end = std::chrono::steady_clock::now();
     cpuEnd = ThreadCpuSeconds();
     result.playedSeconds = session.PlayedSeconds();
+    if (!session.EndLog(error)) return false;
+    if (options.finish) options.finish(session.Fc(), session.Store());
   }
   result.realSeconds = std::chrono::duration<double>(end - begin).count();
   result.cpuSeconds = cpuEnd - cpuBegin;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class FightControl;
 namespace platform {
 class KeyValueStore;
 }
@@ -66,8 +67,13 @@ struct Options {
   double clock = 1766448000;  // the device clock at the start (Unix seconds)
   bool network = true;        // false: no network time at all, as if the service were down
   bool plot = true;
+  // Every tap, hold, wait and time away as a scenario script for `ricochet --headless --script`,
+  // and beside it (FILE.times) the network times served, for `ricochet-timeserver --answers`.
+  std::string logTaps;
   // In-process callers only (benchmarks): seeds the fresh save before the game is built.
   std::function<void(platform::KeyValueStore&)> prepare;
+  // In-process callers only (tests): sees the game at the end of the run, before it is closed.
+  std::function<void(FightControl&, platform::KeyValueStore&)> finish;
 };
 
 // The command line. Returns nullopt (with a reason) for anything that is not a valid run.
