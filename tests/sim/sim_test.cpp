@@ -131,18 +131,17 @@ TEST(Sim, AwayPeriodsArePaidThroughTheNetworkTimeAndAMissingOneIsReported) {
   }
 }
 
-// Looks every minute, away after three: the look due as the player leaves (minute 3) is taken
-// before leaving, and the first look back comes with the return.
-TEST(Sim, TheLookDueWhenThePlayerLeavesIsTaken) {
+// Looks every 100 s, away after three minutes: the player looks once more as it leaves
+// (0, 100 and 180 s), then at its return (360 s) and 100 s later, until the run ends at 540 s.
+TEST(Sim, ThePlayerLooksOnceMoreAsItLeaves) {
   sim::Strategy s = *sim::FindStrategy("idle");
-  s.checkSeconds = 60;
+  s.checkSeconds = 100;
   s.awayHours = 0.05;
   s.everyHours = 0.1;
   s.firstAwayHour = 0.05;
   const sim::Result r = Play(Short(0.15, 3), s);
   EXPECT_EQ(r.tally.awayPeriods, 1);
-  // Minutes 0, 1, 2 and 3 before leaving; back at minute 6, then 7 and 8.
-  EXPECT_EQ(r.tally.looks, 7);
+  EXPECT_EQ(r.tally.looks, 5);
 }
 
 // A third of an hour of the greedy player passes stage 350 (the world boss) with diamonds to

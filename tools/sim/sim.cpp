@@ -143,12 +143,15 @@ bool Run(const Options& options, const Strategy& strategy, Result& result, std::
     const double away = strategy.awayHours * 3600.0;
     const double every = std::max(strategy.everyHours * 3600.0, away + 60.0);
     double nextAway = away > 0 ? strategy.firstAwayHour * 3600.0 : -1;
-    double nextLook = 0;
+    double nextLook = 0, lastLook = -1;
     while (!session.Over()) {
-      // A look that falls due by the time the player leaves comes first: the last look of a
-      // session is not skipped. (Looks always move on, so the leaving is never put off for good.)
-      const bool lookDue = session.SimSeconds() >= nextLook && (nextAway < 0 || nextLook <= nextAway);
-      if (!lookDue && nextAway >= 0 && session.SimSeconds() >= nextAway) {
+      if (nextAway >= 0 && session.SimSeconds() >= nextAway) {
+        // The player looks once more as the session ends, before closing the game: what its
+        // last minutes brought (a rebirth's stage, say) is not left waiting for hours.
+        if (lastLook < nextAway) {
+          player.Act();
+          ++result.tally.looks;
+        }
         session.GoAway(std::min(away, session.TotalSeconds() - session.SimSeconds()));
         ++result.tally.awayPeriods;
         nextAway += every;
@@ -158,7 +161,8 @@ bool Run(const Options& options, const Strategy& strategy, Result& result, std::
         session.RunUntil([&] { return area && area->GetBehaviourInChildren<OffLine>() != nullptr; }, 5);
         nextLook = session.SimSeconds();
       }
-      if (lookDue || session.SimSeconds() >= nextLook) {
+      if (session.SimSeconds() >= nextLook) {
+        lastLook = session.SimSeconds();
         player.Act();
         ++result.tally.looks;
         nextLook += strategy.checkSeconds;
