@@ -252,7 +252,9 @@ bool Session::Hold(platform::Node* node, double seconds) {
   GetEngine().GetInput().PressNode(id);
   Seconds(seconds);
   if (taps_.is_open()) {
-    // The node may have gone during the hold; the script then names what it named before.
+    platform::Node* still = GetEngine().GetScene().FindById(id);
+    if (!still || !still->IsAlive() || !still->ActiveInHierarchy() || ScriptName(still) != name)
+      Unreplayable("the held button " + name + " went away or changed during the hold");
     Log("let-go " + name);
     pendingFrames_ = -1;
   }
