@@ -82,8 +82,8 @@ bool Session::Build(std::string& error) {
     std::snprintf(clock, sizeof clock, "%.17g", options_.clock);
     taps_ << "# ricochet-sim --seed " << options_.seed << ": replay with a time server that gives the times served\n"
           << "#   ricochet-timeserver --port 0 --answers " << options_.logTaps << ".times\n"
-          << "#   ricochet --headless --seed " << options_.seed << " --lang en --network-lockstep --settings S --script "
-          << options_.logTaps << "\n"
+          << "#   ricochet --headless --seed " << options_.seed
+          << " --lang en --network-lockstep --settings S --script " << options_.logTaps << "\n"
           << "# where S names that server under [time_service] (host, scheme = \"http\") and has\n"
           << "# [device] network = \"local\", as the simulator's game has.\n"
           << "clock =" << clock << "\n";

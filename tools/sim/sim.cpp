@@ -290,8 +290,8 @@ std::string SummaryText(const Options& options, const Strategy& strategy, const 
       << " more wiped in flight by a rebirth), " << t.offlineDiamonds << " diamonds\n";
   out << "  golden weapon: opened " << t.goldenOpens << " times, " << t.goldenUses << " uses\n";
   out << "  world boss: opened " << t.worldBossOpens << " times, " << t.worldBossFights << " fights, "
-      << t.worldBossKills << " killing blows, " << t.worldBossBought << " fights bought for " << t.worldBossBoughtDiamonds
-      << " diamonds, " << t.worldBossBonusLevels << " attack bonus levels\n";
+      << t.worldBossKills << " killing blows, " << t.worldBossBought << " fights bought for "
+      << t.worldBossBoughtDiamonds << " diamonds, " << t.worldBossBonusLevels << " attack bonus levels\n";
   out << "  rebirth skill levels: " << t.rebirthSkillLevels << "\n";
   return out.str();
 }
