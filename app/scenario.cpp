@@ -136,6 +136,10 @@ std::string Button(Line& l) {
     input.ClickNode(n->Id());
   } else if (w[0] == "press") {
     input.PressNode(n->Id());
+  } else if (w[0] == "let-go") {
+    // The end of a long press: let go over the button, which is also its click.
+    input.ReleaseNode(n->Id());
+    input.ClickNode(n->Id());
   } else {
     input.ReleaseNode(n->Id());
   }
@@ -191,6 +195,20 @@ std::string Clock(Line& l) {
     d.AdvanceClock(v);
   else
     d.SetFixedClock(v);
+  return "";
+}
+
+std::string Away(Line& l) {
+  double v = 0;
+  if (!ParseNumber(l.words[1], v) || !std::isfinite(v) || v < 0) return "away needs a number of seconds >= 0";
+  platform::Engine& e = l.rt.GetEngine();
+  platform::Device& d = e.GetDevice();
+  if (!(d.NowSeconds() + v <= kLatestClock)) return "the clock must stay below 2038";
+  // The game goes to the background, the clock moves on with no frame run, and it comes back.
+  e.SetApplicationPaused(true);
+  if (!d.HasFixedClock()) d.SetFixedClock(d.NowSeconds());
+  d.AdvanceClock(v);
+  e.SetApplicationPaused(false);
   return "";
 }
 
@@ -256,6 +274,8 @@ const Command kCommands[] = {
     {"press", When::Started, 2, 2, "usage: press NAME", Button},
     {"release", When::Started, 2, 2, "usage: release NAME", Button},
     {"key", When::Started, 2, 2, "usage: key back|mute", Key},
+    {"let-go", When::Started, 2, 2, "usage: let-go NAME", Button},
+    {"away", When::Started, 2, 2, "usage: away S", Away},
     {"wheel", When::Started, 3, 3, "usage: wheel NAME STEPS (positive scrolls towards the list's start)", Wheel},
     {"clock", When::Always, 2, 2, "usage: clock +S | clock =T", Clock},
     {"screenshot", When::Always, 2, kAny, "usage: screenshot FILE", Screenshot},

@@ -6,7 +6,7 @@ set(ricochet_label_rules
   "network:^(HttpClientTest|RoutineHttpTest|NetworkTime|WaitView|WorldBoss|GoldenWeapon|Offline|OfflineRates|CleanClose|BadInputTest|PlayScript|Sim|RewardCrash|OnePayment)"
   "kill:^(SqliteStoreCrashTest|Scenario|ScratchSave|KillRounds|RewardKillRounds)"
   "window:^(NoDisplay|Window)"
-  "scenario:^(Scenario|ScratchSave|SaveRecovery|BadScriptTest|BatteryMode|PlayScript|SaveTransferCli|CommandLine|BadInputTest)")
+  "scenario:^(Scenario|ScratchSave|SaveRecovery|BadScriptTest|BatteryMode|PlayScript|SaveTransferCli|CommandLine|BadInputTest|Sim\\.TheTapLog)")
 foreach(test IN LISTS ricochet_gtests)
   set(labels)
   foreach(rule IN LISTS ricochet_label_rules)

@@ -32,6 +32,11 @@ TEST(BadScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
       {"start\nwheel noSuchList 1\n", 2, "no active node named 'noSuchList'"},
       {"set-text\n", 1, "usage: set-text KEY VALUE"},
       {"set-int K\n", 1, "usage: set-int KEY VALUE"},
+      {"away 60\n", 1, "away needs a started game"},
+      {"start\naway -1\n", 2, "away needs a number of seconds >= 0"},
+      {"start\naway nan\n", 2, "away needs a number of seconds >= 0"},
+      {"start\naway 1e12\n", 2, "the clock must stay below 2038"},
+      {"start\nlet-go\n", 2, "usage: let-go NAME"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

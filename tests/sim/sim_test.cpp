@@ -8,6 +8,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "game/fight_control.h"
+#include "platform/store/store.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/time_server.h"
 #include "tools/sim/sim.h"
 
 namespace {
@@ -123,6 +129,92 @@ TEST(Sim, AwayPeriodsArePaidThroughTheNetworkTimeAndAMissingOneIsReported) {
       EXPECT_NE(sim::SummaryText(o, s, r).find("without network time"), std::string::npos);
     }
   }
+}
+
+// Looks every 100 s, away after three minutes: the player looks once more as it leaves
+// (0, 100 and 180 s), then at its return (360 s) and 100 s later, until the run ends at 540 s.
+TEST(Sim, ThePlayerLooksOnceMoreAsItLeaves) {
+  sim::Strategy s = *sim::FindStrategy("idle");
+  s.checkSeconds = 100;
+  s.awayHours = 0.05;
+  s.everyHours = 0.1;
+  s.firstAwayHour = 0.05;
+  const sim::Result r = Play(Short(0.15, 3), s);
+  EXPECT_EQ(r.tally.awayPeriods, 1);
+  EXPECT_EQ(r.tally.looks, 5);
+}
+
+// A third of an hour of the greedy player passes stage 350 (the world boss) with diamonds to
+// spare and no rebirth yet, all on one network day: the fights bought cost 100, 200, 400, ...,
+// and without the share nothing is bought.
+TEST(Sim, WorldBossFightsAreBoughtWithTheStrategysShareOfTheDiamonds) {
+  sim::Strategy s = *sim::FindStrategy("greedy");
+  ASSERT_GT(s.worldBossBuyShare, 0);
+  const sim::Result buying = Play(Short(0.33, 2), s);
+  ASSERT_EQ(buying.rows.back().rebirths, 0);
+  EXPECT_GT(buying.tally.worldBossBought, 0);
+  EXPECT_EQ(buying.tally.worldBossBoughtDiamonds, 100 * ((int64_t{1} << buying.tally.worldBossBought) - 1));
+  EXPECT_NE(sim::SummaryText(Short(0.33, 2), s, buying).find(std::to_string(buying.tally.worldBossBought) +
+                                                              " fights bought for"),
+            std::string::npos);
+  s.worldBossBuyShare = 0;
+  const sim::Result keeping = Play(Short(0.33, 2), s);
+  EXPECT_EQ(keeping.tally.worldBossBought, 0);
+  EXPECT_EQ(keeping.tally.worldBossBoughtDiamonds, 0);
+  EXPECT_GT(keeping.tally.worldBossFights, 0);
+}
+
+nlohmann::json StoreJson(platform::KeyValueStore& store) {
+  nlohmann::json out = nlohmann::json::object();
+  for (auto& e : store.All()) {
+    if (auto* i = std::get_if<int32_t>(&e.value))
+      out[e.key] = *i;
+    else
+      out[e.key] = std::get<std::string>(e.value);
+  }
+  return out;
+}
+
+// A quarter of an hour of the greedy player, away for three minutes after four: taps, long
+// presses on the attack bonus, time away and the network time (offline check, golden weapon,
+// world boss) all happen. Its tap log, replayed by the headless driver against a time server
+// that gives the times the simulator served, ends in the same store and controller.
+TEST(Sim, TheTapLogReplaysThroughTheHeadlessDriverToTheSameState) {
+  test::TempDir dir("ricochet-sim-replay");
+  sim::Strategy s = *sim::FindStrategy("greedy");
+  s.awayHours = 0.05;
+  s.everyHours = 1;
+  s.firstAwayHour = 0.07;
+  sim::Options o = Short(0.25, 4);
+  o.logTaps = dir.File("taps.scn");
+  nlohmann::json simStore, simController;
+  o.finish = [&](FightControl& fc, platform::KeyValueStore& store) {
+    simStore = StoreJson(store);
+    fc.DumpFields(simController);
+  };
+  const sim::Result r = Play(o, s);
+  ASSERT_GT(r.tally.timeAnswers, 2);
+  ASSERT_GT(r.tally.worldBossBonusLevels, 0);
+  ASSERT_EQ(r.tally.offlineClaims, 1);
+  const std::string script = test::ReadBytes(o.logTaps);
+  ASSERT_EQ(script.find("NOT REPLAYABLE"), std::string::npos) << script.substr(script.rfind('#'));
+  for (const char* command : {"\nclick ", "\npress ", "\nlet-go ", "\naway "})
+    EXPECT_NE(script.find(command), std::string::npos) << command;
+
+  test::TimeServer server({"--answers", o.logTaps + ".times"});
+  ASSERT_GT(server.Port(), 0);
+  std::ofstream(dir.File("settings.toml")) << "[time_service]\nhost = \"127.0.0.1:" << server.Port()
+                                           << "\"\nscheme = \"http\"\n[device]\nnetwork = \"local\"\n";
+  std::ofstream(o.logTaps, std::ios::app) << "dump " << dir.File("dump.json") << "\n";
+  const std::string command = std::string(RICOCHET_BINARY_DIR) + "/ricochet --headless --seed 4 --lang en " +
+                              "--network-lockstep " +
+                              "--save " + dir.File("save.db") + " --settings " +
+                              dir.File("settings.toml") + " --script " + o.logTaps + " > " + dir.File("log") + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadBytes(dir.File("log"));
+  std::ifstream in(dir.File("dump.json"));
+  const nlohmann::json replay = nlohmann::json::parse(in);
+  EXPECT_EQ(replay["store"], simStore) << nlohmann::json::diff(replay["store"], simStore).dump(1);
+  EXPECT_EQ(replay["controller"], simController) << nlohmann::json::diff(replay["controller"], simController).dump(1);
 }
 
 TEST(Sim, OutputsAreWrittenToTheFolderGiven) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "battle/drop.h"
 #include "game/fight_control.h"
 #include "platform/scene/node.h"
 #include "platform/scene/node_helpers.h"
@@ -110,6 +111,7 @@ void Player::CloseViews() {
     if (!open) return;
     // A reroll that waits is kept: the strategies keep what they paid for.
     if (!s_.Click(open->Find("saveNewPropertyButton", true)) && !s_.Click(open->Find("closeButton", true))) {
+      s_.Unreplayable("a view without a way out was removed");
       s_.GetEngine().GetScene().Destroy(*open);  // a view without a way out: never expected
       s_.Frame();
     }
@@ -137,6 +139,7 @@ void Player::ClaimOffline() {
   platform::Scene& scene = s_.GetEngine().GetScene();
   const uint64_t id = o->GetNode().Id();
   const int64_t coins = o->coinNum, diamonds = o->diamondNum;
+  const std::vector<uint64_t> before = OfflineCoinDrops({});
   bool triple = false;
   if (st_.tripleOffline && s_.Fc().AdsisReady() && s_.Click(Part(o, "offLineAdsButton"))) {
     s_.RunUntil([&] { return !platform::FindBehaviour<OffLine>(scene, id) || ViewIn<Thanks>(s_, "thanksArea"); }, 12);
@@ -149,7 +152,31 @@ void Player::ClaimOffline() {
   ++tally_.offlineClaims;
   if (triple) ++tally_.offlineTriple;
   tally_.offlineCoins += triple ? progression::TripleCoins(coins) : coins;
+  offlineDrops_ = OfflineCoinDrops(before);
   tally_.offlineDiamonds += triple ? diamonds * 3 : diamonds;
+}
+
+// The coin drops of a claimed reward in flight (they pay from the pending reward), leaving out
+// those in `known`.
+std::vector<uint64_t> Player::OfflineCoinDrops(const std::vector<uint64_t>& known) {
+  std::vector<uint64_t> ids;
+  for (Drop* d : s_.Fc().DropsInFlight()) {
+    const uint64_t id = d->GetNode().Id();
+    if (d->resourceType == ResourceType::Coin && d->fromPending && d->isAlive &&
+        std::find(known.begin(), known.end(), id) == known.end())
+      ids.push_back(id);
+  }
+  return ids;
+}
+
+// What of the last offline reward is still flying: a rebirth now would reset the coins before it
+// lands.
+int64_t Player::OfflineCoinsFlying() {
+  platform::Scene& scene = s_.GetEngine().GetScene();
+  int64_t sum = 0;
+  for (uint64_t id : offlineDrops_)
+    if (Drop* d = platform::FindBehaviour<Drop>(scene, id); d && d->isAlive) sum += d->realDropNum;
+  return sum;
 }
 
 // ---- Boss ----
@@ -181,7 +208,16 @@ void Player::Rebirth() {
   if (fc.nowStage < 1000 * times + 1000) return;
   if (!OpenSlot(weapons::kRebirthSlot)) return;
   ::Rebirth* r = OpenedView<::Rebirth>(1);
-  if (!r || !s_.Click(Part(r, "rebirthButton")) || !s_.Click(Part(r, "rebirthConfirmButton"))) return;
+  // The rebirth asks first; the answer is handled before the next frame moves any drop, so
+  // what flies at that moment is what it wipes.
+  if (!r || !s_.Click(Part(r, "rebirthButton"))) return;
+  const int64_t flying = OfflineCoinsFlying();
+  if (!s_.Click(Part(r, "rebirthConfirmButton"))) return;
+  if (s_.Store().GetInt(RebirthState::kRebirthTimes, 0) > times) {
+    tally_.offlineCoins -= flying;
+    tally_.offlineCoinsWiped += flying;
+    offlineDrops_.clear();
+  }
   // The rebirth points fly to their counter first.
   s_.RunUntil([&] { return fc.DropsInFlight().empty(); }, 5);
   CloseViews();
@@ -269,7 +305,8 @@ void Player::WorldBoss() {
                            : progression::WorldBossLeftTimes(fc.rebirthSkillLvAboutWorldBoss,
                                                              store.GetInt(WorldBossState::kWorldBossBuyFightTimes, 0),
                                                              store.GetInt(WorldBossState::kWorldBossFightTimesUsed, 0));
-  if (left <= 0) return;
+  const int32_t bought = day > fc.worldBossLastDay ? 0 : store.GetInt(WorldBossState::kWorldBossBuyFightTimes, 0);
+  if (left <= 0 && (st_.worldBossKillingBlow || !BuyFightAffordable(bought))) return;
   if (!st_.worldBossKillingBlow) {
     FightWorldBoss(left);
     return;
@@ -291,6 +328,20 @@ void Player::WorldBoss() {
   if (dayEnd - now <= 3600) FightWorldBoss(left);
 }
 
+int64_t Player::SpareDiamonds() const {
+  FightControl& fc = s_.Fc();
+  // Heroes come first: the diamonds for the next one are not spent elsewhere.
+  const int64_t reserve =
+      st_.buyHeroes && fc.heroAddLevel < kHeroAddMax ? LabelNumber(fc.heroLvUpCostDiamondNumText) : 0;
+  return std::max<int64_t>(fc.diamondNum - std::max<int64_t>(reserve, 0), 0);
+}
+
+bool Player::BuyFightAffordable(int32_t boughtToday) const {
+  if (st_.worldBossBuyShare <= 0) return false;
+  const auto cost = static_cast<double>(progression::WorldBossBuyTimesCost(boughtToday));
+  return cost <= st_.worldBossBuyShare * static_cast<double>(SpareDiamonds());
+}
+
 void Player::FightWorldBoss(int32_t fights) {
   FightControl& fc = s_.Fc();
   platform::KeyValueStore& store = s_.Store();
@@ -306,23 +357,42 @@ void Player::FightWorldBoss(int32_t fights) {
   ++tally_.worldBossOpens;
   const uint64_t id = opened->GetNode().Id();
   auto view = [&] { return platform::FindBehaviour<::WorldBoss>(scene, id); };
-  for (int32_t k = 0; k < fights; ++k) {
+  auto fight = [&] {
     ::WorldBoss* v = view();
-    if (!v || v->leftTimes <= 0) break;
+    if (!v || v->leftTimes <= 0) return false;
     // Fights must be five seconds apart by the network clock.
     const int32_t last = store.GetInt(WorldBossState::kWorldBossLastFightTime, 0);
     s_.RunUntil([&] { return int64_t{s_.Now()} - last >= 6; }, 10);
     const int32_t killedBefore = store.GetInt(WorldBossState::kWorldBossMyKillBossId, 0);
-    if (!s_.Click(Part(v, "fightButton"))) break;
+    if (!s_.Click(Part(v, "fightButton"))) return false;
     s_.RunUntil([&] { return !view() || platform::Showing(view()->fightResultView); }, 2);
     v = view();
     if (!v || !platform::Showing(v->fightResultView)) {
       ++tally_.networkFailures;
-      break;
+      return false;
     }
     ++tally_.worldBossFights;
     if (store.GetInt(WorldBossState::kWorldBossMyKillBossId, 0) != killedBefore) ++tally_.worldBossKills;
     s_.Click(Part(v, "getFightRewardButton"));
+    return true;
+  };
+  bool fighting = true;
+  for (int32_t k = 0; k < fights && fighting; ++k) fighting = fight();
+  // Then fights bought with diamonds, one at a time while the next costs at most the strategy's
+  // share of the spare diamonds (the price doubles with each fight bought that day).
+  for (int guard = 0; fighting && guard < 64; ++guard) {
+    ::WorldBoss* v = view();
+    if (!v || v->leftTimes > 0 || !BuyFightAffordable(v->worldBossBuyFightTimes)) break;
+    if (!platform::Showing(v->addTimesView)) s_.Click(Part(v, "addTimesButton"));
+    // The price the view shows; the counter may also take a diamond drop landing in the frame.
+    const int64_t price = v->buyTimesCostNum;
+    const int32_t before = v->worldBossBuyFightTimes;
+    const bool bought = s_.Click(Part(v, "buyTimesButton")) && (v = view()) && v->worldBossBuyFightTimes > before;
+    if ((v = view())) s_.Click(Part(v, "addTimesCloseButton"));
+    if (!bought) break;
+    ++tally_.worldBossBought;
+    tally_.worldBossBoughtDiamonds += price;
+    fighting = fight();
   }
   // The blue diamonds fly in; then a long press puts all of them into the attack bonus.
   s_.RunUntil([&] { return fc.DropsInFlight().empty(); }, 5);

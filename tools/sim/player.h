@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tools/sim/sim.h"
 
@@ -32,12 +33,16 @@ class Player {
 
   void ClaimLetters();
   void ClaimOffline();
+  std::vector<uint64_t> OfflineCoinDrops(const std::vector<uint64_t>& known);
+  int64_t OfflineCoinsFlying();
   void Boss();
   void Rebirth();
   void RebirthSkills();
   void Golden();
   void WorldBoss();
   void FightWorldBoss(int32_t fights);
+  int64_t SpareDiamonds() const;
+  bool BuyFightAffordable(int32_t boughtToday) const;
   void Weapons();
   void Heroes();
   void Rerolls();
@@ -60,6 +65,7 @@ class Player {
   int32_t rerollSpent_ = 0;
   double nextGoldenTry_ = 0, nextWorldBossTry_ = 0;  // simulated seconds
   int32_t worldBossKillTried_ = 0;                   // the boss whose last seconds were tried
+  std::vector<uint64_t> offlineDrops_;  // the last offline reward's coin drops, maybe still flying
 };
 
 }  // namespace sim

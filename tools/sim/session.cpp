@@ -72,12 +72,72 @@ bool Session::Build(std::string& error) {
   services.pollNetwork = [this] { WaitForAnswers(); };
   game_ = game::AssembleGame(services);
 
+  if (!options_.logTaps.empty()) {
+    taps_.open(options_.logTaps, std::ios::binary | std::ios::trunc);
+    if (!taps_) {
+      error = "cannot write " + options_.logTaps;
+      return false;
+    }
+    char clock[64];
+    std::snprintf(clock, sizeof clock, "%.17g", options_.clock);
+    taps_ << "# ricochet-sim --seed " << options_.seed << ": replay with a time server that gives the times served\n"
+          << "#   ricochet-timeserver --port 0 --answers " << options_.logTaps << ".times\n"
+          << "#   ricochet --headless --seed " << options_.seed
+          << " --lang en --network-lockstep --settings S --script " << options_.logTaps << "\n"
+          << "# where S names that server under [time_service] (host, scheme = \"http\") and has\n"
+          << "# [device] network = \"local\", as the simulator's game has.\n"
+          << "clock =" << clock << "\n";
+    if (options_.prepare) Unreplayable("the save was prepared in-process before the start");
+  }
   if (options_.prepare) options_.prepare(store_);
   fc_ = game_->Start(error);
   if (!fc_) return false;
+  Log("start");
   Frame();  // the controller's first frame
   lastStage_ = fc_->nowStage;
   return true;
+}
+
+void Session::Log(const std::string& line) {
+  if (!taps_.is_open()) return;
+  if (pendingFrames_ > 0) taps_ << "frames " << pendingFrames_ << "\n";
+  pendingFrames_ = 0;
+  taps_ << line << "\n";
+}
+
+void Session::Unreplayable(const std::string& why) {
+  if (taps_.is_open() && unreplayable_.empty()) unreplayable_ = why;
+}
+
+bool Session::EndLog(std::string& error) {
+  if (!taps_.is_open()) return true;
+  if (pendingFrames_ > 0) taps_ << "frames " << pendingFrames_ << "\n";
+  pendingFrames_ = 0;
+  if (!unreplayable_.empty()) {
+    taps_ << "# NOT REPLAYABLE: " << unreplayable_ << "\n";
+    std::fprintf(stderr, "ricochet-sim: the tap log will not replay: %s\n", unreplayable_.c_str());
+  }
+  taps_.close();
+  std::ofstream times(options_.logTaps + ".times", std::ios::binary | std::ios::trunc);
+  if (timeService_)
+    for (long long t : timeService_->Answers()) times << t << "\n";
+  if (!taps_ || !times.flush()) {
+    error = "cannot write " + options_.logTaps + " or its .times";
+    return false;
+  }
+  return true;
+}
+
+std::string Session::ScriptName(platform::Node* node) {
+  platform::Scene& scene = GetEngine().GetScene();
+  const std::string path = node->Path();
+  if (path.find_first_of(" \t\r\n") != std::string::npos) return "";
+  for (size_t pos = path.size();;) {
+    pos = pos == 0 ? std::string::npos : path.rfind('/', pos - 1);
+    const std::string tail = pos == std::string::npos ? path : path.substr(pos + 1);
+    if (!tail.empty() && scene.Find(tail, true) == node) return tail;
+    if (pos == std::string::npos) return "";
+  }
 }
 
 void Session::WaitForAnswers() {
@@ -96,6 +156,7 @@ void Session::Frame() {
   if (timeService_) timeService_->SetNow(device.NowSeconds() + static_cast<double>(kFrame));
   GetEngine().Frame(kFrame, false);
   ++frames_;
+  ++pendingFrames_;
   Watch();
   RecordRows(false);
 }
@@ -105,6 +166,9 @@ void Session::Seconds(double seconds) {
 }
 
 void Session::GoAway(double seconds) {
+  char line[64];
+  std::snprintf(line, sizeof line, "away %.17g", seconds);
+  Log(line);
   GetEngine().SetApplicationPaused(true);
   GetEngine().GetDevice().AdvanceClock(seconds);
   awaySeconds_ += seconds;
@@ -160,6 +224,12 @@ void Session::RecordRows(bool away) {
 
 bool Session::Click(platform::Node* node) {
   if (!node || !node->IsAlive() || !node->ActiveInHierarchy() || !node->button) return false;
+  if (taps_.is_open()) {
+    const std::string name = ScriptName(node);
+    if (name.empty()) Unreplayable("no script name finds the button " + node->Path());
+    Log("click " + name);
+    pendingFrames_ = -1;  // the script's click runs the frame below
+  }
   // A tap is a press and a release over the button, handled in the next frame.
   platform::Input& input = GetEngine().GetInput();
   input.PressNode(node->Id());
@@ -172,8 +242,22 @@ bool Session::Click(platform::Node* node) {
 bool Session::Hold(platform::Node* node, double seconds) {
   if (!node || !node->IsAlive() || !node->ActiveInHierarchy() || !node->button) return false;
   const uint64_t id = node->Id();
+  std::string name;
+  if (taps_.is_open()) {
+    name = ScriptName(node);
+    if (name.empty()) Unreplayable("no script name finds the button " + node->Path());
+    Log("press " + name);
+    pendingFrames_ = -1;  // the script's press runs the first frame of the hold
+  }
   GetEngine().GetInput().PressNode(id);
   Seconds(seconds);
+  if (taps_.is_open()) {
+    platform::Node* still = GetEngine().GetScene().FindById(id);
+    if (!still || !still->IsAlive() || !still->ActiveInHierarchy() || ScriptName(still) != name)
+      Unreplayable("the held button " + name + " went away or changed during the hold");
+    Log("let-go " + name);
+    pendingFrames_ = -1;
+  }
   platform::Input& input = GetEngine().GetInput();
   input.ReleaseNode(id);
   input.ClickNode(id);

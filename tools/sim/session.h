@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,11 @@ class Session {
   bool Over() const { return SimSeconds() >= totalSeconds_; }
   int64_t MinuteNow() const { return static_cast<int64_t>(SimSeconds() / 60.0) + 1; }
 
+  // Writes the rest of the tap log and the times served; false (with `error`) when it failed.
+  bool EndLog(std::string& error);
+  // Something the script cannot say happened: the log says the run will not replay.
+  void Unreplayable(const std::string& why);
+
   // The last boss fight lost: its stage and the combat power it was lost with (0 when the
   // current stage has not lost one).
   int32_t lostStage = 0;
@@ -83,6 +89,10 @@ class Session {
   void Watch();
   void RecordRows(bool away);
   void WaitForAnswers();
+  void Log(const std::string& line);
+  // A name the script's `click` finds this node by: the shortest tail of its path that the
+  // driver's lookup (first active match) resolves to it; empty when there is none.
+  std::string ScriptName(platform::Node* node);
 
   const Options& options_;
   Result& result_;
@@ -102,6 +112,9 @@ class Session {
   FightControl* fc_ = nullptr;
 
   std::unordered_map<std::string, uint64_t> named_;
+  std::ofstream taps_;
+  int64_t pendingFrames_ = 0;  // frames run since the last line of the log
+  std::string unreplayable_;
   int32_t lastStage_ = 0;
   BattleState::FightState lastFight_ = BattleState::FightState::NormalFight;
 };

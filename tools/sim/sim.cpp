@@ -51,6 +51,7 @@ std::string Usage() {
   std::string names;
   for (const Strategy& s : Strategies()) names += (names.empty() ? "" : ", ") + s.name;
   return "usage: ricochet-sim --hours H --strategy NAME --seed N --out DIR [--clock T] [--no-network] [--no-plot]\n"
+         "                    [--log-taps FILE]\n"
          "                    [--version] [--help]\n"
          "  --hours H      simulated hours (fractional allowed), away periods included\n"
          "  --strategy S   one of: " + names + "\n"
@@ -58,7 +59,9 @@ std::string Usage() {
          "  --out DIR      folder for progress.csv, summary.txt and progress.png\n"
          "  --clock T      the device clock at the start, Unix seconds (default 1766448000)\n"
          "  --no-network   play without network time (offline rewards, golden weapon, world boss fail)\n"
-         "  --no-plot      do not draw progress.png even when gnuplot is there\n";
+         "  --no-plot      do not draw progress.png even when gnuplot is there\n"
+         "  --log-taps F   write the run as a scenario script F (and the network times served as F.times)\n"
+         "                 that ricochet --headless --network-lockstep replays to the same state\n";
 }
 
 std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string& error) {
@@ -66,12 +69,13 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string&
   CLI::App cli("The balance simulator", "ricochet-sim");
   cli.set_help_flag();  // Main answers --help and --version before parsing
   // Values are taken as text and checked here, with the simulator's own words for each fault.
-  std::optional<std::string> hours, strategy, seed, out, clock;
+  std::optional<std::string> hours, strategy, seed, out, clock, logTaps;
   cli.add_option("--hours", hours);
   cli.add_option("--strategy", strategy);
   cli.add_option("--seed", seed);
   cli.add_option("--out", out);
   cli.add_option("--clock", clock);
+  cli.add_option("--log-taps", logTaps);
   bool noNetwork = false, noPlot = false;
   cli.add_flag("--no-network", noNetwork);
   cli.add_flag("--no-plot", noPlot);
@@ -104,6 +108,13 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string&
     return std::nullopt;
   }
   o.outDir = *out;
+  if (logTaps) {
+    if (logTaps->empty()) {
+      error = "--log-taps needs a file";
+      return std::nullopt;
+    }
+    o.logTaps = *logTaps;
+  }
   if (o.outDir.empty()) {
     error = "--out needs a folder";
     return std::nullopt;
@@ -132,9 +143,15 @@ bool Run(const Options& options, const Strategy& strategy, Result& result, std::
     const double away = strategy.awayHours * 3600.0;
     const double every = std::max(strategy.everyHours * 3600.0, away + 60.0);
     double nextAway = away > 0 ? strategy.firstAwayHour * 3600.0 : -1;
-    double nextLook = 0;
+    double nextLook = 0, lastLook = -1;
     while (!session.Over()) {
       if (nextAway >= 0 && session.SimSeconds() >= nextAway) {
+        // The player looks once more as the session ends, before closing the game: what its
+        // last minutes brought (a rebirth's stage, say) is not left waiting for hours.
+        if (lastLook < nextAway) {
+          player.Act();
+          ++result.tally.looks;
+        }
         session.GoAway(std::min(away, session.TotalSeconds() - session.SimSeconds()));
         ++result.tally.awayPeriods;
         nextAway += every;
@@ -145,7 +162,9 @@ bool Run(const Options& options, const Strategy& strategy, Result& result, std::
         nextLook = session.SimSeconds();
       }
       if (session.SimSeconds() >= nextLook) {
+        lastLook = session.SimSeconds();
         player.Act();
+        ++result.tally.looks;
         nextLook += strategy.checkSeconds;
         if (nextLook < session.SimSeconds()) nextLook = session.SimSeconds();
         continue;
@@ -155,6 +174,8 @@ bool Run(const Options& options, const Strategy& strategy, Result& result, std::
     end = std::chrono::steady_clock::now();
     cpuEnd = ThreadCpuSeconds();
     result.playedSeconds = session.PlayedSeconds();
+    if (!session.EndLog(error)) return false;
+    if (options.finish) options.finish(session.Fc(), session.Store());
   }
   result.realSeconds = std::chrono::duration<double>(end - begin).count();
   result.cpuSeconds = cpuEnd - cpuBegin;
@@ -257,6 +278,7 @@ std::string SummaryText(const Options& options, const Strategy& strategy, const 
   }
 
   out << "\nwhat the player did\n";
+  out << "  looks at the game: " << t.looks << "\n";
   out << "  weapon levels bought: " << t.weaponLevels << "\n";
   out << "  heroes bought: " << t.heroes << "\n";
   out << "  rerolls: " << t.rerolls << " (" << t.rerollDiamonds << " diamonds)\n";
@@ -264,10 +286,12 @@ std::string SummaryText(const Options& options, const Strategy& strategy, const 
   out << "  adverts watched: " << t.adverts << " (+" << t.thanksLetters << " thanks letters), " << t.buffAdverts
       << " of all for buffs\n";
   out << "  offline rewards: " << t.offlineClaims << " claimed of " << t.awayPeriods << " away periods ("
-      << t.offlineTriple << " tripled), " << t.offlineCoins << " coins, " << t.offlineDiamonds << " diamonds\n";
+      << t.offlineTriple << " tripled), " << t.offlineCoins << " coins landed (" << t.offlineCoinsWiped
+      << " more wiped in flight by a rebirth), " << t.offlineDiamonds << " diamonds\n";
   out << "  golden weapon: opened " << t.goldenOpens << " times, " << t.goldenUses << " uses\n";
   out << "  world boss: opened " << t.worldBossOpens << " times, " << t.worldBossFights << " fights, "
-      << t.worldBossKills << " killing blows, " << t.worldBossBonusLevels << " attack bonus levels\n";
+      << t.worldBossKills << " killing blows, " << t.worldBossBought << " fights bought for "
+      << t.worldBossBoughtDiamonds << " diamonds, " << t.worldBossBonusLevels << " attack bonus levels\n";
   out << "  rebirth skill levels: " << t.rebirthSkillLevels << "\n";
   return out.str();
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class FightControl;
 namespace platform {
 class KeyValueStore;
 }
@@ -44,6 +45,9 @@ struct Strategy {
   std::vector<RebirthSkill> rebirthSkills;  // what rebirth points buy, cheapest first among these
   bool worldBoss = true;
   bool worldBossKillingBlow = false;  // fights saved for the last seconds of a boss's life
+  // After the free fights, more are bought while the next costs at most this share of the
+  // diamonds not kept for the next hero (0: never bought).
+  double worldBossBuyShare = 0;
   bool goldenWeapon = true;
   double adsPerHour = 0;     // rewarded adverts a played hour (shop diamonds, or the buffs below)
   std::vector<int32_t> buffs;  // buff types (1 heroes, 2 speed, 3 coins) kept running with adverts
@@ -63,8 +67,13 @@ struct Options {
   double clock = 1766448000;  // the device clock at the start (Unix seconds)
   bool network = true;        // false: no network time at all, as if the service were down
   bool plot = true;
+  // Every tap, hold, wait and time away as a scenario script for `ricochet --headless --script`,
+  // and beside it (FILE.times) the network times served, for `ricochet-timeserver --answers`.
+  std::string logTaps;
   // In-process callers only (benchmarks): seeds the fresh save before the game is built.
   std::function<void(platform::KeyValueStore&)> prepare;
+  // In-process callers only (tests): sees the game at the end of the run, before it is closed.
+  std::function<void(FightControl&, platform::KeyValueStore&)> finish;
 };
 
 // The command line. Returns nullopt (with a reason) for anything that is not a valid run.
@@ -85,12 +94,15 @@ struct Row {
 
 // What the player did and what happened, for the summary.
 struct Tally {
+  int64_t looks = 0;  // times the player looked at the game and acted
   int64_t weaponLevels = 0, heroes = 0, rerolls = 0, rerollDiamonds = 0;
   int64_t bossWins = 0, bossLosses = 0;
   int64_t adverts = 0, thanksLetters = 0, buffAdverts = 0;
   int64_t awayPeriods = 0, offlineClaims = 0, offlineTriple = 0, offlineCoins = 0, offlineDiamonds = 0;
   int64_t goldenOpens = 0, goldenUses = 0;
   int64_t worldBossOpens = 0, worldBossFights = 0, worldBossKills = 0, worldBossBonusLevels = 0;
+  int64_t worldBossBought = 0, worldBossBoughtDiamonds = 0;  // fights bought with diamonds
+  int64_t offlineCoinsWiped = 0;  // offline coins still in flight when a rebirth reset the coins
   int64_t networkAsks = 0, networkFailures = 0;  // views that needed the network time, and those that never opened
   int64_t rebirthSkillLevels = 0;
   int64_t timeAnswers = 0;  // answers of the simulator's time service

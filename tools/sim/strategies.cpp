@@ -9,13 +9,14 @@ const std::vector<Strategy>& Strategies() {
     Strategy greedy;
     greedy.name = "greedy";
     greedy.summary = "looks every 5 s; cheapest level first; heroes; 300 diamonds a day of rerolls; auto boss "
-                     "again after +5 % power; 20 adverts an hour (buffs first); triple offline claims; "
-                     "away 8 h a day";
+                     "again after +5 % power; world boss fights bought with up to half of the spare "
+                     "diamonds; 20 adverts an hour (buffs first); triple offline claims; away 8 h a day";
     greedy.checkSeconds = 5;
     greedy.weaponPick = WeaponPick::Cheapest;
     greedy.rerollDiamondsPerDay = 300;
     greedy.boss = BossPolicy::AutoSetting;
     greedy.bossRetryGain = 0.05;
+    greedy.worldBossBuyShare = 0.5;
     greedy.rebirthSkills = {RebirthSkill::Stage, RebirthSkill::Weapon, RebirthSkill::Coin, RebirthSkill::WorldBoss};
     greedy.adsPerHour = 20;
     greedy.buffs = {3, 1, 2};

@@ -27,8 +27,13 @@ bool TimeService::Start(std::string& error) {
   server_->set_keep_alive_max_count(1);
   server_->Get("/cgi-bin/gts/time5a.pr", [this](const httplib::Request&, httplib::Response& res) {
     const double now = std::floor(now_.load(std::memory_order_relaxed));
+    const auto t = static_cast<long long>(now < 0 ? 0 : now);
     char body[32];
-    std::snprintf(body, sizeof body, "t=%010lld;", static_cast<long long>(now < 0 ? 0 : now));
+    std::snprintf(body, sizeof body, "t=%010lld;", t);
+    {
+      std::lock_guard lock(answersMutex_);
+      answers_.push_back(t);
+    }
     res.set_content(body, "text/plain");
     answered_.fetch_add(1, std::memory_order_relaxed);
   });

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -28,6 +30,11 @@ class TimeService {
   // The time the next answers give, in Unix seconds; set from the main thread.
   void SetNow(double unixSeconds) { now_.store(unixSeconds, std::memory_order_relaxed); }
   int64_t Answered() const { return answered_.load(std::memory_order_relaxed); }
+  // Every time answered so far, in order (for a replay's time server).
+  std::vector<long long> Answers() const {
+    std::lock_guard lock(answersMutex_);
+    return answers_;
+  }
 
  private:
   std::unique_ptr<httplib::Server> server_;
@@ -36,6 +43,8 @@ class TimeService {
   std::atomic<double> now_{0};
   std::atomic<int64_t> answered_{0};
   std::atomic<bool> listenEnded_{false};
+  mutable std::mutex answersMutex_;
+  std::vector<long long> answers_;
 };
 
 }  // namespace sim

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 #include <atomic>
 
 #include "ricochet_version.h"
@@ -38,18 +39,21 @@ struct Options {
   std::optional<std::string> body;
   double delay = 0;
   std::string webRoot;  // when set, the files of this folder are served beside the time
+  std::vector<long long> answers;  // --answers: these times, one per request, then 503
 };
 
 void Usage(FILE* to) {
   std::fprintf(to,
                "usage: ricochet-timeserver [--port N] [--host ADDR] [--https --cert FILE --key FILE]\n"
                "                           [--fixed T] [--offset S] [--status N] [--body TEXT]\n"
-               "                           [--delay S] [--web-root DIR] [--version] [--help]\n"
+               "                           [--delay S] [--web-root DIR] [--answers FILE] [--version] [--help]\n"
                "  --port 0 picks a free port; the first line of output is \"listening on PORT\".\n"
                "  --offset S shifts the answer by S seconds (at most 100 years either way);\n"
                "  --delay S waits S seconds (0 to 3600) before each answer.\n"
                "  --web-root DIR also serves the files of DIR (the browser build's page), so the page\n"
-               "  asks its time from its own origin.\n");
+               "  asks its time from its own origin.\n"
+               "  --answers FILE gives the times in FILE, one per request in order, then 503\n"
+               "    (the times a ricochet-sim run served, for a replay of its --log-taps script).\n");
 }
 
 bool ParseLong(const char* text, long long& out) {
@@ -75,7 +79,7 @@ Parsed ParseArgs(int argc, char** argv, Options& o) {
   cli.set_help_flag("-h,--help");
   cli.set_version_flag("--version", std::string("ricochet-timeserver ") + ricochet::kVersion);
   // Values are taken as text and checked here, so that every bad value gets the same answer.
-  std::optional<std::string> port, fixed, offset, status, delay;
+  std::optional<std::string> port, fixed, offset, status, delay, answers;
   cli.add_option("--port", port);
   cli.add_option("--host", o.host);
   cli.add_flag("--https", o.https);
@@ -87,6 +91,7 @@ Parsed ParseArgs(int argc, char** argv, Options& o) {
   cli.add_option("--body", o.body);
   cli.add_option("--delay", delay);
   cli.add_option("--web-root", o.webRoot);
+  cli.add_option("--answers", answers);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -118,6 +123,12 @@ Parsed ParseArgs(int argc, char** argv, Options& o) {
   if (delay) {
     if (!ParseDouble(delay->c_str(), d) || !(d >= 0 && d <= kMaxDelay)) return Parsed::kBad;
     o.delay = d;
+  }
+  if (answers) {
+    std::ifstream in(*answers);
+    if (!in) return Parsed::kBad;
+    for (long long t = 0; in >> t;) o.answers.push_back(t);
+    if (!in.eof()) return Parsed::kBad;
   }
   if (o.https && (o.cert.empty() || o.key.empty())) return Parsed::kBad;
   if (!o.webRoot.empty()) {
@@ -241,6 +252,19 @@ int main(int argc, char** argv) {
       return;
     }
     if (options.delay > 0) Pause(options.delay);
+    if (!options.answers.empty()) {
+      static std::atomic<size_t> next{0};
+      const size_t i = next.fetch_add(1);
+      if (i >= options.answers.size()) {
+        res.status = 503;
+        res.set_content("no answers left\n", "text/plain");
+        return;
+      }
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "t=%010lld;", options.answers[i]);
+      res.set_content(buf, "text/plain");
+      return;
+    }
     res.status = options.status;
     res.set_content(options.body ? *options.body : TimeBody(options), "text/plain");
   });
