@@ -20,7 +20,7 @@ struct Options {
   std::string exportPath;     // write the save as a JSON document there, then stop
   std::string importPath;     // replace the save with that JSON document, then stop
   bool restoreLatestBackup = false;  // headless: a damaged save is replaced by its newest good backup
-  bool networkLockstep = false;  // headless: each answer arrives in the frame after its request
+  bool networkLockstep = false;  // headless: each answer is waited for at the next network poll
   bool quiet = false;  // not a flag: --list-nodes prints nothing but the names (no scratch-save line)
 };
 

@@ -33,7 +33,7 @@ class HttpClient final : public HttpService {
   void Poll() override;
   size_t InFlight() const override { return callbacks_.size(); }
   // Lockstep: Poll() first waits (up to the time-out) until every request in flight has finished, so
-  // an answer arrives in the frame after the one that asked however fast the frames run. Headless
+  // an answer arrives at the same frame on every run however fast the frames run. Headless
   // replays use it to make the network's timing part of the script; a window never does.
   void SetLockstep(bool on) { lockstep_ = on; }
 
