@@ -164,8 +164,8 @@ void LookMsgShow(Node& root) {
 void FitMsgShow(Node& root, Node& label, platform::Vec2 words) {
   constexpr float kPadX = 30, kPadY = 14, kMinWidth = 220, kMinHeight = 72;
   // The label wraps at its own width: a little more than the widest line keeps the same breaks
-  // whatever the resolution the text is drawn at.
-  const float width = std::min(std::ceil(words.x) + 4, kMsgTextMaxWidth);
+  // whatever the resolution the text is drawn at (4 units were too few for a 0.6 window).
+  const float width = std::min(std::ceil(words.x * kMsgTextSlack) + 4, kMsgTextMaxWidth);
   label.size = {width, std::ceil(words.y)};
   // Pill sizes come in steps, so a few pictures serve every message.
   const int w = static_cast<int>(std::ceil(std::max(width + 2 * kPadX, kMinWidth) / 20) * 20);

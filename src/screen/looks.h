@@ -72,6 +72,11 @@ void LookCrowdedDrop(platform::Node& root);
 void LookMsgShow(platform::Node& root);      // the pill on the root, child "MsgText" with a Text
 // Words of a message wrap at this width; the pill is as big as they are, plus its margins.
 inline constexpr float kMsgTextMaxWidth = 560;
+// Drawn at the size they are shown, lines come out up to a few per cent wider than measured
+// (whole pixel font sizes and advances): the label is that much wider than its widest line, and
+// the words are measured at a width that leaves room for it under the cap.
+inline constexpr float kMsgTextSlack = 1.08f;
+inline constexpr float kMsgTextMeasureWidth = (kMsgTextMaxWidth - 4) / kMsgTextSlack;
 void FitMsgShow(platform::Node& root, platform::Node& label, platform::Vec2 words);
 
 // Builds the whole battle screen under the scene root and returns the screen's root node.

@@ -18,7 +18,7 @@ void MsgShow::Init(const std::string& text) {
   platform::SetText(&label, text);
   if (!label.text) return;
   // Without a font nothing is drawn anyway; the look's own size stays.
-  const std::optional<platform::Vec2> words = platform::MeasureText(*label.text, screen::kMsgTextMaxWidth);
+  const std::optional<platform::Vec2> words = platform::MeasureText(*label.text, screen::kMsgTextMeasureWidth);
   if (words) screen::FitMsgShow(GetNode(), label, *words);
 }
 

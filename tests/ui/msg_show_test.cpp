@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/render/font.h"
+#include "platform/render/rich_text.h"
 #include "platform/render/text_metrics.h"
 #include "support/test_game.h"
 #include "ui/msg_show.h"
@@ -51,6 +54,38 @@ TEST(Messages, ThePillIsAsBigAsItsWords) {
     lastHeight = pill.size.y;
   }
   EXPECT_LT(shown[0]->GetNode().size.x, 400);  // a short word gets a short pill
+}
+
+// The window draws its texts at the size they are shown (0.6 of the canvas in the default window),
+// where rounded pixel sizes make a line a few per cent wider than measured. The label must still
+// break where it was measured: a long export path once lost its last letter to a line of its own.
+TEST(Messages, TheWordsBreakAlikeAtEveryScaleTheyAreDrawnAt) {
+  if (!HaveFont()) GTEST_SKIP() << "no CJK font";
+  TestGame g;
+  g.Frames(1);
+  for (const char* words : {"Save exported, path copied:\n<size=18>/tmp/qa/ricochet-export-20261225-062320.json</size>",
+                            "Save exported, path copied:\n<size=18>/home/player/.local/share/ricochet-squad/"
+                            "ricochet-export-20261225-062320.json</size>",
+                            "Upgraded successfully. Hold to keep upgrading.", "Lack of gold coins",
+                            "\xe5\xad\x98\xe6\xa1\xa3\xe5\xb7\xb2\xe5\xaf\xbc\xe5\x87\xba"}) {
+    g.fc->ShowMsg(words);
+    MsgShow* m = nullptr;
+    for (MsgShow* shown : Live(g))
+      if (!m || shown->GetNode().Id() > m->GetNode().Id()) m = shown;
+    ASSERT_EQ(m->Words(), words);
+    const platform::Node& label = *m->msgText;
+    platform::FontLibrary fonts;
+    size_t measuredLines = 0;
+    for (float scale : {2.0f, 0.5f, 0.6f, 0.75f, 1.0f, 1.25f, 1.5f}) {
+      platform::TtfMeasure measure(fonts, scale);
+      const platform::TextLayout l =
+          platform::LayoutRichText(platform::ParseRichText(label.text->content, label.text->color, label.text->fontSize),
+                                   std::lround(label.size.x) * scale, true, label.text->align, measure);
+      if (scale == 2.0f) measuredLines = l.lines.size();
+      EXPECT_EQ(l.lines.size(), measuredLines) << words << " at " << scale;
+      EXPECT_LE(l.width / scale, m->GetNode().size.x) << words << " at " << scale;
+    }
+  }
 }
 
 TEST(Messages, ANewMessagePushesTheOlderOnesUpClearOfIt) {
