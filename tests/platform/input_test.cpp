@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -170,6 +171,45 @@ TEST_F(ButtonInput, RemovedWhileHeldGetsNoRelease) {
   input.PointerUp({0, 0});
   input.Dispatch(scene);
   EXPECT_EQ(log, (Log{"a.press"}));
+}
+
+// A row list with a button in it, and a view opened over it whose backdrop is a button: the
+// wheel and a drag move the list over its own button, never from under the view.
+TEST_F(ButtonInput, AViewOverAListKeepsTheWheelAndDragsOffIt) {
+  Node& list = scene.CreateNode(scene.Root(), "list");
+  list.size = {400, 100};
+  list.scroll.emplace();
+  list.clipChildren = true;
+  Node& content = scene.CreateNode(list, "content");
+  content.size = {1200, 100};
+  AddButton(content, "slot", {0, 0}, {80, 80});
+  auto wheelAt = [&](Vec2 p) {
+    const float before = content.position.x;
+    input.Wheel(p, -1);
+    input.Dispatch(scene);
+    return content.position.x - before;
+  };
+  auto dragAt = [&](Vec2 p) {
+    const float before = content.position.x;
+    input.PointerDown(p);
+    input.PointerMove({p.x - 100, p.y});
+    input.PointerUp({p.x - 100, p.y});
+    input.Dispatch(scene);
+    return content.position.x - before;
+  };
+  EXPECT_LT(wheelAt({0, 0}), 0);    // over the slot
+  EXPECT_LT(wheelAt({150, 0}), 0);  // over the list's bare content
+  EXPECT_LT(dragAt({0, 0}), 0);
+  Node& view = AddButton(scene.Root(), "backdrop", {0, 0}, {750, 1334});
+  AddButton(view, "close", {150, 0}, {60, 60});
+  log.clear();
+  for (Vec2 p : {Vec2{0, 0}, Vec2{150, 0}}) {
+    EXPECT_EQ(wheelAt(p), 0) << p.x;
+    EXPECT_EQ(dragAt(p), 0) << p.x;
+  }
+  EXPECT_EQ(std::count(log.begin(), log.end(), "slot.press"), 0);
+  view.active = false;
+  EXPECT_LT(wheelAt({0, 0}), 0);
 }
 
 }  // namespace

@@ -47,7 +47,14 @@ Node* Input::HitTest(Scene& scene, Vec2 p) {
 }
 
 Node* Input::ScrollTest(Scene& scene, Vec2 p) {
-  return TopMost(scene, p, [&](Node& n) { return n.scroll.has_value() && Contains(n, p); });
+  // A view drawn over a list (its backdrop is a button) keeps the wheel and drags off the list;
+  // a button inside the list still scrolls it.
+  Node* top = TopMost(scene, p, [&](Node& n) {
+    return (n.scroll.has_value() || (n.button && n.button->interactable)) && Contains(n, p);
+  });
+  for (Node* n = top; n; n = n->Parent())
+    if (n->scroll.has_value() && Contains(*n, p)) return n;
+  return nullptr;
 }
 
 void Input::ScrollBy(Node& viewport, float d) {
