@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/save_question.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Kills a writing save many times at random moments and checks, each round, that the file is intact
 # and that no acknowledged write was lost; then kills a game while rewards fly (rebirth points and
 # shop diamonds in flight) and checks that nothing was lost or paid twice. Not part of CI: it runs

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs every benchmark in the bench binary and prints the results as a table.
 # Usage: bench/run_all.sh [BUILD_DIR] [extra Google Benchmark flags...]
 set -eu

@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: MIT
 // The browser build's figures, in Debian's headless chromium (run by hand, never as a test):
 //   node bench/web_frames.js [SECONDS]      (after scripts/build-web.sh, cd tests/browser && npm ci)
 // - frame times over SECONDS (30) of a late-stage save (stage 1000, every weapon at level 300, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by CTest after GoogleTest's discovered list: gives every test a label, so that a package
 # build can leave out what needs loopback sockets, kills processes or a display, e.g.
 #   ctest -LE 'network|kill|window'

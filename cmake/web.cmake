@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The browser build (WebAssembly): emcmake cmake -S . -B build-web -DRICOCHET_WEB_DEPS=PREFIX, where
 # PREFIX is what scripts/install-web-deps.sh printed. Only the game, its platform layer with the
 # browser's backends and the page are built; the tools and tests stay with the desktop build.

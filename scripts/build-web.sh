@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the browser version of the game into build-web/ (the page is build-web/page/): sets up
 # the web libraries when they are missing (scripts/install-web-deps.sh), configures with emcmake
 # once, then builds what changed.

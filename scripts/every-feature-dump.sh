@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Plays tests/scenario/scripts/every_feature.scn headless with a fixed seed, clock and network time
 # and writes the dump, so that two builds can be compared before and after a refactor:
 #

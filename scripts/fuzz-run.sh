@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes every libFuzzer target of a RICOCHET_FUZZ build for a bounded time, as many at once as
 # there are cores, starting from the kept corpus.
 #

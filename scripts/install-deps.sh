@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the game, its tests and benchmarks need.
 # Safe to run again: only missing packages are installed.
 set -euo pipefail

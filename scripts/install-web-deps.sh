@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up the browser (WebAssembly) build once: Debian's emscripten and the tools around it, then
 # SDL2, FreeType, HarfBuzz, SDL2_ttf, SDL2_mixer and Box2D built for the browser from Debian's
 # own source packages (emscripten's downloading "ports" are never used). Safe to run again: a

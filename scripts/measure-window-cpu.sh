@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures how much CPU the windowed game costs while it plays by itself: a private Xvfb
 # (900 x 1500) on a free display, build/ricochet on a scratch save with silent audio, a few
 # seconds of warm-up, then the process's CPU time (every thread) over wall time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Plays the browser version: builds what is missing (the web build, the desktop's time server),
 # serves the page and the network time from one loopback origin on a free port, prints the URL and
 # opens it in a browser when there is one. Ctrl-C stops the server.

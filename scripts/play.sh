@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Plays the game with a network time service of its own, as a phone has one: a self-signed
 # certificate made once in the player's data folder, build/ricochet-timeserver on a free loopback
 # port for as long as the game runs, and a settings file that points the game at it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JavaScript functions the browser main links with (--js-library).
 mergeInto(LibraryManager.library, {
   // SDL's browser audio calls these runtime helpers; a port would have pulled them in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game in a browser page: the desktop's assembly on the browser's services. The page
 // (web/page/index.html) has taken the one-game lock before this module loads.
 

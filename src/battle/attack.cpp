@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/hero.h"
 #include "battle/hurt_show.h"
 #include "battle/monster.h"

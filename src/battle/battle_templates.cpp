@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/battle_templates.h"
 
 #include "battle/death_effect.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/fight_control.h"
 #include "platform/scene/node.h"
 #include "platform/scene/node_helpers.h"

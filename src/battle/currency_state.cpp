@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/currency_state.h"
 
 #include <algorithm>

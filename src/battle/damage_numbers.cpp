@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/damage_numbers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/death_effect.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/drop.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/hero.h"
 
 #include <cmath>

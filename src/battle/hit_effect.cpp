@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/hit_effect.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/hurt_show.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/monster.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/skill_effects.h"
 
 #include <nlohmann/json.hpp>

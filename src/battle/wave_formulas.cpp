@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/wave_formulas.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/assembly.h"
 
 #include "game/fight_control.h"

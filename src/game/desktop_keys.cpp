@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/desktop_keys.h"
 
 #include <memory>

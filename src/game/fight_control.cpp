@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/fight_control.h"
 
 #include <cmath>

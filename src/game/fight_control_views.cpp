@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/fight_control.h"
 #include "platform/scene/binding.h"
 #include "platform/scene/node.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/fight_control.h"
 #include "game/save_schema.h"
 #include "platform/store/store.h"

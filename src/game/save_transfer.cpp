@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/save_transfer.h"
 
 #include <fcntl.h>

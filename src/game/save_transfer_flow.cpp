@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings tab's "Export save" and "Import save".
 #include <cstdio>
 #include <filesystem>

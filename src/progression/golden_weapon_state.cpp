@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progression/golden_weapon_state.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progression/holding_on.h"
 
 #include <nlohmann/json.hpp>

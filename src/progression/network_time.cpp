@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progression/network_time.h"
 
 #include <charconv>

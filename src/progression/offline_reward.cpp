@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progression/offline_reward.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progression/progression_templates.h"
 
 #include "platform/scene/binding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progression/rebirth.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progression/rebirth_state.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progression/statistics.h"
 
 #include <algorithm>

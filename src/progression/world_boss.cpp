@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progression/world_boss.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progression/world_boss_state.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rewards/ads_state.h"
 
 #include "platform/base/dump_field.h"

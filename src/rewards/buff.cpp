@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rewards/buff.h"
 
 #include <nlohmann/json.hpp>

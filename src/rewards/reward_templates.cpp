@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rewards/reward_templates.h"
 
 #include "platform/scene/binding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rewards/shop_state.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rewards/thanks.h"
 
 #include <nlohmann/json.hpp>

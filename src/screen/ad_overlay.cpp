@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/ad_overlay.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scene/node.h"
 #include "screen/art/art.h"
 #include "screen/looks.h"

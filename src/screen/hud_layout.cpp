@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/art/art.h"
 #include "screen/battle_screen_parts.h"
 #include "screen/palette.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/quit_confirm_looks.h"
 
 #include "screen/art/art.h"

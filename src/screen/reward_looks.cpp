@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/reward_looks.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/save_transfer_looks.h"
 
 #include "platform/scene/scene.h"

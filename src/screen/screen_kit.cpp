@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/screen_kit.h"
 
 #include "platform/scene/scene.h"

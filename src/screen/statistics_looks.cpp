@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/statistics_looks.h"
 
 #include <string>

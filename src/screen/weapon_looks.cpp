@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/weapon_looks.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/world_boss_looks.h"
 
 #include "screen/art/art.h"

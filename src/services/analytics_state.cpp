@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/analytics_state.h"
 
 #include <algorithm>

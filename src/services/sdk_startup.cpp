@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/sdk_startup.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/msg_show.h"
 
 #include <algorithm>

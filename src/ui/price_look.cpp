@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/price_look.h"
 
 #include <nlohmann/json.hpp>

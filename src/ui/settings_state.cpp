@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/settings_state.h"
 
 #include "platform/base/dump_field.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "weapons/hero_stats.h"
 
 #include <algorithm>

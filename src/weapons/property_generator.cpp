@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "weapons/property_generator.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "weapons/property_lines.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "weapons/weapon_property_view.h"
 
 #include <algorithm>

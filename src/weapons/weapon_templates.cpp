@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "weapons/weapon_templates.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the browser tests and the benchmark: a time server that also serves the page, and
 // Debian's chromium driven by puppeteer-core.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's network time: an offline reward after the tab was hidden while time went on, and a
 // time service that has gone away.
 "use strict";

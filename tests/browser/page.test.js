@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page loads, draws, looks as the desktop's headless run does, and speaks the browser's language.
 "use strict";
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Played with a finger: the weapon tab, the axe's first levels, a reload that keeps them; one game
 // at a time.
 "use strict";

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one browser test file (tests/browser/NAME.test.js) for CTest. Exit 77 (reported by CTest as
 # skipped, never as passed) when something the browser tests need is not on this machine.
 set -uo pipefail

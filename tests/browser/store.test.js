@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save in localStorage: what is not the game's reads as absent, a journal left by a closed
 // page is completed, and a full quota is said on the page while play goes on.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The network time service's answer body, as the offline check, the Midas touch and the world
 // boss read it.
 

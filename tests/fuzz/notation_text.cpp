@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number notation and the text table's placeholder filling, as every label shows amounts.
 
 #include <array>

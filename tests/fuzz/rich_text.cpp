@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rich-text markup of every label: parsed, then laid out with a stand-in font.
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An export document as --import and the settings tab read it: whatever the bytes, either a fault
 // that names itself in a short message without a NUL, or entries the save schema accepts, which the
 // game's own export turns back into a document that imports as the same entries.

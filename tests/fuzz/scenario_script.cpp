@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scenario script, run by the scenario driver against a headless game on a fresh save.
 //
 // The input is the script. Before it runs, the lines that would make one input slow or reach

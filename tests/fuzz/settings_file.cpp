@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The --settings TOML file, read over the built-in defaults.
 
 #include <unistd.h>

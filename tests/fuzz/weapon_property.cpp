@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A weapon's property string from the save: the groups that count, their effect on the hero stats
 // and their lines in the property list.
 

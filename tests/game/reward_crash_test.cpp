@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A crash at every write of every reward flow: the flow runs once to count its writes, then again
 // for each N, dying at the N-th; a new game opens what was saved and must find either the flow not
 // done at all or done with its whole reward (on the counters, or pending and paid at that start).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kill -9 while rewards fly: a child plays rebirths and shop claims (through the thanks letter) on
 // a real save, one after the other, and is killed at a random moment; a new game then opens the
 // save (paying what is pending) and every point and diamond must be there exactly once. Rebirth

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix and checks what a distribution would: the desktop entry,
 # the AppStream metadata and the manual pages validate, every icon is there, and the installed
 # game runs from the prefix alone (no path into the build tree).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/blend.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two taps in one frame on the views that pay: each offer pays once.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser build's floating-point to_chars/from_chars (web/compat/float_charconv.h, standing in
 // for what libc++ 13 lacks) against libstdc++'s std::to_chars/from_chars on the desktop: the
 // dumps and the notation's 15-digit rounding must read the same in both builds.

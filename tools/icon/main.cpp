@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paints the launcher icon at the sizes a desktop wants, for the install step:
 //   ricochet-icon --out DIR [--size N]...   writes DIR/NxN/apps/ricochet-squad.png for each size (the icon theme layout)
 #include <CLI/CLI.hpp>

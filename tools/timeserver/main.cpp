@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for the network time service the game asks at start: answers
 // GET /cgi-bin/gts/time5a.pr?a=1 with "t=SSSSSSSSSS;" (Unix seconds at offsets 2..11).
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the characters the page's font must hold: printable ASCII and every other character of
 the game's sources (its three text tables are there), one file of UTF-8 text for pyftsubset."""
 import pathlib

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Floating-point to_chars / from_chars for a standard library that lacks them (libc++ 13, the one

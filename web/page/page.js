@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads the game once this tab holds the one-game lock; a second tab of the same game says why it
 // will not play instead.
 "use strict";

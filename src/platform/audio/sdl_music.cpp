@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/audio/sdl_music.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/device/settings.h"
 
 #include "platform/base/printable.h"

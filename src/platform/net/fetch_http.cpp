@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/net/fetch_http.h"
 
 #include <emscripten/emscripten.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/draw_budget.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/sdl_renderer.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/text_cache.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/png_file.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scene/animator.h"
 
 #include <nlohmann/json.hpp>

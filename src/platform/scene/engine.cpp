@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scene/engine.h"
 
 #include "platform/render/renderer.h"

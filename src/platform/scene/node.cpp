@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scene/node.h"
 
 #include "platform/scene/scene.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdk/attribution_sdk.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdk/event_log.h"
 
 #include <cerrno>

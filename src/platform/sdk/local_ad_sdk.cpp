@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdk/local_ad_sdk.h"
 
 #include <algorithm>

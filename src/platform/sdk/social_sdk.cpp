@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdk/social_sdk.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/store/data_dir.h"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/store/memory_store.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/store/save_backup.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/store/sqlite_store.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/store/web_store.h"
 
 #include <emscripten/emscripten.h>

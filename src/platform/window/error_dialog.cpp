@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/error_dialog.h"
 
 #include <SDL.h>

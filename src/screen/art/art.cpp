@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/art/art.h"
 
 #include <algorithm>

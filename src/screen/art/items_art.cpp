@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/art/art.h"
 #include "screen/art/art_groups.h"
 #include "screen/looks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/art/paint_kit.h"
 
 #include <algorithm>

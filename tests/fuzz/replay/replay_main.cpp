@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's kept inputs once each, for builds without libFuzzer: every file named on the
 // command line, or every file in a named folder. Fails when there is nothing to replay, so a lost
 // corpus does not pass quietly.
