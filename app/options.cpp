@@ -51,8 +51,8 @@ bool ParseNumber(const std::string& s, T& out) {
 namespace {
 // The flags that take a value. Given as `--flag VALUE`, the next word is the value whatever it
 // looks like ("--clock -5" must reach the range check, not pass for an unknown option).
-constexpr const char* kValueFlags[] = {"--save", "--settings", "--lang", "--script", "--seed", "--clock",
-                                       "--export", "--import"};
+constexpr const char* kValueFlags[] = {"--save", "--settings", "--lang",   "--script",
+                                       "--seed", "--clock",    "--export", "--import"};
 
 bool TakesValue(const std::string& a) {
   for (const char* f : kValueFlags)

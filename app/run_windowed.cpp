@@ -86,7 +86,8 @@ int RunWindowed(const Options& options) {
     // A hidden or minimised window keeps the game's time going but draws nothing.
     const bool shown = window->Visible();
     // A frame after a long stall (a dragged window, a debugger) counts as a third of a second at most.
-    const double elapsed = std::min(window->WaitNextFrame(capOverride >= 0 ? capOverride : engine.frameRateCap), 1.0 / 3.0);
+    const double elapsed =
+        std::min(window->WaitNextFrame(capOverride >= 0 ? capOverride : engine.frameRateCap), 1.0 / 3.0);
     rt.Frame(static_cast<float>(elapsed), shown);
   }
   if (engine.sdks.ads) engine.sdks.ads->SetPresenter(nullptr);

@@ -128,7 +128,8 @@ bool OpenOrRestore(Runtime& rt, bool windowed, int& status) {
   if (!rt.GetOptions().lang.empty()) device.SetSystemLanguageOverride(rt.GetOptions().lang);
   const Language text(device.SystemLanguage());
   if (backup.empty()) {
-    const std::string message = text.GetLanguageText("SaveDamagedNoBackup", save, failure.reason, platform::BackupFolder(save));
+    const std::string message =
+        text.GetLanguageText("SaveDamagedNoBackup", save, failure.reason, platform::BackupFolder(save));
     if (windowed) {
       std::fprintf(stderr, "ricochet: %s\n", message.c_str());
       if (AskSaveQuestionInWindow(DamagedSaveQuestion(text, save, failure.reason, "")) < 0)
@@ -150,8 +151,10 @@ bool OpenOrRestore(Runtime& rt, bool windowed, int& status) {
           {text.GetLanguageText("SaveDamagedRestore"), text.GetLanguageText("SaveDamagedQuit")});
     if (chosen != 0) {
       if (chosen < 0)
-        std::fprintf(stderr, "ricochet: the newest good backup is '%s'; run with --headless --restore-latest-backup to "
-                             "put it in place\n", backup.c_str());
+        std::fprintf(stderr,
+                     "ricochet: the newest good backup is '%s'; run with --headless --restore-latest-backup to "
+                     "put it in place\n",
+                     backup.c_str());
       return false;
     }
   } else if (!rt.GetOptions().restoreLatestBackup) {

@@ -329,8 +329,7 @@ int RunScenario(GameHost& rt, const std::string& scriptPath, const std::atomic<i
   gStopSignal = stopSignal;
   // A folder or a device would read as nothing or for ever, a named pipe would block.
   std::error_code kindError;
-  if (std::filesystem::exists(scriptPath, kindError) &&
-      !std::filesystem::is_regular_file(scriptPath, kindError)) {
+  if (std::filesystem::exists(scriptPath, kindError) && !std::filesystem::is_regular_file(scriptPath, kindError)) {
     std::fprintf(stderr, "%s: the script is not a regular file\n", scriptPath.c_str());
     return 1;
   }

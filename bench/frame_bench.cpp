@@ -29,7 +29,8 @@ void FrameWithColliders(benchmark::State& state) {
     n.position = {rnd.Range(-350.0f, 350.0f), rnd.Range(-350.0f, 350.0f)};
     n.size = {60, 60};
     bool hero = i < 70;
-    n.collider = platform::Collider{platform::Collider::Shape::Circle, {}, 30, uint16_t(hero ? 1 : 2), uint16_t(hero ? 2 : 1)};
+    n.collider =
+        platform::Collider{platform::Collider::Shape::Circle, {}, 30, uint16_t(hero ? 1 : 2), uint16_t(hero ? 2 : 1)};
     auto& m = n.AddBehaviour<Mover>();
     m.velocity = {rnd.Range(-1000.0f, 1000.0f), rnd.Range(-1000.0f, 1000.0f)};
   }

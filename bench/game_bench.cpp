@@ -55,7 +55,10 @@ void StartupToFirstFrameDrawn(benchmark::State& state) {
   }
   std::filesystem::remove_all(std::filesystem::path(save).parent_path());
 }
-BENCHMARK(StartupToFirstFrameDrawn)->Name("Frame/StartupToFirstFrameDrawn")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StartupToFirstFrameDrawn)
+    ->Name("Frame/StartupToFirstFrameDrawn")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Ten minutes of play at stage 1000 with every weapon unlocked and levelled, as fast as it runs.
 void TenMinutesAtStage1000(benchmark::State& state) {

@@ -94,10 +94,11 @@ void FramesWhileATimeRequestHangs(benchmark::State& state) {
   const std::string save = bench::TempSave("network");
   const std::filesystem::path dir = std::filesystem::path(save).parent_path();
   const std::string host = "127.0.0.1:" + std::to_string(server.Port());
-  std::ofstream(dir / "settings.toml") << "[time_service]\nhost = \"" << host << "\"\ntimeout_seconds = "
-                                       << kTimeoutSeconds << "\n";
+  std::ofstream(dir / "settings.toml") << "[time_service]\nhost = \"" << host
+                                       << "\"\ntimeout_seconds = " << kTimeoutSeconds << "\n";
   for (auto _ : state) {
-    auto rt = bench::OpenGame(state, save, [](platform::KeyValueStore&) {}, (dir / "settings.toml").string());
+    auto rt = bench::OpenGame(
+        state, save, [](platform::KeyValueStore&) {}, (dir / "settings.toml").string());
     if (!rt) break;
     platform::Engine& engine = rt->GetEngine();
     for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60.0f, false);  // past the first frames' start-up
@@ -124,7 +125,8 @@ void FramesWhileATimeRequestHangs(benchmark::State& state) {
       std::this_thread::sleep_until(next);
     }
     if (mode > 0 && (!failedAfter || error.find("timed out") == std::string::npos)) {
-      state.SkipWithError(("the request did not fail by its time-out: " + (failedAfter ? error : "still waiting")).c_str());
+      state.SkipWithError(
+          ("the request did not fail by its time-out: " + (failedAfter ? error : "still waiting")).c_str());
       break;
     }
     state.counters["max_frame_ms"] = *std::max_element(inFlight.begin(), inFlight.end());

@@ -57,6 +57,10 @@ void MinuteAtStage1000(benchmark::State& state) {
   state.counters["x_cpu_time_median"] = cpuSpeeds[cpuSpeeds.size() / 2];
   state.counters["stage_reached"] = stage;
 }
-BENCHMARK(MinuteAtStage1000)->Name("Sim/MinuteAtStage1000")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(MinuteAtStage1000)
+    ->Name("Sim/MinuteAtStage1000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
 
 }  // namespace

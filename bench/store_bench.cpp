@@ -50,8 +50,7 @@ std::array<std::string, 48> Keys() {
 double PercentileUs(std::vector<double>& samples, double fraction) {
   if (samples.empty()) return 0;
   size_t index = std::min(samples.size() - 1, static_cast<size_t>(fraction * samples.size()));
-  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(index),
-                   samples.end());
+  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(index), samples.end());
   return samples[index];
 }
 

@@ -66,6 +66,9 @@ void HoldShadowBladeUpgrade(benchmark::State& state) {
   }
   std::filesystem::remove_all(std::filesystem::path(save).parent_path());
 }
-BENCHMARK(HoldShadowBladeUpgrade)->Name("Weapons/HoldShadowBladeUpgrade1000")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HoldShadowBladeUpgrade)
+    ->Name("Weapons/HoldShadowBladeUpgrade1000")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -22,5 +22,6 @@ void FightControl::TickBossTimer(float frameTime) {
     UpdateAutoFightBossSetting(0);
   }
   if (fightTimeBar && fightTimeBar->bar) fightTimeBar->bar->fill = bossFightTimeLeft / bossFightTimeLimit;
-  platform::SetText(fightTimeText, language->GetLanguageText("FightBossLeftTime", ui::FormatFixed(bossFightTimeLeft, 1)));
+  platform::SetText(fightTimeText,
+                    language->GetLanguageText("FightBossLeftTime", ui::FormatFixed(bossFightTimeLeft, 1)));
 }

@@ -82,10 +82,18 @@ void FightControl::ReleaseReward(ResourceType type, int64_t dropNum, int32_t obj
 void FightControl::PayPendingShare(ResourceType type, int64_t amount) {
   platform::Transaction commit(Store());
   switch (type) {
-    case ResourceType::Coin: UpdateCoinNum(amount); break;
-    case ResourceType::Diamond: UpdateDiamondNum(amount); break;
-    case ResourceType::BlueDiamond: UpdateBlueDiamondNum(amount); break;
-    case ResourceType::RebirthPoint: UpdateRebirthPointNum(amount); break;
+    case ResourceType::Coin:
+      UpdateCoinNum(amount);
+      break;
+    case ResourceType::Diamond:
+      UpdateDiamondNum(amount);
+      break;
+    case ResourceType::BlueDiamond:
+      UpdateBlueDiamondNum(amount);
+      break;
+    case ResourceType::RebirthPoint:
+      UpdateRebirthPointNum(amount);
+      break;
   }
   int64_t& pending = PendingOf(type);
   if (amount <= 0 || pending == 0) return;

@@ -22,20 +22,28 @@ void CurrencyState::Load(platform::KeyValueStore& s) {
 
 int64_t& CurrencyState::PendingOf(ResourceType type) {
   switch (type) {
-    case ResourceType::Diamond: return pendingDiamondNum;
-    case ResourceType::BlueDiamond: return pendingBlueDiamondNum;
-    case ResourceType::RebirthPoint: return pendingRebirthPointNum;
-    case ResourceType::Coin: break;
+    case ResourceType::Diamond:
+      return pendingDiamondNum;
+    case ResourceType::BlueDiamond:
+      return pendingBlueDiamondNum;
+    case ResourceType::RebirthPoint:
+      return pendingRebirthPointNum;
+    case ResourceType::Coin:
+      break;
   }
   return pendingCoinNum;
 }
 
 std::string_view CurrencyState::PendingKey(ResourceType type) {
   switch (type) {
-    case ResourceType::Diamond: return kPendingDiamondNumLong;
-    case ResourceType::BlueDiamond: return kPendingBlueDiamondNumLong;
-    case ResourceType::RebirthPoint: return kPendingRebirthPointNumLong;
-    case ResourceType::Coin: break;
+    case ResourceType::Diamond:
+      return kPendingDiamondNumLong;
+    case ResourceType::BlueDiamond:
+      return kPendingBlueDiamondNumLong;
+    case ResourceType::RebirthPoint:
+      return kPendingRebirthPointNumLong;
+    case ResourceType::Coin:
+      break;
   }
   return kPendingCoinNumLong;
 }

@@ -36,10 +36,22 @@ void Drop::Start() {
   platform::Node& node = GetNode();
   const std::string* picture = nullptr;
   switch (resourceType) {
-    case ResourceType::Coin: picture = &coinSprite; targetPos = kCounterPoint; break;
-    case ResourceType::Diamond: picture = &diamondSprite; targetPos = kDiamondCounterPoint; break;
-    case ResourceType::BlueDiamond: picture = &blueDiamondSprite; targetPos = kCounterPoint; break;
-    case ResourceType::RebirthPoint: picture = &rebirthPointSprite; targetPos = kCounterPoint; break;
+    case ResourceType::Coin:
+      picture = &coinSprite;
+      targetPos = kCounterPoint;
+      break;
+    case ResourceType::Diamond:
+      picture = &diamondSprite;
+      targetPos = kDiamondCounterPoint;
+      break;
+    case ResourceType::BlueDiamond:
+      picture = &blueDiamondSprite;
+      targetPos = kCounterPoint;
+      break;
+    case ResourceType::RebirthPoint:
+      picture = &rebirthPointSprite;
+      targetPos = kCounterPoint;
+      break;
   }
   if (picture) {
     if (!node.sprite) node.sprite.emplace();
@@ -82,10 +94,18 @@ void Drop::Pay() {
     return;
   }
   switch (resourceType) {
-    case ResourceType::Coin: fightControl->UpdateCoinNum(realDropNum); break;
-    case ResourceType::Diamond: fightControl->UpdateDiamondNum(realDropNum); break;
-    case ResourceType::BlueDiamond: fightControl->UpdateBlueDiamondNum(realDropNum); break;
-    case ResourceType::RebirthPoint: fightControl->UpdateRebirthPointNum(realDropNum); break;
+    case ResourceType::Coin:
+      fightControl->UpdateCoinNum(realDropNum);
+      break;
+    case ResourceType::Diamond:
+      fightControl->UpdateDiamondNum(realDropNum);
+      break;
+    case ResourceType::BlueDiamond:
+      fightControl->UpdateBlueDiamondNum(realDropNum);
+      break;
+    case ResourceType::RebirthPoint:
+      fightControl->UpdateRebirthPointNum(realDropNum);
+      break;
   }
 }
 

@@ -24,7 +24,8 @@ void HurtShow::ShowHurt() {
     platform::SetText(&GetNode(), "");
     return;
   }
-  platform::SetText(&GetNode(), fightControl ? fightControl->ChangeLongNumToStringK(hurt) : ChangeLongNumToStringK(hurt));
+  platform::SetText(&GetNode(),
+                    fightControl ? fightControl->ChangeLongNumToStringK(hurt) : ChangeLongNumToStringK(hurt));
 }
 
 void HurtShow::Start() {

@@ -36,8 +36,7 @@ class RoundEffect final : public SkillEffect {
   float angleSpeed = 0;  // degrees per second
   float nowTime = 0;
 
-  void Init(FightControl& control, double hurtDealt, float range, float turnSpeed, float lifetime,
-            int32_t showEffect);
+  void Init(FightControl& control, double hurtDealt, float range, float turnSpeed, float lifetime, int32_t showEffect);
   void Update(float frameTime) override;
   void DumpFields(nlohmann::json& out) const override;
 };

@@ -22,7 +22,14 @@ namespace {
 
 // A 3 x 3 grid, spacing 220, without its lower-left corner.
 constexpr std::array<platform::Vec2, 8> kWavePlaces = {{
-    {0, 0}, {-220, 0}, {220, 0}, {0, -220}, {220, -220}, {0, 220}, {-220, 220}, {220, 220},
+    {0, 0},
+    {-220, 0},
+    {220, 0},
+    {0, -220},
+    {220, -220},
+    {0, 220},
+    {-220, 220},
+    {220, 220},
 }};
 constexpr float kPlaceJitter = 35;
 

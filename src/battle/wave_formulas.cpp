@@ -32,8 +32,8 @@ double MonsterHp(int32_t s) {
   const int32_t v = Clamp(s - 200, 0, 50);
   const int32_t w = std::max(s - 250, 0);
   // 64w leaves 32 bits past about stage 33.5 million; the sum is kept exact in 64 bits, not wrapped.
-  const int64_t a = 2 * int64_t{o} + 4 * int64_t{r} + 8 * int64_t{t} + 16 * int64_t{u} + 32 * int64_t{v} +
-                    64 * int64_t{w} - 1;
+  const int64_t a =
+      2 * int64_t{o} + 4 * int64_t{r} + 8 * int64_t{t} + 16 * int64_t{u} + 32 * int64_t{v} + 64 * int64_t{w} - 1;
   const float g = static_cast<float>(s - 1) * 0.1f + 10.0f;
   const int64_t q = static_cast<int64_t>(std::ceil(static_cast<float>(s) / 20.0f));
   return static_cast<double>(a) * static_cast<double>(g) * static_cast<double>(q);
@@ -48,9 +48,7 @@ int64_t MonsterCoin(int32_t s, float buffcoinMul, int32_t rebirthSkillLvAboutCoi
   return TruncToInt64(y);
 }
 
-float BossFactor(int32_t s) {
-  return std::min(std::max(static_cast<float>(s - 60) * 0.05f, 0.0f), 7.0f) + 3.0f;
-}
+float BossFactor(int32_t s) { return std::min(std::max(static_cast<float>(s - 60) * 0.05f, 0.0f), 7.0f) + 3.0f; }
 
 float RankPercent(int32_t s) {
   const float share = static_cast<float>(s - 1) / static_cast<float>(s + 108);

@@ -164,12 +164,12 @@ class FightControl final : public platform::Behaviour,
   void DumpFields(nlohmann::json& out) const override;
 
   // ---- Per-frame steps, each defined in its feature's folder ----
-  void TickAutoBossFight();               // battle/
-  void TickBossTimer(float frameTime);    // battle/
-  void TickShopCooldown();                // rewards/
-  void TickDayChange();                   // rewards/
+  void TickAutoBossFight();                 // battle/
+  void TickBossTimer(float frameTime);      // battle/
+  void TickShopCooldown();                  // rewards/
+  void TickDayChange();                     // rewards/
   void TickOfflineRecord(float frameTime);  // progression/
-  void TickStatistics(float frameTime);   // progression/
+  void TickStatistics(float frameTime);     // progression/
 
   // ---- Save record (game/) ----
   void GetCustomData();

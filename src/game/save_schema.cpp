@@ -188,7 +188,8 @@ std::string CheckText(const KeyRule& rule, const std::string& text) {
       // Plain digits with at most one point, as the game writes a total (never an exponent).
       const size_t point = text.find('.');
       const std::string_view whole = std::string_view(text).substr(0, point);
-      const std::string_view fraction = point == std::string::npos ? std::string_view("0") : std::string_view(text).substr(point + 1);
+      const std::string_view fraction =
+          point == std::string::npos ? std::string_view("0") : std::string_view(text).substr(point + 1);
       if (!AllDigits(whole) || !AllDigits(fraction))
         return "'" + platform::Printable(text) + "' is not a plain decimal number";
       double v = 0;

@@ -275,8 +275,8 @@ std::string ExportTargetProblem(const std::string& target, const std::string& sa
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     const std::string side = real + suffix;
     struct stat sideStat {};
-    const bool sameFile = exists && ::stat(side.c_str(), &sideStat) == 0 && sideStat.st_dev == to.st_dev &&
-                          sideStat.st_ino == to.st_ino;
+    const bool sameFile =
+        exists && ::stat(side.c_str(), &sideStat) == 0 && sideStat.st_dev == to.st_dev && sideStat.st_ino == to.st_ino;
     if (sameFile || (!ec && where == std::filesystem::path(side)))
       return Quoted(target) + " is the save's journal file; export to a file of its own";
   }
@@ -310,8 +310,8 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
   }
   if (text.size() > maxBytes) {
     text.clear();
-    error = Quoted(path) + " is larger than " + std::to_string(maxBytes) +
-            " bytes, more than an export of a save can be";
+    error =
+        Quoted(path) + " is larger than " + std::to_string(maxBytes) + " bytes, more than an export of a save can be";
     return false;
   }
   return true;

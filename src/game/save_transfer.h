@@ -46,7 +46,8 @@ std::string ExportTargetProblem(const std::string& target, const std::string& sa
 
 // The document for every key of `store`, or "" with `error` (a text that JSON cannot hold).
 // `warnings` gets the keys an import of it would refuse (a tool may have written them).
-std::string ExportSave(platform::KeyValueStore& store, std::string& error, std::vector<std::string>* warnings = nullptr);
+std::string ExportSave(platform::KeyValueStore& store, std::string& error,
+                       std::vector<std::string>* warnings = nullptr);
 
 // What is wrong with an import: the first bad key (with `key` set) or the bad field of the
 // document (with `field` set), and why, in English.

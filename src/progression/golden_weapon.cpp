@@ -91,15 +91,16 @@ void GoldenWeapon::Start() {
   dropArea = GetScene().Find("DropAreaUp");
   const int64_t rate = progression::OffLineCoinRate(fc.nowStage, fc.buffcoinMul, fc.rebirthSkillLvAboutCoin);
   addCoinNum = progression::OffLineCoins(rate, 7200);  // 1800 four-second units: two hours
-  platform::SetText(addCoinText,
-                    language->GetLanguageText("GoldenWeaponAddCoin", fc.ChangeLongNumToStringK(static_cast<double>(addCoinNum))));
+  platform::SetText(addCoinText, language->GetLanguageText("GoldenWeaponAddCoin",
+                                                           fc.ChangeLongNumToStringK(static_cast<double>(addCoinNum))));
   // Damaged counts never show a negative number of uses.
   goldenWeaponTimesMax = std::max(fc.Store().GetInt(GoldenWeaponState::kGoldenWeaponTimesMax, 3), 0);
   goldenWeaponTimesUsed =
       std::clamp(fc.Store().GetInt(GoldenWeaponState::kGoldenWeaponTimesUsed, 0), 0, goldenWeaponTimesMax);
   leftTimes = goldenWeaponTimesMax - goldenWeaponTimesUsed;
   UpdateLeftTimesShow();
-  platform::SetText(serverTimeText, language->GetLanguageText("ServerTimeTitle") + " " + progression::ServerClockText(showTime));
+  platform::SetText(serverTimeText,
+                    language->GetLanguageText("ServerTimeTitle") + " " + progression::ServerClockText(showTime));
 }
 
 void GoldenWeapon::InitUITextLanguage() {

@@ -23,7 +23,7 @@
 namespace progression {
 
 namespace {
-constexpr int64_t kCoinMax = kCounterMax;  // the coin counter's top
+constexpr int64_t kCoinMax = kCounterMax;   // the coin counter's top
 constexpr int32_t kMaxAwaySeconds = 36000;  // ten hours
 }  // namespace
 

@@ -15,7 +15,7 @@ struct OfflineState {
   int32_t offLineStartTime = 0, offLineEndWebTime = 0, offLinePastTimeSave = 0;
   float recordTime = 0;  // seconds towards the next bookkeeping tick
   bool canShowOffLineReward = true;
-  uint64_t offLineObj = 0;  // node id of the open offline view, 0 when none
+  uint64_t offLineObj = 0;           // node id of the open offline view, 0 when none
   bool offLineOfferClaimed = false;  // the offer shown last has been paid (plainly or tripled)
 
   // The keys it is stored under.

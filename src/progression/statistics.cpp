@@ -151,8 +151,8 @@ void BindStatistics(platform::Node& root) {
 
 // The rows, top to bottom, by their text key.
 constexpr const char* kRowNames[screen::kStatisticsRows] = {
-    "StatTimePlayed",     "StatHighestStage", "StatBossesBeaten", "StatMonstersKilled",  "StatCoinsEarned",
-    "StatDiamondsEarned", "StatDiamondsSpent", "StatAdvertsWatched", "StatRebirths", "StatOfflineTimePaid",
+    "StatTimePlayed",     "StatHighestStage",  "StatBossesBeaten",   "StatMonstersKilled", "StatCoinsEarned",
+    "StatDiamondsEarned", "StatDiamondsSpent", "StatAdvertsWatched", "StatRebirths",       "StatOfflineTimePaid",
 };
 
 // "12-21" of YYYYMMDD.
@@ -169,7 +169,9 @@ constexpr float kBarWidth = 12;
 
 }  // namespace
 
-void RegisterStatisticsTemplate(platform::Scene& scene) { scene.RegisterTemplate(templates::kStatistics, BindStatistics); }
+void RegisterStatisticsTemplate(platform::Scene& scene) {
+  scene.RegisterTemplate(templates::kStatistics, BindStatistics);
+}
 
 std::string PlayTimeText(const Language& language, double seconds) {
   const int64_t minutes = seconds > 0 ? static_cast<int64_t>(std::min(seconds, 9.0e15) / 60.0) : 0;
@@ -241,8 +243,8 @@ void StatisticsView::Refresh() {
     bar->rotation = 90;
     bar->position = {-0.5f * kChartWidth + slot * (static_cast<float>(i) + 0.5f), kChartBaseY + 0.5f * h};
   }
-  platform::SetText(chartBestText, history.empty() ? std::string()
-                                                   : language->GetLanguageText("StatChartBest", std::to_string(best)));
+  platform::SetText(chartBestText,
+                    history.empty() ? std::string() : language->GetLanguageText("StatChartBest", std::to_string(best)));
   platform::SetText(chartFirstDayText, history.empty() ? std::string() : progression::MonthDay(history.front().day));
   platform::SetText(chartLastDayText, history.size() < 2 ? std::string() : progression::MonthDay(history.back().day));
 }

@@ -42,7 +42,8 @@ std::vector<StageDay> ParseStageHistory(std::string_view text) {
   size_t at = 0;
   while (true) {
     const size_t comma = text.find(',', at);
-    const std::string_view entry = text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+    const std::string_view entry =
+        text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
     const size_t colon = entry.find(':');
     StageDay d;
     // Exactly eight digits of a real date, then a stage of at least 1, in rising order of days.
@@ -85,7 +86,8 @@ bool RecordStageOfDay(std::vector<StageDay>& history, int32_t day, int32_t stage
   }
   // Days after `day` (a clock put back) stay: they are still among the last days played.
   const auto first = *today - std::chrono::days{kStageHistoryDays - 1};
-  const auto old = std::find_if(history.begin(), history.end(), [&](const StageDay& d) { return *DateOf(d.day) >= first; });
+  const auto old =
+      std::find_if(history.begin(), history.end(), [&](const StageDay& d) { return *DateOf(d.day) >= first; });
   if (old != history.begin()) {
     history.erase(history.begin(), old);
     changed = true;

@@ -124,8 +124,10 @@ WorldBossBulkUpgrade WorldBossUpgradeAll(int64_t cost, int64_t blueDiamonds) {
   uint64_t lo = 1, hi = std::min<uint64_t>(r / c, 600000000);
   while (lo < hi) {
     const uint64_t mid = lo + (hi - lo + 1) / 2;
-    if (affordable(mid)) lo = mid;
-    else hi = mid - 1;
+    if (affordable(mid))
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   return {static_cast<int64_t>(lo), static_cast<int64_t>(price(lo))};
 }
@@ -280,8 +282,8 @@ void WorldBoss::UpdateBossStateShow() {
   // After my killing blow the next boss is shown, untouched.
   const bool killedByMe = fightControl->Store().GetInt(WorldBossState::kWorldBossMyKillBossId, 0) == bossID;
   const int64_t shownNumber = killedByMe ? int64_t{bossID} + 1 : bossID;
-  platform::SetText(bossNameText,
-                    language->GetLanguageText(progression::WorldBossNameKey(worldBossisApple), std::to_string(shownNumber)));
+  platform::SetText(bossNameText, language->GetLanguageText(progression::WorldBossNameKey(worldBossisApple),
+                                                            std::to_string(shownNumber)));
   const float percent = killedByMe ? 100.0f : std::clamp(bossHpPercent, 0.0f, 100.0f);
   if (bossHpScrollBar && bossHpScrollBar->bar) bossHpScrollBar->bar->fill = percent / 100.0f;
   platform::SetText(bossHpText, std::to_string(static_cast<int32_t>(percent)) + "%");
@@ -311,8 +313,9 @@ void WorldBoss::UpdateFightResultView(bool isKill) {
   FightControl& fc = *fightControl;
   fightHurt = fc.GetWorldBossFightHurt();
   fightRewardNum = progression::WorldBossFightReward(fightHurt, isKill);
-  platform::SetText(fightResultText, language->GetLanguageText(isKill ? "WorldBossRusultKillBossDes" : "WorldBossRusultDes",
-                                                               fc.ChangeLongNumToStringK(fightHurt)));
+  platform::SetText(fightResultText,
+                    language->GetLanguageText(isKill ? "WorldBossRusultKillBossDes" : "WorldBossRusultDes",
+                                              fc.ChangeLongNumToStringK(fightHurt)));
   platform::SetText(fightResultRewardNumText, fc.ChangeLongNumToStringK(static_cast<double>(fightRewardNum)));
 }
 

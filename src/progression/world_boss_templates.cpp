@@ -61,6 +61,8 @@ void BindWorldBoss(Node& root) {
 
 }  // namespace
 
-void RegisterWorldBossTemplates(platform::Scene& scene) { scene.RegisterTemplate(templates::kWorldBoss, BindWorldBoss); }
+void RegisterWorldBossTemplates(platform::Scene& scene) {
+  scene.RegisterTemplate(templates::kWorldBoss, BindWorldBoss);
+}
 
 }  // namespace progression

@@ -115,10 +115,14 @@ bool FightControl::PayReward(int32_t kind, int64_t coin, int64_t diamond) {
   switch (kind) {
     case kBuffHeroNum:
     case kBuffHeroSpeed:
-    case kBuffCoin: return OpenBuff(kind - 2);
-    case kOffLine: return ClaimTripledOffLineReward(coin, diamond);
-    case kShopDiamonds: return WatchAdsSuccess();
-    default: return false;
+    case kBuffCoin:
+      return OpenBuff(kind - 2);
+    case kOffLine:
+      return ClaimTripledOffLineReward(coin, diamond);
+    case kShopDiamonds:
+      return WatchAdsSuccess();
+    default:
+      return false;
   }
 }
 

@@ -26,9 +26,12 @@ Buff::~Buff() = default;
 
 std::string_view Buff::LeftTimeKey(int32_t type) {
   switch (type) {
-    case 1: return BuffState::kBuffHeroNumLeftTime;
-    case 2: return BuffState::kBuffHeroSpeedLeftTime;
-    default: return BuffState::kBuffCoinLeftTime;
+    case 1:
+      return BuffState::kBuffHeroNumLeftTime;
+    case 2:
+      return BuffState::kBuffHeroSpeedLeftTime;
+    default:
+      return BuffState::kBuffCoinLeftTime;
   }
 }
 
@@ -42,9 +45,15 @@ void Buff::Init(FightControl& fc, int32_t buffType) {
   type = buffType;
   platform::SetPicture(iconObj, buffIconSprite.at(static_cast<size_t>(type - 1)));
   switch (type) {
-    case 1: leftTime = fc.buffHeroNumLeftTime; break;
-    case 2: leftTime = fc.buffHeroSpeedLeftTime; break;
-    default: leftTime = fc.buffCoinLeftTime; break;
+    case 1:
+      leftTime = fc.buffHeroNumLeftTime;
+      break;
+    case 2:
+      leftTime = fc.buffHeroSpeedLeftTime;
+      break;
+    default:
+      leftTime = fc.buffCoinLeftTime;
+      break;
   }
 }
 
@@ -113,7 +122,8 @@ void BuffDes::Start() {
   ownedLanguage_ = std::make_unique<Language>(GetEngine().GetDevice().SystemLanguage());
   language = ownedLanguage_.get();
   InitUITextLanguage();
-  if (buff && type >= 1 && type <= 3) platform::SetPicture(iconObj, buff->buffIconSprite[static_cast<size_t>(type - 1)]);
+  if (buff && type >= 1 && type <= 3)
+    platform::SetPicture(iconObj, buff->buffIconSprite[static_cast<size_t>(type - 1)]);
 }
 
 void BuffDes::InitUITextLanguage() {
@@ -141,8 +151,7 @@ void BuffDes::DumpFields(nlohmann::json& out) const { out["type"] = type; }
 void FightControl::InitBuff() {
   if (!buffArea) return;
   for (int32_t type = 1; type <= 3; ++type) {
-    platform::Node& node =
-        GetScene().Instantiate(rewards::templates::kBuff, *buffArea, {kBuffX[type - 1], kBuffY});
+    platform::Node& node = GetScene().Instantiate(rewards::templates::kBuff, *buffArea, {kBuffX[type - 1], kBuffY});
     node.name += std::to_string(type);  // "Buff1" .. "Buff3"
     if (Buff* b = node.GetBehaviour<Buff>()) b->Init(*this, type);
   }
@@ -154,7 +163,9 @@ bool FightControl::OpenBuff(int32_t type) {
     for (platform::Node* n : buffArea->FindAllWithTag("Buff"))
       if (Buff* b = n->GetBehaviour<Buff>(); b && b->type == type && b->leftTime > 0) return false;
   switch (type) {
-    case 3: buffcoinMul = 2; break;
+    case 3:
+      buffcoinMul = 2;
+      break;
     case 2:
       isBuffHeroSpeedActive = true;
       InitHeroProperty();
@@ -165,7 +176,8 @@ bool FightControl::OpenBuff(int32_t type) {
       InitHeroProperty();
       InitHero();
       break;
-    default: return false;
+    default:
+      return false;
   }
   if (BuffDes* offer = platform::FindBehaviour<BuffDes>(GetScene(), buffDes); offer && offer->type == type) {
     offer->AdsReward();
@@ -181,7 +193,9 @@ bool FightControl::OpenBuff(int32_t type) {
 
 void FightControl::CloseBuff(int32_t type) {
   switch (type) {
-    case 3: buffcoinMul = 1; break;
+    case 3:
+      buffcoinMul = 1;
+      break;
     case 2:
       isBuffHeroSpeedActive = false;
       InitHeroProperty();
@@ -192,7 +206,8 @@ void FightControl::CloseBuff(int32_t type) {
       InitHeroProperty();
       InitHero();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

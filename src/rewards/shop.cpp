@@ -46,8 +46,9 @@ bool FightControl::WatchAdsSuccess() {
 }
 
 void FightControl::UpdateShopTitleAndTimesText() {
-  platform::SetText(shopTitleText,
-                    language->GetLanguageText("MenuShopTitle", std::to_string(100 + 20 * static_cast<int64_t>(shopDiamondAddLevel))));
+  platform::SetText(
+      shopTitleText,
+      language->GetLanguageText("MenuShopTitle", std::to_string(100 + 20 * static_cast<int64_t>(shopDiamondAddLevel))));
   if (const int32_t today = DayNumber(DeviceNow()); today > shopBuyDay) {
     platform::KeyValueStore& s = Store();
     shopDiamondLeftTime = 5;
@@ -63,7 +64,8 @@ void FightControl::UpdateShopTitleAndTimesText() {
 void FightControl::UpdateHeroLvUpButtonShow() {
   const bool max = heroAddLevel >= kHeroAddMax;
   if (max) {
-    platform::SetText(heroLvUpTitleText, language->GetLanguageText("MenuHeroTitleMax", std::to_string(1 + kHeroAddMax)));
+    platform::SetText(heroLvUpTitleText,
+                      language->GetLanguageText("MenuHeroTitleMax", std::to_string(1 + kHeroAddMax)));
   } else {
     platform::SetText(heroLvUpTitleText, language->GetLanguageText("MenuHeroTitle", std::to_string(1 + heroAddLevel),
                                                                    std::to_string(2 + heroAddLevel)));
@@ -97,5 +99,6 @@ void FightControl::ClickHeroLvUpButton() {
 
 // Only ever switches the dot on; buying an upgrade is what hides it.
 void FightControl::UpdateHeroLvUpRedDotShow() {
-  if (heroAddLevel < kHeroAddMax && diamondNum >= HeroLvUpCost(heroAddLevel)) platform::SetActive(heroLvUpRedDotObj, true);
+  if (heroAddLevel < kHeroAddMax && diamondNum >= HeroLvUpCost(heroAddLevel))
+    platform::SetActive(heroLvUpRedDotObj, true);
 }

@@ -11,7 +11,8 @@
 void FightControl::TickShopCooldown() {
   if (shopCanBuy != 0) return;
   platform::SetActive(shopRedDotObj, false);
-  const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(DeviceNow()) - static_cast<uint32_t>(shopBuyDateTime));
+  const int32_t elapsed =
+      static_cast<int32_t>(static_cast<uint32_t>(DeviceNow()) - static_cast<uint32_t>(shopBuyDateTime));
   if (elapsed >= 59) {
     shopCanBuy = 1;
     Store().SetInt(ShopState::kShopCanBuy, 1);

@@ -54,8 +54,7 @@ void AdOverlay::Open(int seconds) {
   SetText(kit::Label(video, "adCaption", {0, 333}, {440, 52}, 32, palette::kWhite), "Rewarded video");
   kit::Image(video, "adScreen", art::kListInset, {0, 40}, {560, 456});
   kit::Image(video, "adHeroPicture", art::kHeroPicture, {0, 40}, {300, 300});
-  SetText(kit::Label(video, kTagline, {0, -250}, {560, 96}, 26, palette::kTextSoft, platform::TextAlign::Center,
-                     false),
+  SetText(kit::Label(video, kTagline, {0, -250}, {560, 96}, 26, palette::kTextSoft, platform::TextAlign::Center, false),
           "Ricochet Squad\nWatch to the end for your reward");
 
   // Siblings of the panel, not children: pressing the panel must not shrink them with it.

@@ -25,7 +25,8 @@ void BuildHud(Node& screen) {
   Node& resources = kit::Group(screen, "ResourceArea", {0, 0}, {750, 300});
   Counter(resources, "coinResourceObj", art::kCoinIcon, "coinNumText", {-112, 485});
   Counter(resources, "blueDiamondResourceObj", art::kBlueDiamondIcon, "blueDiamondNumText", {-112, 485}).active = false;
-  Counter(resources, "rebirthPointResourceObj", art::kRebirthPointIcon, "rebirthPointNumText", {-112, 485}).active = false;
+  Counter(resources, "rebirthPointResourceObj", art::kRebirthPointIcon, "rebirthPointNumText", {-112, 485}).active =
+      false;
   Counter(resources, "DiamondResourceObj", art::kDiamondIcon, "diamondNumText", {150, 485});
 
   // What comes next, in the strip of sky between the counters (top at 513) and the power plate

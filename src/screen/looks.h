@@ -61,16 +61,16 @@ void LookMonster(platform::Node& root);
 void LookBoss(platform::Node& root);
 void LookHitEffect(platform::Node& root);
 void LookMonsterDeath(platform::Node& root);  // picture on the root, no collider
-void LookHurtShow(platform::Node& root);     // a Text on the root, damage-number style
-void LookRoundEffect(platform::Node& root);  // picture on the root
+void LookHurtShow(platform::Node& root);      // a Text on the root, damage-number style
+void LookRoundEffect(platform::Node& root);   // picture on the root
 void LookRowColEffect(platform::Node& root);
-void LookRowEffect(platform::Node& root);    // picture on child "SpriteObj", collider spans the field
+void LookRowEffect(platform::Node& root);  // picture on child "SpriteObj", collider spans the field
 void LookColEffect(platform::Node& root);
 void LookXRowColEffect(platform::Node& root);
-void LookDrop(platform::Node& root);         // sprite on the root (picture set by the drop)
+void LookDrop(platform::Node& root);  // sprite on the root (picture set by the drop)
 // A drop made while the screen is already crowded with them: smaller and fainter.
 void LookCrowdedDrop(platform::Node& root);
-void LookMsgShow(platform::Node& root);      // the pill on the root, child "MsgText" with a Text
+void LookMsgShow(platform::Node& root);  // the pill on the root, child "MsgText" with a Text
 // Words of a message wrap at this width; the pill is as big as they are, plus its margins.
 inline constexpr float kMsgTextMaxWidth = 560;
 // Drawn at the size they are shown, lines come out up to a few per cent wider than measured

@@ -83,8 +83,8 @@ void BuildShopPanel(Node& panel) {
   swap.live = &live;
 }
 
-void SettingRow(Node& panel, const char* row, float y, const char* nameLabel, const char* onButton,
-                const char* onLabel, const char* offButton, const char* offLabel, bool onShown) {
+void SettingRow(Node& panel, const char* row, float y, const char* nameLabel, const char* onButton, const char* onLabel,
+                const char* offButton, const char* offLabel, bool onShown) {
   Node& r = kit::Image(panel, row, art::kRowPanel, {0, y}, {660, 44});
   kit::Label(r, nameLabel, {-130, 0}, {360, 40}, 24, palette::kWhite, TextAlign::Left);
   // The lip under the button's face takes its lowest 10 of 60 units, so the caption centres on
@@ -111,10 +111,12 @@ void SettingButtonRow(Node& list, const char* row, float y, const char* nameLabe
 constexpr float kSettingListHeight = 222;  // the viewport, the panel's inside
 constexpr float kSettingRowTop = 26;       // from the list's top to the first row's middle
 constexpr float kSettingRowPitch = 48;
-constexpr int kSettingRows = 7;            // the tip line comes after them
+constexpr int kSettingRows = 7;  // the tip line comes after them
 constexpr float kSettingListLength = kSettingRowTop + kSettingRowPitch * (kSettingRows - 1) + 37 + 12 + 10;
 
-float SettingRowY(int slot) { return 0.5f * kSettingListLength - kSettingRowTop - kSettingRowPitch * static_cast<float>(slot); }
+float SettingRowY(int slot) {
+  return 0.5f * kSettingListLength - kSettingRowTop - kSettingRowPitch * static_cast<float>(slot);
+}
 
 void BuildSettingPanel(Node& panel) {
   Node& viewport = kit::Group(panel, "SettingListViewport", {0, 0}, {700, kSettingListHeight});
@@ -128,10 +130,11 @@ void BuildSettingPanel(Node& panel) {
   SettingRow(list, "MusicRow", SettingRowY(0), "menuSettingMusicText", "musicOnButton", "menuSettingMusicBtnOnText",
              "musicOffButton", "menuSettingMusicBtnOffText", true);
   SettingRow(list, "AutoFightBossRow", SettingRowY(1), "menuSettingAutoFightBossText", "autoFightBossOnButton",
-             "menuSettingAutoFightBossBtnOnText", "autoFightBossOffButton", "menuSettingAutoFightBossBtnOffText", false);
+             "menuSettingAutoFightBossBtnOnText", "autoFightBossOffButton", "menuSettingAutoFightBossBtnOffText",
+             false);
   SettingRow(list, "ShowSkillEffectRow", SettingRowY(2), "menuSettingShowSkillEffectText", "showSkillEffectOnButton",
-             "menuSettingShowSkillEffectBtnOnText", "showSkillEffectOffButton",
-             "menuSettingShowSkillEffectBtnOffText", true);
+             "menuSettingShowSkillEffectBtnOnText", "showSkillEffectOffButton", "menuSettingShowSkillEffectBtnOffText",
+             true);
   SettingRow(list, "BatteryModeRow", SettingRowY(3), "menuSettingBatteryModeText", "batteryModeOnButton",
              "menuSettingBatteryModeBtnOnText", "batteryModeOffButton", "menuSettingBatteryModeBtnOffText", false);
   SettingButtonRow(list, "NotationRow", SettingRowY(4), "menuSettingNotationText", "notationButton",

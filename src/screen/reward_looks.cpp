@@ -142,7 +142,8 @@ void LookRebirth(Node& root) {
   Node& weapon = SkillRow(panel, "weapon", 122);
   // Shown in place of the price once the skill is at its highest level; its words are a label of
   // their own inside it, as on the hero button.
-  Node& max = kit::Label(weapon, "weaponAboutMaxLvText", {0, 4}, {170, 56}, 18, palette::kWhite, TextAlign::Center, false);
+  Node& max =
+      kit::Label(weapon, "weaponAboutMaxLvText", {0, 4}, {170, 56}, 18, palette::kWhite, TextAlign::Center, false);
   max.active = false;
   kit::Label(max, "rebirthUpgradeAboutWeaponBtnMaxText", {0, 0}, {170, 56}, 18, palette::kWhite, TextAlign::Center,
              false);

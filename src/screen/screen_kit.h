@@ -14,8 +14,8 @@ using platform::Vec2;
 Node& Group(Node& parent, const char* name, Vec2 position = {}, Vec2 size = {});
 Node& Image(Node& parent, const char* name, const char* picture, Vec2 position, Vec2 size);
 // Labels start empty: the game fills every one of them in the player's language.
-Node& Label(Node& parent, const char* name, Vec2 position, Vec2 size, float fontSize, Color color = {255, 255, 255, 255},
-            TextAlign align = TextAlign::Center, bool outline = true);
+Node& Label(Node& parent, const char* name, Vec2 position, Vec2 size, float fontSize,
+            Color color = {255, 255, 255, 255}, TextAlign align = TextAlign::Center, bool outline = true);
 Node& PushButton(Node& parent, const char* name, const char* picture, Vec2 position, Vec2 size);
 
 }  // namespace screen::kit

@@ -21,8 +21,8 @@ Node& SmallButton(Node& parent, const char* name, const char* picture, const cha
 }
 
 // A big button with its caption on top and a currency icon with the cost below.
-Node& CostButton(Node& parent, const char* name, const char* picture, float x, const char* caption,
-                 const char* icon, const char* cost) {
+Node& CostButton(Node& parent, const char* name, const char* picture, float x, const char* caption, const char* icon,
+                 const char* cost) {
   Node& b = kit::PushButton(parent, name, picture, {x, 0}, {210, 88});
   kit::Label(b, caption, {0, 18}, {200, 34}, 24, palette::kWhite);
   if (icon) {

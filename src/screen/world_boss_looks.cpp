@@ -86,8 +86,8 @@ void LookWorldBoss(Node& root) {
   Node& result = InnerPanel(root, "fightResultView", "worldBossFightResultTitleText");
   kit::Label(result, "fightResultText", {0, 66}, {490, 124}, 20, palette::kWhite, TextAlign::Center, false);
   PriceRow(result, "FightRewardRow", art::kBlueDiamondIcon, "fightResultRewardNumText", -46);
-  CaptionButton(result, "getFightRewardButton", art::kButtonOrange, {0, -146}, {250, 84},
-                "worldBossFightResultBtnText", 28);
+  CaptionButton(result, "getFightRewardButton", art::kButtonOrange, {0, -146}, {250, 84}, "worldBossFightResultBtnText",
+                28);
 }
 
 }  // namespace screen

@@ -16,8 +16,9 @@ AnalyticsState::AnalyticsState() {
                      "unlock_sward_number", "unlock_sickle_number",  "unlock_knife_number",
                      "unlock_hand_number",  "unlock_boss_number",    "unlock_revive_number"};
   recordHeroNum = {4, 5, 6, 7, 8, 9, 10};
-  recordAdsGetDiamond = {1, 2, 3, 4, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150};
-  recordCostDiamond = {10,  20,  30,  40,   50,   60,   70,   80,   90,   100,  200,  300,  400,
+  recordAdsGetDiamond = {1,  2,  3,  4,  5,  10, 15,  20,  25,  30,  35,  40,
+                         45, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150};
+  recordCostDiamond = {10,  20,   30,   40,   50,   60,   70,   80,   90,   100,  200,  300,  400,
                        500, 1000, 1500, 2000, 3500, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
 }
 

@@ -57,9 +57,11 @@ void FightControl::InitUITextLanguage() {
   platform::SetText(menuSettingTipsText, l.GetLanguageText("MenuSettingTips"));
   platform::SetText(ScreenNode(GetNode(), "menuSettingNotationText"), l.GetLanguageText("MenuSettingNotation"));
   platform::SetText(ScreenNode(GetNode(), "menuSettingStatisticsText"), l.GetLanguageText("MenuSettingStatistics"));
-  platform::SetText(ScreenNode(GetNode(), "menuSettingStatisticsBtnText"), l.GetLanguageText("MenuSettingStatisticsBtn"));
+  platform::SetText(ScreenNode(GetNode(), "menuSettingStatisticsBtnText"),
+                    l.GetLanguageText("MenuSettingStatisticsBtn"));
   // Not a text to translate, but a label like the others: its key's text is "v[0]" in each language.
-  platform::SetText(ScreenNode(GetNode(), "menuSettingVersionText"), l.GetLanguageText("MenuSettingVersion", ricochet::kVersion));
+  platform::SetText(ScreenNode(GetNode(), "menuSettingVersionText"),
+                    l.GetLanguageText("MenuSettingVersion", ricochet::kVersion));
 }
 
 namespace {
@@ -194,7 +196,8 @@ void FightControl::UpdateNotationSetting(int32_t v) {
   if (v < 0 || v >= kNotationCount) v = 0;
   SetNotation(static_cast<Notation>(v));
   if (language)
-    platform::SetText(ScreenNode(GetNode(), "menuSettingNotationBtnText"), language->GetLanguageText(kNotationNames[v]));
+    platform::SetText(ScreenNode(GetNode(), "menuSettingNotationBtnText"),
+                      language->GetLanguageText(kNotationNames[v]));
   if (v != settingNotation) {
     settingNotation = v;
     Store().SetInt(SettingsState::kSettingNotation, v);

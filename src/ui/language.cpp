@@ -5,8 +5,7 @@
 
 namespace {
 
-void FillDict(std::unordered_map<std::string, std::string>& dict,
-              std::span<const LanguageEntry> texts) {
+void FillDict(std::unordered_map<std::string, std::string>& dict, std::span<const LanguageEntry> texts) {
   dict.reserve(texts.size());
   for (const auto& [key, text] : texts) dict.emplace(key, text);
 }
@@ -26,9 +25,12 @@ Language::Language(std::string_view systemLanguage) {
 
 const std::unordered_map<std::string, std::string>* Language::CurrentDict() const {
   switch (languageType) {
-    case LanguageType::CN: return &languageDictCN;
-    case LanguageType::TC: return &languageDictTC;
-    case LanguageType::EN: return &languageDictEN;
+    case LanguageType::CN:
+      return &languageDictCN;
+    case LanguageType::TC:
+      return &languageDictTC;
+    case LanguageType::EN:
+      return &languageDictEN;
   }
   return nullptr;
 }
@@ -57,8 +59,7 @@ std::string Language::GetLanguageText(std::string_view key, std::string_view a) 
   return Fill(key, args);
 }
 
-std::string Language::GetLanguageText(std::string_view key, std::string_view a,
-                                      std::string_view b) const {
+std::string Language::GetLanguageText(std::string_view key, std::string_view a, std::string_view b) const {
   const std::array args{a, b};
   return Fill(key, args);
 }
@@ -69,15 +70,14 @@ std::string Language::GetLanguageText(std::string_view key, std::string_view a, 
   return Fill(key, args);
 }
 
-std::string Language::GetLanguageText(std::string_view key, std::string_view a, std::string_view b,
-                                      std::string_view c, std::string_view d) const {
+std::string Language::GetLanguageText(std::string_view key, std::string_view a, std::string_view b, std::string_view c,
+                                      std::string_view d) const {
   const std::array args{a, b, c, d};
   return Fill(key, args);
 }
 
-std::string Language::GetLanguageText(std::string_view key, std::string_view a, std::string_view b,
-                                      std::string_view c, std::string_view d,
-                                      std::string_view e) const {
+std::string Language::GetLanguageText(std::string_view key, std::string_view a, std::string_view b, std::string_view c,
+                                      std::string_view d, std::string_view e) const {
   const std::array args{a, b, c, d, e};
   return Fill(key, args);
 }

@@ -28,12 +28,11 @@ class Language {
   std::string GetLanguageText(std::string_view key) const;
   std::string GetLanguageText(std::string_view key, std::string_view a) const;
   std::string GetLanguageText(std::string_view key, std::string_view a, std::string_view b) const;
-  std::string GetLanguageText(std::string_view key, std::string_view a, std::string_view b,
-                              std::string_view c) const;
-  std::string GetLanguageText(std::string_view key, std::string_view a, std::string_view b,
-                              std::string_view c, std::string_view d) const;
-  std::string GetLanguageText(std::string_view key, std::string_view a, std::string_view b,
-                              std::string_view c, std::string_view d, std::string_view e) const;
+  std::string GetLanguageText(std::string_view key, std::string_view a, std::string_view b, std::string_view c) const;
+  std::string GetLanguageText(std::string_view key, std::string_view a, std::string_view b, std::string_view c,
+                              std::string_view d) const;
+  std::string GetLanguageText(std::string_view key, std::string_view a, std::string_view b, std::string_view c,
+                              std::string_view d, std::string_view e) const;
 
  private:
   const std::unordered_map<std::string, std::string>* CurrentDict() const;

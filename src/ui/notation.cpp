@@ -18,10 +18,9 @@ struct Unit {
 
 // Each divisor is the double literal 10^(3k); the next unit's divisor is this unit's upper bound.
 constexpr std::array<Unit, 29> kUnits{{
-    {1e3, "K"},   {1e6, "M"},   {1e9, "B"},   {1e12, "AA"}, {1e15, "BB"}, {1e18, "CC"},
-    {1e21, "DD"}, {1e24, "EE"}, {1e27, "FF"}, {1e30, "GG"}, {1e33, "HH"}, {1e36, "II"},
-    {1e39, "JJ"}, {1e42, "KK"}, {1e45, "LL"}, {1e48, "MM"}, {1e51, "NN"}, {1e54, "OO"},
-    {1e57, "PP"}, {1e60, "QQ"}, {1e63, "RR"}, {1e66, "SS"}, {1e69, "TT"}, {1e72, "UU"},
+    {1e3, "K"},   {1e6, "M"},   {1e9, "B"},   {1e12, "AA"}, {1e15, "BB"}, {1e18, "CC"}, {1e21, "DD"}, {1e24, "EE"},
+    {1e27, "FF"}, {1e30, "GG"}, {1e33, "HH"}, {1e36, "II"}, {1e39, "JJ"}, {1e42, "KK"}, {1e45, "LL"}, {1e48, "MM"},
+    {1e51, "NN"}, {1e54, "OO"}, {1e57, "PP"}, {1e60, "QQ"}, {1e63, "RR"}, {1e66, "SS"}, {1e69, "TT"}, {1e72, "UU"},
     {1e75, "VV"}, {1e78, "WW"}, {1e81, "XX"}, {1e84, "YY"}, {1e87, "ZZ"},
 }};
 constexpr double kNoUnitAbove = 1e90;

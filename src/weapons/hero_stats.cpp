@@ -43,7 +43,8 @@ void FightControl::InitHeroProperty() {
   HeroStats& s = *this;
   s = HeroStats{};
   rebirthSkillLvAboutWeapon = std::clamp(Store().GetInt(RebirthState::kRebirthSkillLvAboutWeapon, 0), 0, 200000000);
-  heroAtkMul = static_cast<float>(GetRebirthSkillLvAboutWeaponToFinalHurtPer(rebirthSkillLvAboutWeapon)) / 100.0f + 1.0f;
+  heroAtkMul =
+      static_cast<float>(GetRebirthSkillLvAboutWeaponToFinalHurtPer(rebirthSkillLvAboutWeapon)) / 100.0f + 1.0f;
   heroSpd = heroInitSpd;
   heroNum += heroAddLevel;
 

@@ -69,22 +69,53 @@ void ApplyPropertyGroup(HeroStats& s, PropertyGroup g, int64_t baseAtk, float he
     case 3:
       if (k == 2) s.heroNum += 1;
       break;
-    case 11: s.skillRoundProb += kChance[k]; break;
-    case 12: s.skillRoundHurtMultiple += kHurt[k]; break;
-    case 13: s.skillRoundRangeMultiple += kRange[k]; break;
-    case 21: s.skillRowColProb += kChance[k]; break;
-    case 22: s.skillRowColHurtMultiple += kHurt[k]; break;
-    case 23: s.skillRowColRangeMultiple += kRange[k]; break;
-    case 31: s.skillRowProb += kChance[k]; break;
-    case 32: s.skillRowHurtMultiple += kHurt[k]; break;
-    case 33: s.skillRowNum += kCount[k]; break;
-    case 41: s.skillColProb += kChance[k]; break;
-    case 42: s.skillColHurtMultiple += kHurt[k]; break;
-    case 43: s.skillColNum += kCount[k]; break;
-    case 51: s.skillXRowColProb += kChance[k]; break;
-    case 52: s.skillXRowColHurtMultiple += kHurt[k]; break;
-    case 53: s.skillXRowColRangeMultiple += kRange[k]; break;
-    default: return;
+    case 11:
+      s.skillRoundProb += kChance[k];
+      break;
+    case 12:
+      s.skillRoundHurtMultiple += kHurt[k];
+      break;
+    case 13:
+      s.skillRoundRangeMultiple += kRange[k];
+      break;
+    case 21:
+      s.skillRowColProb += kChance[k];
+      break;
+    case 22:
+      s.skillRowColHurtMultiple += kHurt[k];
+      break;
+    case 23:
+      s.skillRowColRangeMultiple += kRange[k];
+      break;
+    case 31:
+      s.skillRowProb += kChance[k];
+      break;
+    case 32:
+      s.skillRowHurtMultiple += kHurt[k];
+      break;
+    case 33:
+      s.skillRowNum += kCount[k];
+      break;
+    case 41:
+      s.skillColProb += kChance[k];
+      break;
+    case 42:
+      s.skillColHurtMultiple += kHurt[k];
+      break;
+    case 43:
+      s.skillColNum += kCount[k];
+      break;
+    case 51:
+      s.skillXRowColProb += kChance[k];
+      break;
+    case 52:
+      s.skillXRowColHurtMultiple += kHurt[k];
+      break;
+    case 53:
+      s.skillXRowColRangeMultiple += kRange[k];
+      break;
+    default:
+      return;
   }
   s.heroAtkMul += GradeFinalHurtBonus(g.grade);
 }

@@ -69,9 +69,12 @@ std::string CreateAProperty(int32_t weaponId, int32_t rebirthSkillLvAboutWeapon,
   const int32_t grade = GradeForDraw(r, GradeThresholds(rebirthSkillLvAboutWeapon));
   const Pools& pools = PoolsFor(weaponId);
   switch (grade) {
-    case 1: return std::string(Pick(pools.grade1, rand));
-    case 2: return std::string(Pick(pools.grade2, rand));
-    case 3: return std::string(Pick(pools.grade3, rand));
+    case 1:
+      return std::string(Pick(pools.grade1, rand));
+    case 2:
+      return std::string(Pick(pools.grade2, rand));
+    case 3:
+      return std::string(Pick(pools.grade3, rand));
     default: {
       std::string group(Pick(pools.grade3, rand).substr(0, 2));
       group += static_cast<char>('0' + grade);

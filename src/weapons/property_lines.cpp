@@ -18,7 +18,7 @@ struct CodeText {
 
 constexpr CodeText kCodes[] = {
     {1, "PropertyAtk", {6, 12, 20}},        {2, "PropertySpd", {3, 6, 10}},
-    {3, "PropertyHeroNum", {0, 0, 1}},      // only grade 3 and above give a hero
+    {3, "PropertyHeroNum", {0, 0, 1}},  // only grade 3 and above give a hero
     {11, "PropertyProb1", {2, 4, 6}},       {12, "PropertyHurt1", {100, 200, 300}},
     {13, "PropertyRange1", {10, 20, 30}},   {21, "PropertyProb2", {2, 4, 6}},
     {22, "PropertyHurt2", {100, 200, 300}}, {23, "PropertyRange2", {10, 20, 30}},
@@ -56,9 +56,12 @@ std::string PropertyLineText(const Language& language, std::string_view group) {
   const int32_t value = entry->values[static_cast<size_t>(std::min(grade, 3) - 1)];
   std::string line = language.GetLanguageText(entry->key, std::to_string(value));
   switch (grade) {
-    case 1: return line + "<color=#adf426>（B）</color>";
-    case 2: return line + "<color=#7ce9ff>（A）</color>";
-    case 3: return line + "<color=#ff0000>（S）</color>";
+    case 1:
+      return line + "<color=#adf426>（B）</color>";
+    case 2:
+      return line + "<color=#7ce9ff>（A）</color>";
+    case 3:
+      return line + "<color=#ff0000>（S）</color>";
     default: {
       const size_t tier = static_cast<size_t>(grade - 4);
       return line + language.GetLanguageText("PropertyFinalHurt", kFinalHurt[tier]) + "<color=#FBDC09>" +

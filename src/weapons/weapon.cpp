@@ -168,16 +168,25 @@ void Weapon::ClickCanUnlockButton() {
   fightControl->InitHeroProperty();
 }
 
-void Weapon::ClickCanNotUnlockButton() { fightControl->ShowMsg(weaponUnlockCondition.at(static_cast<size_t>(weaponID))); }
+void Weapon::ClickCanNotUnlockButton() {
+  fightControl->ShowMsg(weaponUnlockCondition.at(static_cast<size_t>(weaponID)));
+}
 
 void Weapon::ClickLookWeaponButton() {
   FightControl& fc = *fightControl;
   seen = true;
   switch (weaponID) {
-    case weapons::kGoldenWeaponSlot: fc.OpenGoldenWeaponView(); return;
-    case weapons::kWorldBossSlot: fc.OpenWorldBossView(); return;
-    case weapons::kRebirthSlot: fc.OpenRebirthView(); return;
-    default: break;
+    case weapons::kGoldenWeaponSlot:
+      fc.OpenGoldenWeaponView();
+      return;
+    case weapons::kWorldBossSlot:
+      fc.OpenWorldBossView();
+      return;
+    case weapons::kRebirthSlot:
+      fc.OpenRebirthView();
+      return;
+    default:
+      break;
   }
   platform::Node* area = GetScene().Find("WeaponPropertyViewArea");
   if (!area) return;

@@ -20,12 +20,13 @@ inline constexpr int32_t kRebirthSlot = 8;
 inline constexpr std::array<int32_t, kSlotCount> kUnlockStage = {1, 50, 100, 150, 200, 250, 300, 350, 350};
 
 inline constexpr std::array<std::string_view, kSlotCount> kListNameKeys = {
-    "WeaponMenuName1", "WeaponMenuName2", "WeaponMenuName3",     "WeaponMenuName4", "WeaponMenuName5",
+    "WeaponMenuName1", "WeaponMenuName2",  "WeaponMenuName3",     "WeaponMenuName4",  "WeaponMenuName5",
     "WeaponMenuName6", "WeaponNameGolden", "WeaponNameWorldBoss", "WeaponNameRebirth"};
 
 inline constexpr std::array<std::string_view, kSlotCount> kConditionKeys = {
-    "WeaponCondition1", "WeaponCondition2",      "WeaponCondition3",         "WeaponCondition4",      "WeaponCondition5",
-    "WeaponCondition6", "WeaponConditionGolden", "WeaponConditionWorldBoss", "WeaponConditionRebirth"};
+    "WeaponCondition1",      "WeaponCondition2",         "WeaponCondition3",
+    "WeaponCondition4",      "WeaponCondition5",         "WeaponCondition6",
+    "WeaponConditionGolden", "WeaponConditionWorldBoss", "WeaponConditionRebirth"};
 
 // Coins for the next level of weapon `weaponId` at `level`: x·5·x in single precision, times 0.2
 // in double, truncated (x = 50·id + level + 1). Equals x² up to x = 1832.

@@ -74,8 +74,8 @@ void WeaponPropertyView::UpdateWeaponNameText() {
 
 void WeaponPropertyView::UpdateWeaponNormalProperty() {
   const int64_t atk = weapons::WeaponBaseAtk(weaponID, weaponLv);
-  platform::SetText(weaponNormalPropertyText, language->GetLanguageText("PropertyNormalAtk", std::to_string(atk)) + "\n" +
-                                                  weaponNormalProperty.at(static_cast<size_t>(weaponID)));
+  platform::SetText(weaponNormalPropertyText, language->GetLanguageText("PropertyNormalAtk", std::to_string(atk)) +
+                                                  "\n" + weaponNormalProperty.at(static_cast<size_t>(weaponID)));
 }
 
 void WeaponPropertyView::UpdateUpgradeCostCoin() {

@@ -105,15 +105,16 @@ void WeaponPropertyView::TouchShowOldProperty(bool isTouchDown) { ShowList(isTou
 void WeaponPropertyView::UpdateWeaponRandomProperty(bool isNew, const std::string& property) {
   auto& lines = isNew ? newRandomPropertyText : weaponRandomPropertyText;
   for (platform::Node* line : lines) platform::SetText(line, "");
-  const int32_t count =
-      std::min<int32_t>(weapons::PropertyLineCount(weaponLv), static_cast<int32_t>(std::min<size_t>(property.size() / 3, 10)));
+  const int32_t count = std::min<int32_t>(weapons::PropertyLineCount(weaponLv),
+                                          static_cast<int32_t>(std::min<size_t>(property.size() / 3, 10)));
   if (count == 0) {
     platform::SetText(lines[0], language->GetLanguageText("PropertyRandNull"));
     return;
   }
   for (int32_t k = 0; k < count; ++k)
-    platform::SetText(lines[static_cast<size_t>(k)],
-                      weapons::PropertyLineText(*language, std::string_view(property).substr(static_cast<size_t>(3 * k), 3)));
+    platform::SetText(
+        lines[static_cast<size_t>(k)],
+        weapons::PropertyLineText(*language, std::string_view(property).substr(static_cast<size_t>(3 * k), 3)));
 }
 
 void WeaponPropertyView::UpdateLockArea(bool isJustOpen, bool isChanged, int32_t changeLockID, int32_t changeValue) {
@@ -123,7 +124,8 @@ void WeaponPropertyView::UpdateLockArea(bool isJustOpen, bool isChanged, int32_t
     if (!ValidLockString(lockString)) lockString = "0000000000";
     lockNum = 0;
     for (int32_t k = 0; k < 10; ++k) {
-      platform::Node& node = GetScene().Instantiate(lockTemplate, *lockArea, {-280, 186.0f - 46.0f * static_cast<float>(k)});
+      platform::Node& node =
+          GetScene().Instantiate(lockTemplate, *lockArea, {-280, 186.0f - 46.0f * static_cast<float>(k)});
       auto* lock = node.GetBehaviour<WeaponPropertyLock>();
       lockObj[static_cast<size_t>(k)] = lock;
       const int32_t b = lockString[static_cast<size_t>(k)] - '0';

@@ -64,13 +64,11 @@ TEST(BadInputTest, AScriptThatIsNotARegularFileIsRefused) {
   test::Driver d;
   fs::create_directory(d.dir / "folder");
   ASSERT_EQ(mkfifo((d.dir / "pipe").c_str(), 0644), 0);
-  for (const std::string& script : {(d.dir / "folder").string(), (d.dir / "pipe").string(),
-                                   std::string("/dev/zero")}) {
+  for (const std::string& script : {(d.dir / "folder").string(), (d.dir / "pipe").string(), std::string("/dev/zero")}) {
     SCOPED_TRACE(script);
     auto r = test::Driver::Exec("--headless --seed 1 --save '" + d.save + "' --script '" + script + "'");
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find(script + ": the script is not a regular file"), std::string::npos)
-        << r.output;
+    EXPECT_NE(r.output.find(script + ": the script is not a regular file"), std::string::npos) << r.output;
   }
 }
 

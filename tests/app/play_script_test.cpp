@@ -165,13 +165,16 @@ class PlayScript : public ::testing::Test {
   }
 
   pid_t Spawn(const Args& args, const fs::path& build = RICOCHET_BINARY_DIR) {
-    Args set{"HOME=" + (root / "home").string(), "XDG_DATA_HOME=" + (root / "data").string(),
-             "XDG_STATE_HOME=" + (root / "state").string(), "TMPDIR=" + (root / "tmp").string(),
-             "RICOCHET_BUILD_DIR=" + build.string(), "FAKE_DIR=" + root.string()};
+    Args set{"HOME=" + (root / "home").string(),
+             "XDG_DATA_HOME=" + (root / "data").string(),
+             "XDG_STATE_HOME=" + (root / "state").string(),
+             "TMPDIR=" + (root / "tmp").string(),
+             "RICOCHET_BUILD_DIR=" + build.string(),
+             "FAKE_DIR=" + root.string()};
     if (withRuntimeDir) set.push_back("XDG_RUNTIME_DIR=" + (root / "run").string());
-    Args env = test::EnvironmentWith(
-        {"HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME=", "XDG_RUNTIME_DIR=", "TMPDIR=", "RICOCHET_BUILD_DIR=", "FAKE_DIR="},
-        set);
+    Args env = test::EnvironmentWith({"HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME=", "XDG_RUNTIME_DIR=", "TMPDIR=",
+                                      "RICOCHET_BUILD_DIR=", "FAKE_DIR="},
+                                     set);
     Args argv{"/bin/bash", std::string(RICOCHET_SOURCE_DIR) + "/scripts/play.sh"};
     argv.insert(argv.end(), args.begin(), args.end());
     const pid_t pid = test::SpawnLogged(std::move(argv), std::move(env), (root / "output.txt").string());

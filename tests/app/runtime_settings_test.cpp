@@ -104,9 +104,7 @@ TEST_F(RuntimeSettingsTest, TheAdSwitchesReachTheStandIn) {
       {"[ads]\nload_seconds = 0\n[device]\nnetwork = \"none\"\n", {"loadFailed no network"}, 0},
       {"[ads]\nload_seconds = 0\noutcome = \"fail\"\n", {"loaded", "playFailed", "closed"}, 0},
       {"[ads]\nload_seconds = 0\noutcome = \"close_early\"\nvideo_seconds = 4\n", {"loaded", "started", "closed"}, 2},
-      {"[ads]\nload_seconds = 0\nvideo_seconds = 2\n",
-       {"loaded", "started", "ended", "reward", "closed rewarded"},
-       2},
+      {"[ads]\nload_seconds = 0\nvideo_seconds = 2\n", {"loaded", "started", "ended", "reward", "closed rewarded"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);

@@ -81,41 +81,55 @@ TEST(SaveTransferCli, AFaultyDocumentIsRefusedNamingTheFaultAndTheSaveIsUntouche
     const char* named;
   };
   const Case cases[] = {
-      {"a changed value under the old checksum", [](nlohmann::json& doc, Resum&) { doc["keys"]["nowStage"]["value"] = 999; },
-       "field 'sha256'"},
-      {"an unknown format version", [](nlohmann::json& doc, Resum&) { doc["formatVersion"] = 2; }, "field 'formatVersion'"},
-      {"a wrong type", [](nlohmann::json& doc, Resum& r) {
+      {"a changed value under the old checksum",
+       [](nlohmann::json& doc, Resum&) { doc["keys"]["nowStage"]["value"] = 999; }, "field 'sha256'"},
+      {"an unknown format version", [](nlohmann::json& doc, Resum&) { doc["formatVersion"] = 2; },
+       "field 'formatVersion'"},
+      {"a wrong type",
+       [](nlohmann::json& doc, Resum& r) {
          doc["keys"]["nowStage"] = {{"type", "text"}, {"value", "12"}};
          r(doc);
-       }, "key 'nowStage'"},
-      {"a value out of range", [](nlohmann::json& doc, Resum& r) {
+       },
+       "key 'nowStage'"},
+      {"a value out of range",
+       [](nlohmann::json& doc, Resum& r) {
          doc["keys"]["heroAddLevel"] = {{"type", "int"}, {"value", 6}};
          r(doc);
-       }, "key 'heroAddLevel'"},
-      {"an unknown key", [](nlohmann::json& doc, Resum& r) {
+       },
+       "key 'heroAddLevel'"},
+      {"an unknown key",
+       [](nlohmann::json& doc, Resum& r) {
          doc["keys"]["cheatMode"] = {{"type", "int"}, {"value", 1}};
          r(doc);
-       }, "key 'cheatMode'"},
-      {"a cut file", [](nlohmann::json& doc, Resum&) { doc = "{\"format\": \"ricochet-squad-save\", \"keys\""; }, "not a JSON"},
+       },
+       "key 'cheatMode'"},
+      {"a cut file", [](nlohmann::json& doc, Resum&) { doc = "{\"format\": \"ricochet-squad-save\", \"keys\""; },
+       "not a JSON"},
       // Once a stack overflow: 60,000 brackets, hashed before any check of their shape.
-      {"a field nested 60,000 deep", [](nlohmann::json& doc, Resum&) {
+      {"a field nested 60,000 deep",
+       [](nlohmann::json& doc, Resum&) {
          std::string text = doc.dump(2);
          const std::string field = "\"gameVersion\": \"" + std::string(game::kGameVersion) + "\"";
          const std::string deep = std::string(60000, '[') + std::string(60000, ']');
          text.replace(text.find(field), field.size(), "\"gameVersion\": " + deep);
          doc = text;
-       }, "field 'gameVersion'"},
+       },
+       "field 'gameVersion'"},
       // Once an abort: the library reports such a number as out of range, not as a parse error.
-      {"a number beyond a double", [](nlohmann::json& doc, Resum&) {
+      {"a number beyond a double",
+       [](nlohmann::json& doc, Resum&) {
          std::string text = doc.dump(2);
          text.replace(text.find("\"formatVersion\": 1"), 18, "\"formatVersion\": 1e400");
          doc = text;
-       }, "not a JSON document"},
-      {"keys given twice", [](nlohmann::json& doc, Resum&) {
+       },
+       "not a JSON document"},
+      {"keys given twice",
+       [](nlohmann::json& doc, Resum&) {
          std::string text = doc.dump(2);
          text.replace(text.find("\"keys\": {"), 9, "\"keys\": {}, \"keys\": {");
          doc = text;
-       }, "field 'keys': it is given twice"},
+       },
+       "field 'keys': it is given twice"},
   };
   const std::string saveBefore = platform::Sha256Hex(ReadText(d.save));
   for (const Case& c : cases) {
@@ -157,8 +171,12 @@ TEST(SaveTransferCli, AnExportNeverWritesOverTheSaveOrThroughAPlantedLink) {
   Play(d);
   const std::string saved = platform::Sha256Hex(ReadText(d.save));
   fs::create_symlink(d.save, d.dir / "link.db");
-  const std::string targets[] = {d.save, d.save + "-wal", d.save + "-shm", d.save + "-journal",
-                                 (d.dir / "link.db").string(), (d.dir / "." / "save.db").string()};
+  const std::string targets[] = {d.save,
+                                 d.save + "-wal",
+                                 d.save + "-shm",
+                                 d.save + "-journal",
+                                 (d.dir / "link.db").string(),
+                                 (d.dir / "." / "save.db").string()};
   for (const std::string& target : targets) {
     SCOPED_TRACE(target);
     const Driver::Result r = Driver::Exec("--save '" + d.save + "' --export '" + target + "'");

@@ -238,8 +238,11 @@ TEST_F(CurrencyTest, ResourceAreaShowsOnePanel) {
     bool coin, blue, rebirth;
   };
   // 0 and 4 leave the previous choice (3) as it was.
-  const Case cases[] = {{2, false, true, false}, {1, true, false, false}, {3, false, false, true},
-                        {0, false, false, true}, {4, false, false, true}};
+  const Case cases[] = {{2, false, true, false},
+                        {1, true, false, false},
+                        {3, false, false, true},
+                        {0, false, false, true},
+                        {4, false, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     fc->UpdateResourceAreaShow(c.type);

@@ -120,8 +120,8 @@ TEST_F(EffectsTest, ChanceOneReleasesEverySkillWithItsValues) {
     EXPECT_EQ(e.hurt, 30);
     EXPECT_EQ(e.GetNode().scale, Vec2(1.2f, 1.2f));
   }
-  const Cut octa[] = {{1, 1, 45}, {-1, 1, 135}, {-1, -1, -135}, {1, -1, -45},
-                      {1, 0, 0},  {-1, 0, -180}, {0, 1, 90},    {0, -1, -90}};
+  const Cut octa[] = {{1, 1, 45}, {-1, 1, 135},  {-1, -1, -135}, {1, -1, -45},
+                      {1, 0, 0},  {-1, 0, -180}, {0, 1, 90},     {0, -1, -90}};
   for (size_t i = 0; i < 8; ++i) {
     auto& e = *fx["XRowColEffect"][i]->GetBehaviour<XRowColEffect>();
     EXPECT_EQ(e.dirX, octa[i].x);
@@ -175,13 +175,13 @@ TEST_F(EffectsTest, EffectsEndAtTheirBoundsOrLifetime) {
     int aliveAfter, goneAfter;  // frames of 1/60 s
   };
   const Case cases[] = {
-      {templates::kRowColEffect, {0, 0}, 1, 0, 41, 42},     // 315 units in 0.7 s
+      {templates::kRowColEffect, {0, 0}, 1, 0, 41, 42},  // 315 units in 0.7 s
       {templates::kRowColEffect, {0, 0}, 0, -1, 41, 42},
-      {templates::kXRowColEffect, {0, 0}, -1, 1, 39, 40},   // 300 on each axis in 0.67 s
+      {templates::kXRowColEffect, {0, 0}, -1, 1, 39, 40},  // 300 on each axis in 0.67 s
       {templates::kXRowColEffect, {0, 0}, 0, 1, 39, 40},
-      {templates::kRowColEffect, {320, 10}, 1, 0, 0, 1},    // released beyond the bound, moving out
+      {templates::kRowColEffect, {320, 10}, 1, 0, 0, 1},     // released beyond the bound, moving out
       {templates::kRowColEffect, {320, 10}, -1, 0, 84, 85},  // moving in: crosses the whole field
-      {templates::kRoundEffect, {0, 0}, 0, 0, 11, 13},      // 0.2 s
+      {templates::kRoundEffect, {0, 0}, 0, 0, 11, 13},       // 0.2 s
       {templates::kRowEffect, {0, 0}, 0, 0, 11, 13},
       {templates::kColEffect, {0, 0}, 0, 0, 11, 13},
   };

@@ -106,9 +106,9 @@ TEST(HeroStatsProperty, EachCodeAndGradeChangesOnlyItsField) {
 }
 
 TEST(HeroStatsProperty, RebirthTableJoinsAtEveryStep) {
-  const std::pair<int32_t, int32_t> cases[] = {{0, 0},       {1, 5},       {20, 100},    {21, 110},  {40, 300},
-                                               {41, 320},    {60, 700},    {61, 730},    {80, 1300}, {81, 1340},
-                                               {100, 2100},  {101, 2150},  {120, 3100},  {121, 3100}, {5000, 3100}};
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0},      {1, 5},      {20, 100},   {21, 110},   {40, 300},
+                                               {41, 320},   {60, 700},   {61, 730},   {80, 1300},  {81, 1340},
+                                               {100, 2100}, {101, 2150}, {120, 3100}, {121, 3100}, {5000, 3100}};
   for (auto [lv, per] : cases) EXPECT_EQ(weapons::RebirthWeaponFinalHurtPer(lv), per) << "lv " << lv;
 }
 
@@ -155,12 +155,12 @@ TEST_F(HeroStatsTest, PropertiesCountOnePerFiveLevels) {
     double atk;
   };
   const Case cases[] = {
-      {4, "013", 8 * 32},                // a level-4 weapon has no active property
-      {5, "013", (10 + 2) * 32},         // ceil(10 x 0.2)
-      {9, "013013", (18 + 4) * 32},      // the second group waits for level 10
+      {4, "013", 8 * 32},            // a level-4 weapon has no active property
+      {5, "013", (10 + 2) * 32},     // ceil(10 x 0.2)
+      {9, "013013", (18 + 4) * 32},  // the second group waits for level 10
       {10, "013013", (20 + 4 + 4) * 32},
-      {10, "01301", (20 + 4) * 32},      // a trailing incomplete group never counts
-      {50, "013", (100 + 20) * 32},      // levels beyond the string add nothing
+      {10, "01301", (20 + 4) * 32},  // a trailing incomplete group never counts
+      {50, "013", (100 + 20) * 32},  // levels beyond the string add nothing
   };
   for (const Case& c : cases) {
     OneWeapon(c.level, c.property);
@@ -236,8 +236,8 @@ TEST_F(HeroStatsTest, BeamCountsWidenTheSkillFactor) {
   fc->heroAtk = 100;
   fc->heroNum = 2;
   fc->heroSpd = 1500;
-  for (float* p : {&fc->skillRoundProb, &fc->skillRowColProb, &fc->skillRowProb, &fc->skillColProb,
-                   &fc->skillXRowColProb})
+  for (float* p :
+       {&fc->skillRoundProb, &fc->skillRowColProb, &fc->skillRowProb, &fc->skillColProb, &fc->skillXRowColProb})
     *p = 0.06f;
   for (float* m : {&fc->skillRoundHurtMultiple, &fc->skillRowColHurtMultiple, &fc->skillRowHurtMultiple,
                    &fc->skillColHurtMultiple, &fc->skillXRowColHurtMultiple})

@@ -117,10 +117,8 @@ TEST_F(HeroTest, BounceReversesTheAxisTheHeroCameThrough) {
   };
   // Monster at (0, 100), 120 high: its edges are y = 40 and y = 160.
   const Case cases[] = {
-      {"below", {10, 30}, {0.6f, 0.8f}, +1, -1},
-      {"above", {-10, 170}, {-0.6f, -0.8f}, -1, +1},
-      {"left side", {-90, 100}, {0.8f, 0.6f}, -1, +1},
-      {"right side", {90, 150}, {-0.8f, -0.6f}, +1, -1},
+      {"below", {10, 30}, {0.6f, 0.8f}, +1, -1},       {"above", {-10, 170}, {-0.6f, -0.8f}, -1, +1},
+      {"left side", {-90, 100}, {0.8f, 0.6f}, -1, +1}, {"right side", {90, 150}, {-0.8f, -0.6f}, +1, -1},
       {"side, flat", {-90, 100}, {1, 0}, -1, +1},  // a zero coordinate takes the positive sign
   };
   Monster& m = AddMonster({0, 100}, 1e9);

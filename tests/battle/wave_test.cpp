@@ -47,15 +47,15 @@ TEST(WaveFormulas, HitPointsAndCoinsAtTheTellingStages) {
 TEST(WaveFormulas, CoinBuffRebirthSkillAndCap) {
   EXPECT_EQ(battle::MonsterCoin(100, 2.0f, 0), 6400);
   EXPECT_EQ(battle::MonsterCoin(100, 1.0f, 1), 4800);
-  EXPECT_EQ(battle::MonsterCoin(5000, 1.0f, 0), 1600000);  // k = 10
+  EXPECT_EQ(battle::MonsterCoin(5000, 1.0f, 0), 1600000);     // k = 10
   EXPECT_EQ(battle::MonsterCoin(100000, 1.0f, 0), 32000000);  // k stays 10
   // Far past 64 bits before the cap: the float of 1e17, not an overflow.
   EXPECT_EQ(battle::MonsterCoin(battle::kStageMax, 2.0f, 100000000), 99999998430674944);
 }
 
 TEST(WaveFormulas, BossFactor) {
-  const std::pair<int32_t, float> cases[] = {{1, 3.0f}, {60, 3.0f}, {61, 3.05f}, {100, 5.0f},
-                                             {200, 10.0f}, {201, 10.0f}, {battle::kStageMax, 10.0f}};
+  const std::pair<int32_t, float> cases[] = {
+      {1, 3.0f}, {60, 3.0f}, {61, 3.05f}, {100, 5.0f}, {200, 10.0f}, {201, 10.0f}, {battle::kStageMax, 10.0f}};
   for (auto [stage, factor] : cases) EXPECT_EQ(battle::BossFactor(stage), factor) << stage;
 }
 

@@ -30,10 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   answer.body = std::string(body);
   constexpr int32_t kDeviceNow = 1766448000;
   const progression::NetworkTime read = progression::ReadNetworkTime(answer, kDeviceNow);
-  if (!answer.ok) fuzz::Require(read.outcome == progression::NetworkTime::Outcome::Failed, "a failed answer read as a time");
+  if (!answer.ok)
+    fuzz::Require(read.outcome == progression::NetworkTime::Outcome::Failed, "a failed answer read as a time");
   if (read.outcome == progression::NetworkTime::Outcome::Ok)
-    fuzz::Require(read.seconds >= 0 &&
-                      std::llabs(int64_t{read.seconds} - kDeviceNow) <= progression::kNetworkTimeSkewMax,
-                  "an implausible time was taken");
+    fuzz::Require(
+        read.seconds >= 0 && std::llabs(int64_t{read.seconds} - kDeviceNow) <= progression::kNetworkTimeSkewMax,
+        "an implausible time was taken");
   return 0;
 }

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       // m.dd e X, with the mantissa in range and the value read back within the rounding.
       const size_t e = t.find('e');
-      fuzz::Require(e != std::string::npos && e + 1 < t.size() && e >= 4 && t[e - 3] == '.', "not a mantissa and an exponent");
+      fuzz::Require(e != std::string::npos && e + 1 < t.size() && e >= 4 && t[e - 3] == '.',
+                    "not a mantissa and an exponent");
       const double mantissa = std::strtod(t.substr(0, e).c_str(), nullptr);
       const long exponent = std::strtol(t.c_str() + e + 1, nullptr, 10);
       fuzz::Require(mantissa >= 1 && mantissa < (n == Notation::Scientific ? 10 : 1000), "mantissa out of range");
@@ -54,12 +55,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t argc = in.Take<uint8_t>() % 6;
   for (uint8_t i = 0; i < argc; ++i) a[i] = in.Text(64);
   switch (argc) {
-    case 0: language.GetLanguageText(key); break;
-    case 1: language.GetLanguageText(key, a[0]); break;
-    case 2: language.GetLanguageText(key, a[0], a[1]); break;
-    case 3: language.GetLanguageText(key, a[0], a[1], a[2]); break;
-    case 4: language.GetLanguageText(key, a[0], a[1], a[2], a[3]); break;
-    default: language.GetLanguageText(key, a[0], a[1], a[2], a[3], a[4]); break;
+    case 0:
+      language.GetLanguageText(key);
+      break;
+    case 1:
+      language.GetLanguageText(key, a[0]);
+      break;
+    case 2:
+      language.GetLanguageText(key, a[0], a[1]);
+      break;
+    case 3:
+      language.GetLanguageText(key, a[0], a[1], a[2]);
+      break;
+    case 4:
+      language.GetLanguageText(key, a[0], a[1], a[2], a[3]);
+      break;
+    default:
+      language.GetLanguageText(key, a[0], a[1], a[2], a[3], a[4]);
+      break;
   }
   return 0;
 }

@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::MemoryStore store;
   for (const auto& e : entries) {
     fuzz::Require(game::CheckSaveValue(e.key, e.value).empty(), "an entry the schema refuses was accepted");
-    if (const int32_t* i = std::get_if<int32_t>(&e.value)) store.SetInt(e.key, *i);
-    else store.SetString(e.key, std::get<std::string>(e.value));
+    if (const int32_t* i = std::get_if<int32_t>(&e.value))
+      store.SetInt(e.key, *i);
+    else
+      store.SetString(e.key, std::get<std::string>(e.value));
   }
   std::string error;
   const std::string again = game::ExportSave(store, error);

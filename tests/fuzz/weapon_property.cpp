@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Language& language = languages[static_cast<uint32_t>(level) % 3];
   for (size_t at = 0; at + 3 <= property.size(); at += 3) weapons::PropertyLineText(language, property.substr(at, 3));
   // A damaged trailing group, too, is shown.
-  if (property.size() % 3 != 0) weapons::PropertyLineText(language, property.substr(property.size() - property.size() % 3));
+  if (property.size() % 3 != 0)
+    weapons::PropertyLineText(language, property.substr(property.size() - property.size() % 3));
   return 0;
 }

@@ -75,11 +75,11 @@ TEST(Analytics, HeroCountDiamondsAndOfflineEvents) {
             (Names{"um_diamond_use10", "um_diamond_use20", "um_diamond_use30", "um_diamond_use40"}));
   EXPECT_EQ(r.store.GetString("costDiamondMax", ""), "40");
   EXPECT_EQ(r.store.GetString("costDiamondRecord", ""), "40");
-  EXPECT_EQ(r.Report(Type::CostDiamond, "3500"),
-            (Names{"um_diamond_use50", "um_diamond_use60", "um_diamond_use70", "um_diamond_use80",
-                   "um_diamond_use90", "um_diamond_use100", "um_diamond_use200", "um_diamond_use300",
-                   "um_diamond_use400", "um_diamond_use500", "um_diamond_use1000", "um_diamond_use1500",
-                   "um_diamond_use2000", "um_diamond_use3500"}));
+  EXPECT_EQ(
+      r.Report(Type::CostDiamond, "3500"),
+      (Names{"um_diamond_use50", "um_diamond_use60", "um_diamond_use70", "um_diamond_use80", "um_diamond_use90",
+             "um_diamond_use100", "um_diamond_use200", "um_diamond_use300", "um_diamond_use400", "um_diamond_use500",
+             "um_diamond_use1000", "um_diamond_use1500", "um_diamond_use2000", "um_diamond_use3500"}));
 
   r.Report(Type::CostDiamond, "100000");
   EXPECT_EQ(r.store.GetString("costDiamondMax", ""), "100000");  // digits, never "1e+05"

@@ -17,8 +17,11 @@ const char* const kPendingKeys[] = {"pendingCoinNumLong", "pendingDiamondNumLong
                                     "pendingRebirthPointNumLong"};
 
 TEST(PendingReward, ASaveFromBeforeHasNothingPendingAndLoadsAsItWas) {
-  FlowGame g(Values{{"nowStage", 1000}, {"coinNumLong", "1234"}, {"diamondNumLong", "56"},
-                    {"blueDiamondNumLong", "7"}, {"rebirthPointNumLong", "8"}},
+  FlowGame g(Values{{"nowStage", 1000},
+                    {"coinNumLong", "1234"},
+                    {"diamondNumLong", "56"},
+                    {"blueDiamondNumLong", "7"},
+                    {"rebirthPointNumLong", "8"}},
              0);
   g.Frames(3);
   EXPECT_EQ(g.fc->coinNum, 1234);
@@ -29,9 +32,14 @@ TEST(PendingReward, ASaveFromBeforeHasNothingPendingAndLoadsAsItWas) {
 }
 
 TEST(PendingReward, WhatAKilledRunLeftPendingIsPaidAtStartToEachCounter) {
-  FlowGame g(Values{{"nowStage", 1000}, {"coinNumLong", "1000"}, {"pendingCoinNumLong", "500"},
-                    {"diamondNumLong", "5"}, {"pendingDiamondNumLong", "30"}, {"pendingBlueDiamondNumLong", "40"},
-                    {"pendingRebirthPointNumLong", "61"}, {"rebirthPointNumLong", "not a number"}},
+  FlowGame g(Values{{"nowStage", 1000},
+                    {"coinNumLong", "1000"},
+                    {"pendingCoinNumLong", "500"},
+                    {"diamondNumLong", "5"},
+                    {"pendingDiamondNumLong", "30"},
+                    {"pendingBlueDiamondNumLong", "40"},
+                    {"pendingRebirthPointNumLong", "61"},
+                    {"rebirthPointNumLong", "not a number"}},
              0);
   g.Frames(1);
   EXPECT_EQ(g.store.GetString("coinNumLong", ""), "1500");

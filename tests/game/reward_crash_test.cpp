@@ -38,10 +38,10 @@ Watch Text(std::string key, std::string fallback = "0") { return {std::move(key)
 
 struct Flow {
   const char* name;
-  Values save;                                // the save before the game starts
-  std::function<void(FlowGame&)> prepare;     // up to the tap; its writes are not counted
-  std::function<void(FlowGame&)> act;         // the tap and the frames until everything landed
-  std::vector<Watch> watched;                 // besides the counters and pending amounts
+  Values save;                             // the save before the game starts
+  std::function<void(FlowGame&)> prepare;  // up to the tap; its writes are not counted
+  std::function<void(FlowGame&)> act;      // the tap and the frames until everything landed
+  std::vector<Watch> watched;              // besides the counters and pending amounts
   bool needsNetwork = false;
   // Turns a value that runs on after the flow (a buff's countdown) into what the flow decides.
   std::function<std::string(const std::string& key, const std::string& value)> normalise = nullptr;
@@ -66,8 +66,8 @@ std::map<std::string, std::string> AfterStart(const Flow& flow, const Values& sa
   std::vector<Watch> all = Counters();
   all.insert(all.end(), flow.watched.begin(), flow.watched.end());
   for (const Watch& w : all) {
-    std::string v = w.text ? g.store.GetString(w.key, w.fallback)
-                           : std::to_string(g.store.GetInt(w.key, std::stoi(w.fallback)));
+    std::string v =
+        w.text ? g.store.GetString(w.key, w.fallback) : std::to_string(g.store.GetInt(w.key, std::stoi(w.fallback)));
     out[w.key] = flow.normalise ? flow.normalise(w.key, v) : v;
   }
   return out;
@@ -105,59 +105,61 @@ T* Behaviour(FlowGame& g, const char* area) {
 std::vector<Flow> Flows() {
   std::vector<Flow> flows;
   // Stage 1000 and no weapon levels: no monster dies while a flow runs, so no battle coin mixes in.
-  flows.push_back(Flow{
-      "rebirth",
-      Save({{"nowStage", 1000}, {"weaponNum", 9}, {"coinNumLong", "5000"}, {"blueDiamondNumLong", "70"},
-            {"offLinePastTimeSave", 600}, {"worldBossUpgradeLvLong", "3"}, {"worldBossFightTimesUsed", 2}}),
-      [](FlowGame& g) {
-        g.Frames(2);
-        g.fc->OpenRebirthView();
-        g.Frames(2);
-      },
-      [](FlowGame& g) {
-        g.Tap("rebirthButton");
-        g.Tap("rebirthConfirmButton");
-        g.Run(1.6);
-      },
-      {Int("nowStage", 1), Int("rebirthTimes"), Int("offLinePastTimeSave"), Text("worldBossUpgradeLvLong"),
-       Int("worldBossFightTimesUsed")}});
+  flows.push_back(Flow{"rebirth",
+                       Save({{"nowStage", 1000},
+                             {"weaponNum", 9},
+                             {"coinNumLong", "5000"},
+                             {"blueDiamondNumLong", "70"},
+                             {"offLinePastTimeSave", 600},
+                             {"worldBossUpgradeLvLong", "3"},
+                             {"worldBossFightTimesUsed", 2}}),
+                       [](FlowGame& g) {
+                         g.Frames(2);
+                         g.fc->OpenRebirthView();
+                         g.Frames(2);
+                       },
+                       [](FlowGame& g) {
+                         g.Tap("rebirthButton");
+                         g.Tap("rebirthConfirmButton");
+                         g.Run(1.6);
+                       },
+                       {Int("nowStage", 1), Int("rebirthTimes"), Int("offLinePastTimeSave"),
+                        Text("worldBossUpgradeLvLong"), Int("worldBossFightTimesUsed")}});
 
   auto offline = [](bool tripled) {
-    return Flow{
-        tripled ? "offline triple claim" : "offline claim",
-        Save({{"nowStage", 1000}, {"offLinePastTimeSave", 3600}, {"diamondNumLong", "7"}}),
-        [](FlowGame& g) {
-          g.Seconds(1);  // the advert has loaded
-          g.fc->freeAdsNeedTimes = 5;
-          const int64_t rate = progression::OffLineCoinRate(g.fc->nowStage, 1, 0);
-          g.fc->ShowOffLineView(progression::OffLineCoins(rate, 3600), progression::OffLineDiamonds(3600));
-          g.Frames(1);
-        },
-        [tripled](FlowGame& g) {
-          g.Tap(tripled ? "offLineAdsButton" : "offLineButton");
-          if (tripled) g.RunUntil([&] { return g.fc->offLineObj == 0; }, 7);
-          g.Run(1.6);
-        },
-        {Int("offLinePastTimeSave")}};
+    return Flow{tripled ? "offline triple claim" : "offline claim",
+                Save({{"nowStage", 1000}, {"offLinePastTimeSave", 3600}, {"diamondNumLong", "7"}}),
+                [](FlowGame& g) {
+                  g.Seconds(1);  // the advert has loaded
+                  g.fc->freeAdsNeedTimes = 5;
+                  const int64_t rate = progression::OffLineCoinRate(g.fc->nowStage, 1, 0);
+                  g.fc->ShowOffLineView(progression::OffLineCoins(rate, 3600), progression::OffLineDiamonds(3600));
+                  g.Frames(1);
+                },
+                [tripled](FlowGame& g) {
+                  g.Tap(tripled ? "offLineAdsButton" : "offLineButton");
+                  if (tripled) g.RunUntil([&] { return g.fc->offLineObj == 0; }, 7);
+                  g.Run(1.6);
+                },
+                {Int("offLinePastTimeSave")}};
   };
   flows.push_back(offline(false));
   flows.push_back(offline(true));
 
-  flows.push_back(Flow{
-      "golden weapon use",
-      Save({{"nowStage", 1000}, {"weaponNum", 9}}),
-      [](FlowGame& g) {
-        g.Frames(2);
-        g.fc->OpenGoldenWeaponView();
-        g.RunUntil([&] { return Behaviour<GoldenWeapon>(g, "WeaponPropertyViewArea") != nullptr; });
-        g.Frames(2);
-      },
-      [](FlowGame& g) {
-        g.Tap("addCoinButton");
-        g.Run(1.6);
-      },
-      {Int("goldenWeaponTimesUsed")},
-      true});
+  flows.push_back(Flow{"golden weapon use",
+                       Save({{"nowStage", 1000}, {"weaponNum", 9}}),
+                       [](FlowGame& g) {
+                         g.Frames(2);
+                         g.fc->OpenGoldenWeaponView();
+                         g.RunUntil([&] { return Behaviour<GoldenWeapon>(g, "WeaponPropertyViewArea") != nullptr; });
+                         g.Frames(2);
+                       },
+                       [](FlowGame& g) {
+                         g.Tap("addCoinButton");
+                         g.Run(1.6);
+                       },
+                       {Int("goldenWeaponTimesUsed")},
+                       true});
 
   auto shop = [](bool letter) {
     return Flow{letter ? "thanks letter (shop)" : "shop claim",
@@ -208,20 +210,20 @@ std::vector<Flow> Flows() {
   flows.push_back(worldBoss(true));
   flows.push_back(worldBoss(false));
 
-  flows.push_back(Flow{
-      "weapon upgrade to a fifth level",
-      Save({{"nowStage", 1000}, {"weaponLv[0]", 4}, {"weaponProperty[0]", ""}, {"coinNumLong", "1000"}}),
-      [](FlowGame& g) {
-        g.Frames(2);
-        if (platform::Node* n = g.Find("Weapon0"); n && n->GetBehaviour<Weapon>())
-          n->GetBehaviour<Weapon>()->ClickLookWeaponButton();
-        g.Frames(1);
-      },
-      [](FlowGame& g) {
-        g.Tap("upgradeButton");
-        g.Run(0.1);
-      },
-      {Int("weaponLv[0]"), Text("weaponProperty[0]", "")}});
+  flows.push_back(
+      Flow{"weapon upgrade to a fifth level",
+           Save({{"nowStage", 1000}, {"weaponLv[0]", 4}, {"weaponProperty[0]", ""}, {"coinNumLong", "1000"}}),
+           [](FlowGame& g) {
+             g.Frames(2);
+             if (platform::Node* n = g.Find("Weapon0"); n && n->GetBehaviour<Weapon>())
+               n->GetBehaviour<Weapon>()->ClickLookWeaponButton();
+             g.Frames(1);
+           },
+           [](FlowGame& g) {
+             g.Tap("upgradeButton");
+             g.Run(0.1);
+           },
+           {Int("weaponLv[0]"), Text("weaponProperty[0]", "")}});
 
   flows.push_back(Flow{"hero count purchase",
                        Save({{"nowStage", 1000}, {"diamondNumLong", "100"}}),

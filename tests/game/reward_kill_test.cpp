@@ -31,7 +31,7 @@ namespace {
 constexpr int kMaxRebirths = 500;     // the points stay below 2^24, where single precision is exact
 constexpr int kMaxShopClaims = 1000;  // likewise for the diamonds
 
-int64_t PointsOf(int64_t rebirths) { return 50 * rebirths * (rebirths + 1); }  // 100, 200, ... per rebirth
+int64_t PointsOf(int64_t rebirths) { return 50 * rebirths * (rebirths + 1); }             // 100, 200, ... per rebirth
 int64_t DiamondsOf(int64_t claims) { return 100 * claims + 10 * claims * (claims - 1); }  // 100, 120, ...
 
 // One game on the save at `path`; nullptr when it cannot be opened.
@@ -168,10 +168,11 @@ TEST(RewardKillRounds, KilledWhileRewardsFlyNothingIsLostOrPaidTwice) {
     paidTwice = std::max<int64_t>(points - PointsOf(rebirths), 0) + std::max<int64_t>(diamonds - DiamondsOf(claims), 0);
     if (points != PointsOf(rebirths) || diamonds != DiamondsOf(claims)) ++roundsWrong;
   }
-  std::printf("reward kill rounds: %d, killed while drops flew: %d, rounds with a wrong counter: %d, "
-              "rebirths: %lld, shop claims: %lld, points and diamonds lost: %lld, paid twice: %lld\n",
-              rounds, duringFlight, roundsWrong, static_cast<long long>(rebirths), static_cast<long long>(claims),
-              static_cast<long long>(lost), static_cast<long long>(paidTwice));
+  std::printf(
+      "reward kill rounds: %d, killed while drops flew: %d, rounds with a wrong counter: %d, "
+      "rebirths: %lld, shop claims: %lld, points and diamonds lost: %lld, paid twice: %lld\n",
+      rounds, duringFlight, roundsWrong, static_cast<long long>(rebirths), static_cast<long long>(claims),
+      static_cast<long long>(lost), static_cast<long long>(paidTwice));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

@@ -59,7 +59,8 @@ TEST(SaveSchema, EveryKeyAScriptedGameWritesIsKnownAndInRange) {
 
   // Every switch of the settings tab.
   g.Click("settingTabButton");
-  for (const char* name : {"musicOnButton", "autoFightBossOffButton", "showSkillEffectOnButton", "batteryModeOffButton"})
+  for (const char* name :
+       {"musicOnButton", "autoFightBossOffButton", "showSkillEffectOnButton", "batteryModeOffButton"})
     g.Click(name);
 
   // The late features, reached through the controller (their views wait for the network time).
@@ -79,14 +80,33 @@ TEST(SaveSchema, EveryKeyAScriptedGameWritesIsKnownAndInRange) {
     written.insert(key);
     EXPECT_EQ(game::CheckSaveValue(key, value), "")
         << key << " = "
-        << (std::holds_alternative<int32_t>(value) ? std::to_string(std::get<int32_t>(value)) : std::get<std::string>(value));
+        << (std::holds_alternative<int32_t>(value) ? std::to_string(std::get<int32_t>(value))
+                                                   : std::get<std::string>(value));
   }
   // The script did reach what it says it did.
-  for (const char* key : {"nowStage", "canFightBoss", "coinNumLong", "diamondNumLong", "blueDiamondNumLong",
-                          "rebirthPointNumLong", "weaponNum", "weaponLv[0]", "weaponProperty[0]", "weaponPropertyLock[0]",
-                          "heroAddLevel", "shopDiamondAddLevel", "shopBuyDateTime", "shopCanBuy", "buffHeroNumLeftTime",
-                          "settingMusic", "settingBatteryMode", "rebirthSkillLvAboutWorldBoss", "worldBossUpgradeLvLong",
-                          "offLineStartTime", "costDiamondMax", "unlockStageMax", "isNotNew"})
+  for (const char* key : {"nowStage",
+                          "canFightBoss",
+                          "coinNumLong",
+                          "diamondNumLong",
+                          "blueDiamondNumLong",
+                          "rebirthPointNumLong",
+                          "weaponNum",
+                          "weaponLv[0]",
+                          "weaponProperty[0]",
+                          "weaponPropertyLock[0]",
+                          "heroAddLevel",
+                          "shopDiamondAddLevel",
+                          "shopBuyDateTime",
+                          "shopCanBuy",
+                          "buffHeroNumLeftTime",
+                          "settingMusic",
+                          "settingBatteryMode",
+                          "rebirthSkillLvAboutWorldBoss",
+                          "worldBossUpgradeLvLong",
+                          "offLineStartTime",
+                          "costDiamondMax",
+                          "unlockStageMax",
+                          "isNotNew"})
     EXPECT_TRUE(written.count(key)) << key << " was never written";
 }
 
@@ -99,8 +119,8 @@ TEST(SaveSchema, SlotKeysAndRangesAreReadAsTheGameWritesThem) {
   const Case cases[] = {
       {"weaponLv[0]", 0, true},
       {"weaponLv[8]", 2000000000, true},
-      {"weaponLv[9]", 1, false},    // nine slots
-      {"weaponLv[01]", 1, false},   // never written with a leading zero
+      {"weaponLv[9]", 1, false},   // nine slots
+      {"weaponLv[01]", 1, false},  // never written with a leading zero
       {"weaponLv[]", 1, false},
       {"weaponLv[-1]", 1, false},
       {"weaponLv[3]", -1, false},

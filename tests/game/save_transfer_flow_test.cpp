@@ -17,7 +17,9 @@ struct Host final : game::SaveTransferHost {
   std::string folder;
   std::vector<std::vector<platform::KeyValueStore::Entry>> imports;
   std::string SaveFolder() const override { return folder; }
-  void RequestImport(std::vector<platform::KeyValueStore::Entry> entries) override { imports.push_back(std::move(entries)); }
+  void RequestImport(std::vector<platform::KeyValueStore::Entry> entries) override {
+    imports.push_back(std::move(entries));
+  }
 };
 
 void WriteImport(const Host& host, const std::string& text) {

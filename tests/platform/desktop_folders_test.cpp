@@ -85,9 +85,9 @@ TEST_F(DesktopFolders, UserDirsLinesAreReadAsTheirFormatSays) {
       {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_PICTURES_DIR=\"$HOME/Fotos\"\n", h + "/Fotos"},  // the last wins
       {"XDG_PICTURES_DIR=\"$HOME\"\n", h},
       {"#XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", ""},
-      {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},        // relative: not allowed
-      {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},      // unquoted: not the file's format
-      {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},     // not $HOME
+      {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},     // relative: not allowed
+      {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},   // unquoted: not the file's format
+      {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},  // not $HOME
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::ParseUserDirsPictures(c.text, h), c.want) << c.text;

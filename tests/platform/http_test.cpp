@@ -64,7 +64,8 @@ class HttpClientTest : public ::testing::Test {
       result = std::move(r);
     });
     EXPECT_EQ(client.InFlight(), 1u);
-    EXPECT_TRUE(loop.Run(client, [&] { return result.has_value(); }, seconds));
+    EXPECT_TRUE(loop.Run(
+        client, [&] { return result.has_value(); }, seconds));
     for (int i = 0; i < 5; ++i) client.Poll();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(client.InFlight(), 0u);
@@ -97,8 +98,8 @@ TEST_F(HttpClientTest, ServerAnswersOnlyTheTimeQuery) {
   EXPECT_NEAR(static_cast<double>(served), static_cast<double>(now - 100), 5);
 
   const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
-  for (const std::string path : {"/cgi-bin/gts/time5a.pr", "/cgi-bin/gts/time5a.pr?a=2",
-                                 "/cgi-bin/gts/time5a.pr?a=1&b=2", "/"}) {
+  for (const std::string path :
+       {"/cgi-bin/gts/time5a.pr", "/cgi-bin/gts/time5a.pr?a=2", "/cgi-bin/gts/time5a.pr?a=1&b=2", "/"}) {
     SCOPED_TRACE(path);
     HttpResult miss = Fetch(client, base + path);
     EXPECT_FALSE(miss.ok);
@@ -174,9 +175,11 @@ TEST_F(HttpClientTest, HttpsChecksTheCertificate) {
   char tmpl[] = "/tmp/ricochet-tls-XXXXXX";
   std::string dir = mkdtemp(tmpl);
   std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
-  std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 1"
-                        " -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
-                        " -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
+  std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 1"
+      " -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
+      " -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
   TimeServer server({"--https", "--cert", cert, "--key", key, "--fixed", "1700000000"});
@@ -210,7 +213,8 @@ TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
   client.Poll();
   client.Cancel(cancelled);
   EXPECT_EQ(client.InFlight(), 1u);
-  ASSERT_TRUE(loop.Run(client, [&] { return keptCalls > 0; }, 5));
+  ASSERT_TRUE(loop.Run(
+      client, [&] { return keptCalls > 0; }, 5));
   // Long enough for the cancelled request's answer to have arrived had it still been running.
   auto settle = Clock::now() + std::chrono::milliseconds(400);
   while (Clock::now() < settle) {
@@ -227,14 +231,21 @@ TEST_F(HttpClientTest, ACallbackCanCancelARequestThatFinishedInTheSamePoll) {
   HttpClient client(5);
   HttpClient::RequestId a = 0, b = 0;
   int calls = 0;
-  a = client.Get(server.Url(), [&](HttpResult) { ++calls; client.Cancel(b); });
-  b = client.Get(server.Url(), [&](HttpResult) { ++calls; client.Cancel(a); });
+  a = client.Get(server.Url(), [&](HttpResult) {
+    ++calls;
+    client.Cancel(b);
+  });
+  b = client.Get(server.Url(), [&](HttpResult) {
+    ++calls;
+    client.Cancel(a);
+  });
   // Slow polling lets both answers arrive between two polls, so both usually finish in one.
   for (int i = 0; i < 3 && calls == 0; ++i) {
     client.Poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ASSERT_TRUE(loop.Run(client, [&] { return calls > 0; }, 5));
+  ASSERT_TRUE(loop.Run(
+      client, [&] { return calls > 0; }, 5));
   for (int i = 0; i < 20; ++i) {
     client.Poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -320,7 +331,8 @@ TEST_F(HttpClientTest, ManyRequestsAtOnceEachGetTheirOwnAnswer) {
   }
   for (int i = 0; i < kRequests; i += 3) client.Cancel(ids[i]);
   EXPECT_EQ(client.InFlight(), static_cast<size_t>(kRequests - kRequests / 3));
-  ASSERT_TRUE(loop.Run(client, [&] { return client.InFlight() == 0; }, 20));
+  ASSERT_TRUE(loop.Run(
+      client, [&] { return client.InFlight() == 0; }, 20));
   for (int i = 0; i < 10; ++i) client.Poll();
 
   EXPECT_EQ(followUps, 1);

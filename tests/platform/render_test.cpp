@@ -149,7 +149,8 @@ TEST_F(OffscreenRender, ScreenshotIsAFullCanvasPngWithContent) {
   EXPECT_EQ(png->h, 1334);
   std::set<uint32_t> colours;
   for (int y = 0; y < png->h; y += 3)
-    for (int x = 0; x < png->w; x += 3) colours.insert(static_cast<const uint32_t*>(png->pixels)[y * (png->pitch / 4) + x]);
+    for (int x = 0; x < png->w; x += 3)
+      colours.insert(static_cast<const uint32_t*>(png->pixels)[y * (png->pitch / 4) + x]);
   EXPECT_GT(colours.size(), 20u);  // backdrop, icon, bar, anti-aliased text edges
   // Bar: filled part in front colour tones, the rest in the back colour.
   uint32_t filled = PixelAt(png, -150, 200), empty = PixelAt(png, 150, 200);

@@ -53,7 +53,8 @@ TEST_F(RoutineHttpTest, AnAwaitedRequestResumesTheRoutineWithTheBody) {
   auto out = std::make_shared<Outcome>();
   s.Start(Ask(&client, server.Url(), out));
   EXPECT_FALSE(out->resumed);  // never inside the call that asked
-  ASSERT_TRUE(RunFrames(client, s, [&] { return out->resumed; }, 10));
+  ASSERT_TRUE(RunFrames(
+      client, s, [&] { return out->resumed; }, 10));
   ASSERT_TRUE(out->result.ok) << out->result.error;
   EXPECT_EQ(out->result.body.substr(2, 10), "1766448000");
 }
@@ -68,7 +69,8 @@ TEST_F(RoutineHttpTest, AStoppedRoutineNeverSeesItsAnswer) {
   client.Poll();
   s.Stop(h);
   EXPECT_EQ(client.InFlight(), 0u);  // the request went with the routine
-  RunFrames(client, s, [] { return false; }, 0.8);
+  RunFrames(
+      client, s, [] { return false; }, 0.8);
   EXPECT_FALSE(out->resumed);
   EXPECT_EQ(s.WaitingCount(), 0u);
 }

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 using platform::KeyValueStore;
 using platform::SqliteStore;
 
-
 void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::unique_ptr<SqliteStore> OpenOrFail(const std::string& path) {

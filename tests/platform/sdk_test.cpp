@@ -28,9 +28,8 @@ namespace {
 class SdkLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("ricochet-sdk-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("ricochet-sdk-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = (dir_ / "events.jsonl").string();
@@ -92,8 +91,7 @@ TEST_F(SdkLogTest, LogAppendsAcrossLaunchesAndSurvivesAnUnwritablePath) {
   EXPECT_EQ(lines[0]["args"]["name"], "first_launch");
   EXPECT_EQ(lines[1]["args"]["name"], "second_launch");
 
-  auto broken = std::make_shared<EventLog>((dir_ / "missing" / "events.jsonl").string(),
-                                           [] { return 0.0; });
+  auto broken = std::make_shared<EventLog>((dir_ / "missing" / "events.jsonl").string(), [] { return 0.0; });
   EXPECT_FALSE(broken->IsOpen());
   LocalAnalyticsSdk analytics(broken);
   analytics.Event("not_recorded");  // must not crash
@@ -103,7 +101,8 @@ TEST_F(SdkLogTest, LogAppendsAcrossLaunchesAndSurvivesAnUnwritablePath) {
 // Past its size limit the log moves to PATH.1 (replacing the older one) and starts again, losing
 // no line: the two files together hold the newest records in order.
 TEST_F(SdkLogTest, ALongLogIsRotatedKeepingThePreviousFile) {
-  auto log = std::make_shared<EventLog>(path_, [this] { return now_; }, 400);
+  auto log = std::make_shared<EventLog>(
+      path_, [this] { return now_; }, 400);
   LocalAnalyticsSdk analytics(log);
   for (int i = 0; i < 20; ++i) analytics.Event("event_" + std::to_string(i));
   EXPECT_LE(fs::file_size(path_), 400u);
@@ -131,8 +130,7 @@ TEST_F(SdkLogTest, SocialInitCompletesOnTheNextPoll) {
     social.ActivateApp();
     social.SetAutoLogAppEvents(true);
     social.SetAdvertiserIdCollection(true);
-    social.LogAppEvent("tutorial_completion", std::nullopt,
-                       {{"content_id", "tutorial_step_1"}, {"success", "1"}});
+    social.LogAppEvent("tutorial_completion", std::nullopt, {{"content_id", "tutorial_step_1"}, {"success", "1"}});
   });
   EXPECT_EQ(completions, 0);
   EXPECT_FALSE(social.IsInitialized());
@@ -147,9 +145,8 @@ TEST_F(SdkLogTest, SocialInitCompletesOnTheNextPoll) {
     EXPECT_EQ(line["sdk"], "social");
     calls.push_back(line["call"]);
   }
-  EXPECT_EQ(calls, (std::vector<std::string>{"isInitialized", "init", "isInitialized",
-                                             "initComplete", "isInitialized", "activateApp",
-                                             "setAutoLogAppEvents", "setAdvertiserIdCollection",
+  EXPECT_EQ(calls, (std::vector<std::string>{"isInitialized", "init", "isInitialized", "initComplete", "isInitialized",
+                                             "activateApp", "setAutoLogAppEvents", "setAdvertiserIdCollection",
                                              "logAppEvent", "logAppEvent"}));
   const auto lines = ReadLog();
   EXPECT_EQ(lines[8]["args"], json::parse(R"({"name":"tutorial_completion","value":null,
@@ -164,14 +161,10 @@ class Recorder final : public AdListener, public AdPresenter {
   std::function<void()> onClosed;
 
   void OnLoaded(const std::string& id) override { seen.push_back("loaded " + id); }
-  void OnLoadFailed(const std::string&, const std::string& reason) override {
-    seen.push_back("loadFailed " + reason);
-  }
+  void OnLoadFailed(const std::string&, const std::string& reason) override { seen.push_back("loadFailed " + reason); }
   void OnStarted(const std::string&) override { seen.push_back("started"); }
   void OnEnded(const std::string&) override { seen.push_back("ended"); }
-  void OnPlayFailed(const std::string&, const std::string& reason) override {
-    seen.push_back("playFailed " + reason);
-  }
+  void OnPlayFailed(const std::string&, const std::string& reason) override { seen.push_back("playFailed " + reason); }
   void OnClicked(const std::string&) override { seen.push_back("clicked"); }
   void OnClosed(const std::string&, bool rewarded) override {
     seen.push_back(rewarded ? "closed rewarded" : "closed");
@@ -241,8 +234,8 @@ TEST_F(LocalAdSdkTest, WatchedAdvertCountsDownEarnsTheRewardAndNeedsANewLoad) {
   ads_->Poll(2);
   EXPECT_FALSE(ads_->IsReady(kPlacement));
   for (double t = 2.5; t <= 7.01; t += 0.5) ads_->Poll(t);
-  EXPECT_EQ(recorder_.Take(), (Seen{"open 5", "started", "countdown 4", "countdown 3",
-                                    "countdown 2", "countdown 1", "countdown 0", "ended", "reward"}));
+  EXPECT_EQ(recorder_.Take(), (Seen{"open 5", "started", "countdown 4", "countdown 3", "countdown 2", "countdown 1",
+                                    "countdown 0", "ended", "reward"}));
   ads_->Poll(30);  // the overlay stays until the user closes it
   EXPECT_EQ(recorder_.Take(), Seen{});
 
@@ -337,14 +330,12 @@ TEST_F(LocalAdSdkTest, LogRecordsCallsAndCallbacksInOrder) {
     EXPECT_EQ(line["sdk"], "ads");
     calls.push_back(line["call"]);
   }
-  EXPECT_EQ(calls, (std::vector<std::string>{"setListener", "init", "load", "onLoaded", "isReady",
-                                             "show", "onStarted", "onEnded", "onRewardEarned",
-                                             "onClosed"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"setListener", "init", "load", "onLoaded", "isReady", "show", "onStarted",
+                                             "onEnded", "onRewardEarned", "onClosed"}));
   const auto lines = ReadLog();
   EXPECT_EQ(lines[2]["args"], json::parse(R"({"placementId":"fedcba98765432","extras":{}})"));
   EXPECT_EQ(lines[9]["args"], json::parse(R"({"placementId":"fedcba98765432","rewarded":true})"));
 }
-
 
 // The outcomes that pay nothing, seen and unseen. Each is played from t = 2 to t = 20 in half
 // seconds, then the user presses close, which must change nothing any more.
@@ -357,14 +348,20 @@ TEST_F(LocalAdSdkTest, UnpaidOutcomesCloseWithoutAReward) {
     std::vector<std::string> log;  // the callbacks, as logged
   };
   const Case cases[] = {
-      {"closed early, seen", AdOutcome::CloseEarly, true,
+      {"closed early, seen",
+       AdOutcome::CloseEarly,
+       true,
        {"open 4", "started", "countdown 3", "overlayClosed", "closed"},
        {"onStarted", "onClosed"}},
       {"closed early, unseen", AdOutcome::CloseEarly, false, {"started", "closed"}, {"onStarted", "onClosed"}},
-      {"cannot play, seen", AdOutcome::Fail, true,
+      {"cannot play, seen",
+       AdOutcome::Fail,
+       true,
        {"playFailed the video could not be played", "closed"},
        {"onPlayFailed", "onClosed"}},
-      {"cannot play, unseen", AdOutcome::Fail, false,
+      {"cannot play, unseen",
+       AdOutcome::Fail,
+       false,
        {"playFailed the video could not be played", "closed"},
        {"onPlayFailed", "onClosed"}},
   };
@@ -425,8 +422,8 @@ TEST_F(LocalAdSdkTest, TheOutcomeIsFixedWhenTheAdvertIsShown) {
   ads_->Poll(9.5);
   ads_->Show(kPlacement);
   ads_->Poll(10);
-  EXPECT_EQ(recorder_.Take(), (Seen{std::string("loaded ") + kPlacement,
-                                    "playFailed the video could not be played", "closed"}));
+  EXPECT_EQ(recorder_.Take(),
+            (Seen{std::string("loaded ") + kPlacement, "playFailed the video could not be played", "closed"}));
 }
 
 TEST_F(LocalAdSdkTest, NeverFilledLoadsFailAfterTheirLatency) {
@@ -458,7 +455,8 @@ TEST_F(LocalAdSdkTest, NeverFilledLoadsFailAfterTheirLatency) {
   EXPECT_TRUE(ads_->IsReady(kPlacement));
 
   const auto lines = ReadLog();
-  const auto failed = std::find_if(lines.begin(), lines.end(), [](const json& l) { return l["call"] == "onLoadFailed"; });
+  const auto failed =
+      std::find_if(lines.begin(), lines.end(), [](const json& l) { return l["call"] == "onLoadFailed"; });
   ASSERT_NE(failed, lines.end());
   EXPECT_EQ((*failed)["args"], json::parse(R"({"placementId":"fedcba98765432","reason":"no fill"})"));
 }

@@ -118,44 +118,34 @@ TEST_F(SettingsFileTest, BadFilesNameFileLineAndKeyAndChangeNothing) {
     const char* reasonPart;
   };
   const Case cases[] = {
-      {"string for a number", "[ads]\nload_seconds = \"fast\"\n", 2, "ads.load_seconds",
-       "expected a number"},
-      {"number for a string", "[analytics]\n\nchannel = 5\n", 3, "analytics.channel",
-       "expected a string"},
-      {"string for a bool", "[layout]\nisTiShen = \"yes\"\n", 2, "layout.isTiShen",
-       "expected true or false"},
-      {"float for an int", "[layout]\nworldBossisApple = 1.5\n", 2, "layout.worldBossisApple",
-       "expected an integer"},
-      {"int out of range", "[layout]\nworldBossisApple = 3000000000\n", 2,
-       "layout.worldBossisApple", "32-bit"},
+      {"string for a number", "[ads]\nload_seconds = \"fast\"\n", 2, "ads.load_seconds", "expected a number"},
+      {"number for a string", "[analytics]\n\nchannel = 5\n", 3, "analytics.channel", "expected a string"},
+      {"string for a bool", "[layout]\nisTiShen = \"yes\"\n", 2, "layout.isTiShen", "expected true or false"},
+      {"float for an int", "[layout]\nworldBossisApple = 1.5\n", 2, "layout.worldBossisApple", "expected an integer"},
+      {"int out of range", "[layout]\nworldBossisApple = 3000000000\n", 2, "layout.worldBossisApple", "32-bit"},
       {"misspelt key", "[ads]\napp_id = \"x\"\nap_key = \"y\"\n", 3, "ads.ap_key", "unknown key"},
-      {"wrong case of a layout key", "[layout]\nistishen = true\n", 2, "layout.istishen",
-       "unknown key"},
+      {"wrong case of a layout key", "[layout]\nistishen = true\n", 2, "layout.istishen", "unknown key"},
       {"unknown table", "[ads]\n[adds]\napp_id = \"x\"\n", 2, "adds", "unknown table"},
       {"table given a value", "app = 3\n", 1, "app", "expected a table"},
-      {"malformed value", "[time_service]\nhost = \"a\"\ntimeout_seconds = 1.2.3\n", 3,
-       "time_service.timeout_seconds", ""},
+      {"malformed value", "[time_service]\nhost = \"a\"\ntimeout_seconds = 1.2.3\n", 3, "time_service.timeout_seconds",
+       ""},
       {"unterminated string", "[ads]\napp_id = \"abc\n", 2, "ads.app_id", ""},
       {"unknown scheme", "[time_service]\nscheme = \"ftp\"\n", 2, "time_service.scheme", "https"},
-      {"zero time-out", "[time_service]\ntimeout_seconds = 0\n", 2, "time_service.timeout_seconds",
-       "above 0"},
-      {"unknown load word", "[ads]\nload = \"sometimes\"\n", 2, "ads.load",
-       "expected \"always\" or \"never\""},
+      {"zero time-out", "[time_service]\ntimeout_seconds = 0\n", 2, "time_service.timeout_seconds", "above 0"},
+      {"unknown load word", "[ads]\nload = \"sometimes\"\n", 2, "ads.load", "expected \"always\" or \"never\""},
       {"load word in capitals", "[ads]\nload = \"Never\"\n", 2, "ads.load", "\"never\""},
       {"unknown outcome", "[ads]\n\noutcome = \"closed\"\n", 3, "ads.outcome",
        "expected \"reward\", \"close_early\" or \"fail\""},
       {"outcome as a bool", "[ads]\noutcome = false\n", 2, "ads.outcome", "\"reward\""},
       {"zero-second video", "[ads]\nvideo_seconds = 0\n", 2, "ads.video_seconds", "1 second or more"},
-      {"negative video", "[ads]\nload = \"never\"\nvideo_seconds = -3\n", 3, "ads.video_seconds",
-       "1 second or more"},
+      {"negative video", "[ads]\nload = \"never\"\nvideo_seconds = -3\n", 3, "ads.video_seconds", "1 second or more"},
       {"fractional video", "[ads]\nvideo_seconds = 2.5\n", 2, "ads.video_seconds", "expected an integer"},
       {"unknown network", "[device]\nnetwork = \"wifi\"\n", 2, "device.network",
        "expected \"auto\", \"none\", \"mobile\" or \"local\""},
       {"misspelt device key", "[device]\nnetwrok = \"none\"\n", 2, "device.netwrok", "unknown key"},
-      {"time-out past the bound", "[time_service]\ntimeout_seconds = 300.5\n", 2,
-       "time_service.timeout_seconds", "at most 300"},
-      {"advert load past the bound", "[ads]\nload_seconds = 61\n", 2, "ads.load_seconds",
-       "at most 60"},
+      {"time-out past the bound", "[time_service]\ntimeout_seconds = 300.5\n", 2, "time_service.timeout_seconds",
+       "at most 300"},
+      {"advert load past the bound", "[ads]\nload_seconds = 61\n", 2, "ads.load_seconds", "at most 60"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,8 +166,7 @@ TEST_F(SettingsFileTest, BadFilesNameFileLineAndKeyAndChangeNothing) {
 TEST_F(SettingsFileTest, TheBoundsThemselvesAreTaken) {
   Settings s;
   std::string error;
-  ASSERT_TRUE(LoadSettingsFile(
-      Write("[time_service]\ntimeout_seconds = 300\n[ads]\nload_seconds = 60\n"), s, error))
+  ASSERT_TRUE(LoadSettingsFile(Write("[time_service]\ntimeout_seconds = 300\n[ads]\nload_seconds = 60\n"), s, error))
       << error;
   EXPECT_EQ(s.requestTimeoutSeconds, 300);
   EXPECT_EQ(s.adsLoadSeconds, 60);
@@ -190,14 +179,11 @@ TEST_F(SettingsFileTest, AVeryLongBrokenLineIsReportedWithItsKey) {
     std::string text;
     const char* key;
   } cases[] = {
-      {"long unterminated string", "[ads]\napp_id = \"" + std::string(1 << 20, 'a') + "\n",
-       "ads.app_id"},
-      {"long garbage value", "[analytics]\nchannel = " + std::string(1 << 20, '#') + "=\n",
-       "analytics.channel"},
+      {"long unterminated string", "[ads]\napp_id = \"" + std::string(1 << 20, 'a') + "\n", "ads.app_id"},
+      {"long garbage value", "[analytics]\nchannel = " + std::string(1 << 20, '#') + "=\n", "analytics.channel"},
       {"long line with no key", "[ads]\n" + std::string(1 << 20, '(') + "\n", ""},
       {"long bare word", "[ads]\n" + std::string(1 << 20, 'k') + "\n", ""},
-      {"long key broken after =", "[ads]\n" + std::string(1 << 20, 'k') + " = \"x\n",
-       nullptr},
+      {"long key broken after =", "[ads]\n" + std::string(1 << 20, 'k') + " = \"x\n", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,7 +194,8 @@ TEST_F(SettingsFileTest, AVeryLongBrokenLineIsReportedWithItsKey) {
     // A key that long is quoted by its first 200 characters and the count of the rest.
     if (!c.key)
       prefix += "key 'ads." + std::string(196, 'k') + "... (" + std::to_string((1 << 20) - 196) + " more bytes)': ";
-    else if (*c.key) prefix += "key '" + std::string(c.key) + "': ";
+    else if (*c.key)
+      prefix += "key '" + std::string(c.key) + "': ";
     EXPECT_EQ(error.rfind(prefix, 0), 0u) << error.substr(0, 200);
     EXPECT_EQ(error.find("key '", prefix.size()), std::string::npos) << error.substr(0, 200);
     std::remove(path_.c_str());

@@ -33,10 +33,7 @@ using platform::KeyValueStore;
 using platform::MemoryStore;
 using platform::SqliteStore;
 
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Runs SQL on a file through SQLite directly, as an outside tool would.
 void RunSql(const std::string& path, const std::string& sql) {
@@ -49,7 +46,6 @@ void RunSql(const std::string& path, const std::string& sql) {
   sqlite3_close(db);
   ASSERT_EQ(rc, SQLITE_OK) << text;
 }
-
 
 std::string Sha256(const std::string& path) {
   std::string out;
@@ -142,14 +138,12 @@ TYPED_TEST(StoreTest, ValuesRoundTripAndAbsentKeysReadDefaults) {
   EXPECT_EQ(s.GetInt("coinNum", 7), 7);
   EXPECT_EQ(s.GetString("name", "none"), "none");
 
-  const int32_t ints[] = {0, -1, 42, std::numeric_limits<int32_t>::min(),
-                          std::numeric_limits<int32_t>::max()};
+  const int32_t ints[] = {0, -1, 42, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
   for (int32_t v : ints) {
     s.SetInt("coinNum", v);
     EXPECT_EQ(s.GetInt("coinNum", 7), v);
   }
-  const std::string strings[] = {"", "1.5e308", "雷神之锤", std::string("a\0b", 3),
-                                 std::string(5000, 'x')};
+  const std::string strings[] = {"", "1.5e308", "雷神之锤", std::string("a\0b", 3), std::string(5000, 'x')};
   for (const std::string& v : strings) {
     s.SetString("name", v);
     EXPECT_EQ(s.GetString("name", "none"), v);
@@ -372,10 +366,8 @@ TEST(SqliteStoreTest, FilesThatAreNotOurSaveAreRefusedUntouched) {
     void (*make)(const std::string& path);
   };
   const Case cases[] = {
-      {"text file", "not a SQLite database",
-       [](const std::string& p) { WriteBytes(p, "coins=100\nlevel=3\n"); }},
-      {"shorter than the header", "not a SQLite database",
-       [](const std::string& p) { WriteBytes(p, "SQLite"); }},
+      {"text file", "not a SQLite database", [](const std::string& p) { WriteBytes(p, "coins=100\nlevel=3\n"); }},
+      {"shorter than the header", "not a SQLite database", [](const std::string& p) { WriteBytes(p, "SQLite"); }},
       {"header then garbage", "cannot be read",
        [](const std::string& p) {
          WriteBytes(p, std::string("SQLite format 3\0", 16) + std::string(4096 - 16, '\x5a'));
@@ -401,9 +393,7 @@ TEST(SqliteStoreTest, FilesThatAreNotOurSaveAreRefusedUntouched) {
                 "PRAGMA application_id = 1380143953; PRAGMA user_version = 2;");
        }},
       {"foreign WAL database", "another application",
-       [](const std::string& p) {
-         RunSql(p, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES(1);");
-       }},
+       [](const std::string& p) { RunSql(p, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES(1);"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -462,42 +452,51 @@ TEST(SqliteStoreTest, RefusedSavesAreLeftUntouchedWithNothingBeside) {
          bytes.replace(5 * 4096, 4096, std::string(4096, '\x5a'));
          WriteBytes(p, bytes);
          return p;
-       }, false},
+       },
+       false},
       {"value column typed INTEGER", "not those of this game",
        [](const std::string& d) {
          std::string p = d + "/save.db";
          RunSql(p, std::string("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                               "WITHOUT ROWID;") + kOurs);
+                               "WITHOUT ROWID;") +
+                       kOurs);
          return p;
-       }, false},
+       },
+       false},
       {"value column with a CHECK", "not those of this game",
        [](const std::string& d) {
          std::string p = d + "/save.db";
          RunSql(p, std::string("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL "
-                               "CHECK (length(value) < 4)) WITHOUT ROWID;") + kOurs);
+                               "CHECK (length(value) < 4)) WITHOUT ROWID;") +
+                       kOurs);
          return p;
-       }, false},
+       },
+       false},
       {"kv with a rowid", "not those of this game",
        [](const std::string& d) {
          std::string p = d + "/save.db";
          RunSql(p, std::string("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);") + kOurs);
          return p;
-       }, false},
+       },
+       false},
       {"a folder", "a folder, not a regular file",
        [](const std::string& d) {
          fs::create_directory(d + "/save.db");
          return d + "/save.db";
-       }, false},
+       },
+       false},
       {"a named pipe", "a named pipe, not a regular file",
        [](const std::string& d) {
          mkfifo((d + "/save.db").c_str(), 0644);
          return d + "/save.db";
-       }, false},
+       },
+       false},
       {"a link to nothing", "link to a file that does not exist",
        [](const std::string& d) {
          fs::create_symlink(d + "/gone.db", d + "/save.db");
          return d + "/save.db";
-       }, false},
+       },
+       false},
       {"a read-only save", "cannot be written",
        [](const std::string& d) {
          std::string p = d + "/save.db";
@@ -505,20 +504,23 @@ TEST(SqliteStoreTest, RefusedSavesAreLeftUntouchedWithNothingBeside) {
          chmod(d.c_str(), 0777);
          chmod(p.c_str(), 0444);
          return p;
-       }, true},
+       },
+       true},
       {"a save with a second name", "2 names (hard links)",
        [](const std::string& d) {
          std::string p = d + "/save.db";
          MakeSave(p);
          fs::create_hard_link(p, d + "/copy.db");
          return p;
-       }, false},
+       },
+       false},
       {"the second name of a save", "2 names (hard links)",
        [](const std::string& d) {
          MakeSave(d + "/save.db");
          fs::create_hard_link(d + "/save.db", d + "/copy.db");
          return d + "/copy.db";
-       }, false},
+       },
+       false},
       {"a save in a read-only folder", "Cannot write in the folder",
        [](const std::string& d) {
          std::string p = d + "/save.db";
@@ -526,7 +528,8 @@ TEST(SqliteStoreTest, RefusedSavesAreLeftUntouchedWithNothingBeside) {
          chmod(p.c_str(), 0666);
          chmod(d.c_str(), 0555);
          return p;
-       }, true},
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

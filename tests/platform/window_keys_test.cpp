@@ -56,11 +56,11 @@ TEST(WindowKeys, DesktopKeysReachTheGameOrTheWindow) {
 
   PushKey(SDLK_ESCAPE);
   PushKey(SDLK_m);
-  PushKey(SDLK_m, KMOD_LCTRL);     // a shortcut of someone else's, not M
+  PushKey(SDLK_m, KMOD_LCTRL);       // a shortcut of someone else's, not M
   PushKey(SDLK_m, KMOD_NONE, true);  // a held key acts once
   PushKey(SDLK_F11);
   PushKey(SDLK_RETURN, KMOD_LALT);
-  PushKey(SDLK_RETURN);            // Enter alone is nothing
+  PushKey(SDLK_RETURN);  // Enter alone is nothing
   PushKey(SDLK_F12);
   PushWindowEvent(window->Raw(), SDL_WINDOWEVENT_FOCUS_LOST);
   PushWindowEvent(window->Raw(), SDL_WINDOWEVENT_FOCUS_GAINED);

@@ -13,7 +13,8 @@ using progression_test::Session;
 constexpr int32_t kMidnightUtc8 = 1766419200;
 
 TEST(GoldenWeaponClock, DaysTurnAtMidnightUtc8AndTheLabelReadsThatClock) {
-  EXPECT_EQ(progression::NetworkDayNumber(kMidnightUtc8 + 3600) - progression::NetworkDayNumber(kMidnightUtc8 - 3600), 1);
+  EXPECT_EQ(progression::NetworkDayNumber(kMidnightUtc8 + 3600) - progression::NetworkDayNumber(kMidnightUtc8 - 3600),
+            1);
   struct Case {
     int32_t t;
     const char* text;

@@ -54,10 +54,10 @@ TEST(OfflineRates, TheViewTellsTheStayInHoursAndWholeMinutes) {
 TEST(Offline, TimeAwayConfirmedByTheNetworkIsOfferedOnce) {
   struct Case {
     const char* what;
-    double away;           // device clock at the return, after the first session
-    double networkShift;   // network time = the return's device time + this
+    double away;                             // device clock at the return, after the first session
+    double networkShift;                     // network time = the return's device time + this
     std::optional<int64_t> coins, diamonds;  // nullopt: no view
-    const char* awayText = "";  // the whole stay, even past the ten hours paid
+    const char* awayText = "";               // the whole stay, even past the ten hours paid
   };
   const Case cases[] = {
       {"59 s: nothing", 59, 0, std::nullopt, std::nullopt},
@@ -235,8 +235,8 @@ TEST(Offline, DamagedStoredTimesNeverPayMoreThanTenHoursOrANegativeAmount) {
     int32_t network;  // offset from the device clock
   };
   const Case cases[] = {
-      {-5, 0, 0},           {0, -100, 0},           {0, INT32_MAX, 0},      {INT32_MAX, 0, 0},
-      {INT32_MIN, 0, 0},    {1, 0, 0},              {0, 0, INT32_MIN / 2},  {100, 50000, 0},
+      {-5, 0, 0},        {0, -100, 0}, {0, INT32_MAX, 0},     {INT32_MAX, 0, 0},
+      {INT32_MIN, 0, 0}, {1, 0, 0},    {0, 0, INT32_MIN / 2}, {100, 50000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " / " + std::to_string(c.saved) + " / " + std::to_string(c.network));

@@ -41,9 +41,9 @@ TEST(RebirthView, ShowsTheRequirementAndRewardAndSwitchesTheCounter) {
     int32_t Rebirth::*cost;
     int32_t first;
   };
-  for (Price p : {Price{&Rebirth::rebirthSkillAboutWeaponCostNum, 20}, Price{&Rebirth::rebirthSkillAboutCoinCostNum, 40},
-                  Price{&Rebirth::rebirthSkillAboutStageCostNum, 40},
-                  Price{&Rebirth::rebirthSkillAboutWorldBossCostNum, 60}})
+  for (Price p :
+       {Price{&Rebirth::rebirthSkillAboutWeaponCostNum, 20}, Price{&Rebirth::rebirthSkillAboutCoinCostNum, 40},
+        Price{&Rebirth::rebirthSkillAboutStageCostNum, 40}, Price{&Rebirth::rebirthSkillAboutWorldBossCostNum, 60}})
     EXPECT_EQ(v->*(p.cost), p.first);
   v->ClickClosebtn();
   g.Frames(1);
@@ -114,7 +114,8 @@ TEST(RebirthView, ARebirthResetsWhatItShouldAndKeepsTheRest) {
   // Below the new requirement the next one is refused.
   v->ClickRebirthBtn();
   g.Frames(1);
-  EXPECT_EQ(g.TakeMessages(), (std::vector<std::string>{"The current level does not meet the requirement for rebirth"}));
+  EXPECT_EQ(g.TakeMessages(),
+            (std::vector<std::string>{"The current level does not meet the requirement for rebirth"}));
   EXPECT_EQ(g.store.GetInt("rebirthTimes", 0), 1);
 }
 
@@ -126,13 +127,15 @@ TEST(RebirthView, SkillsCostMoreEachLevelAndTheWeaponSkillStopsAt120) {
   Rebirth* v = g.View();
   EXPECT_EQ(v->rebirthSkillAboutWeaponCostNum, 11900);
   EXPECT_EQ(g.Text("weaponAboutText"),
-            "Weapon attributes can randomly have higher quality\n<color=#FFED54>7S：19%→20%\n Final Damage: +3050%→+3100%</color>");
+            "Weapon attributes can randomly have higher quality\n<color=#FFED54>7S：19%→20%\n Final Damage: "
+            "+3050%→+3100%</color>");
   v->ClickAddSkillLevelAboutWeapon();
   EXPECT_EQ(g.fc->rebirthPointNum, 100000 - 11900);
   EXPECT_EQ(g.store.GetInt("rebirthSkillLvAboutWeapon", 0), 120);
   EXPECT_FLOAT_EQ(g.fc->heroAtkMul, 32.0f) << "1 + 3100 %";
   EXPECT_EQ(g.Text("weaponAboutText"),
-            "Weapon attributes can randomly have higher quality\n<color=#FFED54>8S：0%→1%\n Final Damage: +3100%→+3100%</color>");
+            "Weapon attributes can randomly have higher quality\n<color=#FFED54>8S：0%→1%\n Final Damage: "
+            "+3100%→+3100%</color>");
   EXPECT_TRUE(g.SelfActive("weaponAboutMaxLvText"));
   EXPECT_FALSE(g.SelfActive("weaponAboutBtnIconAndNumObj"));
   EXPECT_TRUE(g.Active("rebirthUpgradeAboutWeaponBtnMaxText"));

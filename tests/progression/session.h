@@ -21,8 +21,10 @@ struct Session {
         [&](test::TestGame& t) {
           if (from)
             for (const auto& e : const_cast<platform::MemoryStore*>(from)->All()) {
-              if (auto* i = std::get_if<int32_t>(&e.value)) t.store.SetInt(e.key, *i);
-              else t.store.SetString(e.key, std::get<std::string>(e.value));
+              if (auto* i = std::get_if<int32_t>(&e.value))
+                t.store.SetInt(e.key, *i);
+              else
+                t.store.SetString(e.key, std::get<std::string>(e.value));
             }
           if (!from) t.store.SetInt("nowStage", stage);
           t.settings.timeServiceScheme = "http";

@@ -183,11 +183,11 @@ TEST(Statistics, DamagedCountersReadAsZeroAndAreNeverNegative) {
 TEST(StageHistory, DamagedValuesReadAsNoHistory) {
   const char* damaged[] = {
       "x",
-      "2025122:5",                      // seven digits
-      "202512233:5",                    // nine
-      "20251301:5",                     // month 13
-      "20250229:5",                     // no 29 February in 2025
-      "20251220:0",                     // stages start at 1
+      "2025122:5",    // seven digits
+      "202512233:5",  // nine
+      "20251301:5",   // month 13
+      "20250229:5",   // no 29 February in 2025
+      "20251220:0",   // stages start at 1
       "20251220:-5",
       "20251220:+5",
       "20251220:",
@@ -195,9 +195,9 @@ TEST(StageHistory, DamagedValuesReadAsNoHistory) {
       "20251220:5,",
       ",20251220:5",
       "20251220:5,,20251221:6",
-      "20251221:5,20251220:6",          // days out of order
-      "20251220:5,20251220:6",          // a day twice
-      "20251220:99999999999",           // beyond 32 bits
+      "20251221:5,20251220:6",  // days out of order
+      "20251220:5,20251220:6",  // a day twice
+      "20251220:99999999999",   // beyond 32 bits
       "20251220:5;20251221:6",
       " 20251220:5",
       "20251220:5 ",
@@ -212,7 +212,8 @@ TEST(StageHistory, DamagedValuesReadAsNoHistory) {
   // Of a longer history the last 30 days are kept.
   std::string forty;
   for (int d = 1; d <= 31; ++d) forty += std::to_string(20251200 + d) + ":" + std::to_string(d) + ",";
-  for (int d = 1; d <= 9; ++d) forty += std::to_string(20260100 + d) + ":" + std::to_string(100 + d) + (d < 9 ? "," : "");
+  for (int d = 1; d <= 9; ++d)
+    forty += std::to_string(20260100 + d) + ":" + std::to_string(100 + d) + (d < 9 ? "," : "");
   const std::vector<StageDay> kept = progression::ParseStageHistory(forty);
   ASSERT_EQ(kept.size(), 30u);
   EXPECT_EQ(kept.front(), (StageDay{20251211, 11}));

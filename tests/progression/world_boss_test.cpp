@@ -146,8 +146,10 @@ TEST(WorldBossSchedule, EveryBossLivesItsSliceAndOnlyLosesHealth) {
     const int32_t j = (m.bossID - 1) % 10 + 1;
     ASSERT_LT(m.bossDeadTime - t, progression::kWorldBossLifeTime[j] - progression::kWorldBossLifeTime[j - 1]);
     ASSERT_TRUE(m.bossHpPercent >= 0 && m.bossHpPercent <= 100 && m.bossHpPercent == std::floor(m.bossHpPercent));
-    if (m.bossID == last.bossID) ASSERT_LE(m.bossHpPercent, last.bossHpPercent) << t;
-    else ASSERT_EQ(m.bossID, last.bossID + 1) << t;
+    if (m.bossID == last.bossID)
+      ASSERT_LE(m.bossHpPercent, last.bossHpPercent) << t;
+    else
+      ASSERT_EQ(m.bossID, last.bossID + 1) << t;
     last = m;
   }
   EXPECT_EQ(last.bossID, 20);
@@ -166,7 +168,8 @@ TEST(WorldBossRules, KillingBlowRewardsAndPrices) {
   EXPECT_EQ(progression::WorldBossFightReward(1e9, false), 100000);
   EXPECT_EQ(progression::WorldBossFightReward(std::nan(""), false), 20);
   EXPECT_EQ(progression::WorldBossFightReward(1e300, false), 9000000000000000000);
-  EXPECT_EQ(progression::WorldBossFightReward(1e300, true), kBlueDiamondMax) << "ten times stops at the counter's limit";
+  EXPECT_EQ(progression::WorldBossFightReward(1e300, true), kBlueDiamondMax)
+      << "ten times stops at the counter's limit";
 
   struct Price {
     int32_t bought;
@@ -286,7 +289,8 @@ TEST(WorldBossFight, TheKillingBlowIsTheLastThreeSecondsOfTheBossShownAndPaysTen
     EXPECT_LE(v->fightHurt, 165000 * (1 + 1e-6));
     EXPECT_EQ(s.game().Text("fightResultRewardNumText"), c.kill ? "200" : "20");
     const std::string result = s.game().Text("fightResultText");
-    EXPECT_EQ(result.rfind("Total damage dealt in this challenge: " + s.fc()->ChangeLongNumToStringK(v->fightHurt), 0), 0u);
+    EXPECT_EQ(result.rfind("Total damage dealt in this challenge: " + s.fc()->ChangeLongNumToStringK(v->fightHurt), 0),
+              0u);
     EXPECT_EQ(result.find("10x reward") != std::string::npos, c.kill);
     EXPECT_EQ(s.store().GetInt("worldBossMyKillBossId", 0), c.kill ? 6452 : 0);
     // After my kill the next boss is shown at full health.

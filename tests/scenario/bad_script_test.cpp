@@ -44,8 +44,7 @@ TEST(BadScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
     test::Driver d;
     auto r = d.Run(c.script);
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find(".txt:" + std::to_string(c.line) + ": " + c.reason), std::string::npos)
-        << r.output;
+    EXPECT_NE(r.output.find(".txt:" + std::to_string(c.line) + ": " + c.reason), std::string::npos) << r.output;
   }
 }
 
@@ -96,7 +95,9 @@ TEST(BadScriptTest, TheDumpShowsWhatAToolStored) {
   auto r = d.Run("start\ndump {dir}/d.json\n");
   ASSERT_EQ(r.status, 0) << r.output;
   auto store = d.Load("d.json")["store"];
-  EXPECT_EQ(store["bad"], "A\xEF\xBF\xBD" "B");
+  EXPECT_EQ(store["bad"],
+            "A\xEF\xBF\xBD"
+            "B");
   EXPECT_EQ(store["wide"], "1099511627776");
   EXPECT_EQ(store["real"], "2.5");
   EXPECT_EQ(store["blob"], "x'00ff'");

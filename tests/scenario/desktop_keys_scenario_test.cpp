@@ -14,8 +14,9 @@ using test::Driver;
 // switch, and Esc's question answered "Quit" ends the run there, as the window would close.
 TEST(Scenario, KeysReachTheGameAndQuittingEndsTheScript) {
   Driver d;
-  const auto r = d.Run("start\nframes 2\nkey mute\ndump {dir}/muted.json\nkey back\n"
-                       "dump {dir}/asked.json\nclick quitConfirmButton\ndump {dir}/after.json\n");
+  const auto r = d.Run(
+      "start\nframes 2\nkey mute\ndump {dir}/muted.json\nkey back\n"
+      "dump {dir}/asked.json\nclick quitConfirmButton\ndump {dir}/after.json\n");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(d.Load("muted.json")["store"]["settingMusic"], 0);
   bool asked = false;

@@ -63,8 +63,9 @@ class Driver {
   static const nlohmann::json* Node(const nlohmann::json& dump, const std::string& tail) {
     for (auto& n : dump["scene"]) {
       std::string path = n["path"];
-      if (path == tail || (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
-                           path[path.size() - tail.size() - 1] == '/'))
+      if (path == tail ||
+          (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
+           path[path.size() - tail.size() - 1] == '/'))
         return &n;
     }
     return nullptr;

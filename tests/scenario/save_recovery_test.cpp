@@ -125,7 +125,8 @@ TEST(SaveRecovery, TheSettingsTabExportsAndImportsAndTheGameIsRebuiltFromTheImpo
   other.SetString("coinNumLong", "250000");
   other.SetInt("weaponLv[0]", 3);
   std::string error;
-  ASSERT_TRUE(game::WriteFileAtomically((d.dir / "ricochet-import.json").string(), game::ExportSave(other, error), error));
+  ASSERT_TRUE(
+      game::WriteFileAtomically((d.dir / "ricochet-import.json").string(), game::ExportSave(other, error), error));
   r = d.Run(
       "set-int nowStage 3\nstart\nseconds 1\nclick settingTabButton\nclick importSaveButton\n"
       "click importSaveConfirmButton\nframes 2\ndump {dir}/imported.json\n");

@@ -100,7 +100,8 @@ TEST(Scenario, BossFightThatTimesOutSwitchesAutomaticFightsOff) {
 }
 
 TEST(Scenario, SameSeedClockAndScriptGiveTheSameDumpByteForByte) {
-  const std::string script = "start\nseconds 12\nclick settingTabButton\nclick musicOnButton\nseconds 3\ndump {dir}/out.json\n";
+  const std::string script =
+      "start\nseconds 12\nclick settingTabButton\nclick musicOnButton\nseconds 3\ndump {dir}/out.json\n";
   Driver a, b;
   ASSERT_EQ(a.Run(script).status, 0);
   ASSERT_EQ(b.Run(script).status, 0);
@@ -158,19 +159,22 @@ TEST(Scenario, ASaveThatIsNotOursIsRefusedAndLeftUntouched) {
 TEST(Scenario, ASecondGameOnAHeldSaveIsRefused) {
   Driver d;
   // The first game plays on headless (real time) until it is stopped.
-  std::string cmd = std::string(RICOCHET_BINARY_DIR) + "/ricochet --headless --save '" + d.save + "' >/dev/null 2>&1 & echo $!";
+  std::string cmd =
+      std::string(RICOCHET_BINARY_DIR) + "/ricochet --headless --save '" + d.save + "' >/dev/null 2>&1 & echo $!";
   FILE* p = ::popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   int pid = 0;
   ASSERT_EQ(std::fscanf(p, "%d", &pid), 1);
   ::pclose(p);
   // Wait until it has opened the save (the lock file appears with it).
-  for (int i = 0; i < 100 && !std::filesystem::exists(d.save); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 100 && !std::filesystem::exists(d.save); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   auto r = d.Run("start\nframes 1\n");
   ::kill(pid, SIGTERM);
   int status = 0;
-  for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find(d.save), std::string::npos) << r.output;
 }
@@ -227,8 +231,9 @@ TEST(Scenario, FreshGameClaimsDiamondsBuysAHeroAndStartsTheCoinBuffAndKeepsThem)
     script += "seconds 60\n";
   }
   // With this seed the fourth advert request meets the thanks letter, which pays the buff.
-  script += "click heroTabButton\nclick heroLvUpButton\nclick Buff3\nclick BuffDes/Panel/adsButton\nframes 2\n"
-            "dump {dir}/letter.json\nclick Thanks/Panel/getButton\nseconds 1\ndump {dir}/played.json\n";
+  script +=
+      "click heroTabButton\nclick heroLvUpButton\nclick Buff3\nclick BuffDes/Panel/adsButton\nframes 2\n"
+      "dump {dir}/letter.json\nclick Thanks/Panel/getButton\nseconds 1\ndump {dir}/played.json\n";
   auto r = d.Run(script);
   ASSERT_EQ(r.status, 0) << r.output;
   for (int claim = 0; claim < 3; ++claim) {
@@ -260,8 +265,9 @@ TEST(Scenario, FreshGameClaimsDiamondsBuysAHeroAndStartsTheCoinBuffAndKeepsThem)
 
 TEST(Scenario, CoinsStillFlyingWhenTheScriptEndsAreCreditedOnce) {
   Driver d;
-  auto r = d.Run("set-int canFightBoss 1\nstart\nframes 2\nclick normalButCanFightBossButton\nseconds 2.3\n"
-                 "dump {dir}/end.json\n");
+  auto r = d.Run(
+      "set-int canFightBoss 1\nstart\nframes 2\nclick normalButCanFightBossButton\nseconds 2.3\n"
+      "dump {dir}/end.json\n");
   ASSERT_EQ(r.status, 0) << r.output;
   auto end = d.Load("end.json");
   const int64_t flying = FlyingCoins(end);

@@ -44,10 +44,10 @@ class ScratchSave : public ::testing::Test {
 
   // Starts build/ricochet with `args`; its stdout and stderr go to root/output.txt.
   pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<std::string> env = test::EnvironmentWith(
-        {"HOME=", "XDG_DATA_HOME=", "TMPDIR="}, {"HOME=" + (root / "home").string(),
-                                                "XDG_DATA_HOME=" + (root / "data").string(),
-                                                "TMPDIR=" + (root / "tmp").string()});
+    std::vector<std::string> env =
+        test::EnvironmentWith({"HOME=", "XDG_DATA_HOME=", "TMPDIR="},
+                              {"HOME=" + (root / "home").string(), "XDG_DATA_HOME=" + (root / "data").string(),
+                               "TMPDIR=" + (root / "tmp").string()});
     std::vector<std::string> argv{std::string(RICOCHET_BINARY_DIR) + "/ricochet"};
     argv.insert(argv.end(), args.begin(), args.end());
     return test::SpawnLogged(std::move(argv), std::move(env), (root / "output.txt").string());

@@ -23,9 +23,7 @@ class Listener final : public platform::sdk::AdListener {
   void OnLoaded(const std::string&) override {}
   void OnLoadFailed(const std::string&, const std::string&) override {}
   void OnStarted(const std::string&) override { seen.push_back("started"); }
-  void OnClosed(const std::string&, bool rewarded) override {
-    seen.push_back(rewarded ? "closed rewarded" : "closed");
-  }
+  void OnClosed(const std::string&, bool rewarded) override { seen.push_back(rewarded ? "closed rewarded" : "closed"); }
   void OnClicked(const std::string&) override { seen.push_back("clicked"); }
   void OnRewardEarned(const std::string&) override { seen.push_back("reward"); }
 };
@@ -155,7 +153,8 @@ TEST_F(AdOverlayTest, OpeningAgainReplacesTheOverlayAndCloseIsSafeTwice) {
   overlay.SetCountdown(4);
   overlay.Open(2);
   int overlays = 0;
-  for (auto& child : engine.GetScene().Root().Children()) overlays += child->IsAlive() && child->name == AdOverlay::kRoot;
+  for (auto& child : engine.GetScene().Root().Children())
+    overlays += child->IsAlive() && child->name == AdOverlay::kRoot;
   EXPECT_EQ(overlays, 1);
   EXPECT_EQ(CountdownText(), "2");
   EXPECT_FALSE(Shown(AdOverlay::kCloseButton));

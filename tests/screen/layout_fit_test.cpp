@@ -219,7 +219,8 @@ TEST_P(LayoutFit, LabelsFitTheirBoxesAndKeepOffOtherButtons) {
     g.store.SetString("statCoinsEarned", "8.88e88");
     g.store.SetString("statDiamondsSpent", "9000000000000000000");
     std::string days;
-    for (int d = 1; d <= 30; ++d) days += (d > 1 ? "," : "") + std::to_string(20251200 + d) + ":" + std::to_string(100 * d);
+    for (int d = 1; d <= 30; ++d)
+      days += (d > 1 ? "," : "") + std::to_string(20251200 + d) + ":" + std::to_string(100 * d);
     g.store.SetString("statStageHistory", days);
   };
   const std::vector<View> views = {
@@ -244,7 +245,9 @@ TEST_P(LayoutFit, LabelsFitTheirBoxesAndKeepOffOtherButtons) {
       {"MsgShow",
        [](test::TestGame& g) { g.fc->ShowMsg(g.fc->language->GetLanguageText("WorldBossBuffUpgradeSucessTips")); }},
       {"MsgShow",
-       [](test::TestGame& g) { g.fc->ShowMsg(g.fc->language->GetLanguageText("FightBossFailCloseAutoTips"), FightControl::MsgLayer::Battle); }},
+       [](test::TestGame& g) {
+         g.fc->ShowMsg(g.fc->language->GetLanguageText("FightBossFailCloseAutoTips"), FightControl::MsgLayer::Battle);
+       }},
       {"Thanks", [](test::TestGame& g) { g.fc->ShowThanks(1, 5000, 100); }},
       {"BuffDes",
        [](test::TestGame& g) {

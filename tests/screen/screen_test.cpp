@@ -80,12 +80,22 @@ TEST_F(BattleScreenTest, ButtonsTheGameBindsAreButtonsWithTheirLabels) {
 
 TEST_F(BattleScreenTest, StartsWithTheWeaponTabAndOneOfEachSwitchPairShowing) {
   const std::pair<const char*, bool> shown[] = {
-      {"weaponTab", true}, {"heroTab", false}, {"shopTab", false}, {"settingTab", false},
-      {"coinResourceObj", true}, {"blueDiamondResourceObj", false}, {"rebirthPointResourceObj", false},
-      {"rankObj", false}, {"fightTimeBar", false}, {"normalButCanFightBossButton", false},
-      {"musicOnButton", true}, {"musicOffButton", false},
-      {"autoFightBossOnButton", false}, {"autoFightBossOffButton", true},
-      {"showSkillEffectOnButton", true}, {"showSkillEffectOffButton", false},
+      {"weaponTab", true},
+      {"heroTab", false},
+      {"shopTab", false},
+      {"settingTab", false},
+      {"coinResourceObj", true},
+      {"blueDiamondResourceObj", false},
+      {"rebirthPointResourceObj", false},
+      {"rankObj", false},
+      {"fightTimeBar", false},
+      {"normalButCanFightBossButton", false},
+      {"musicOnButton", true},
+      {"musicOffButton", false},
+      {"autoFightBossOnButton", false},
+      {"autoFightBossOffButton", true},
+      {"showSkillEffectOnButton", true},
+      {"showSkillEffectOffButton", false},
   };
   for (auto [name, active] : shown) EXPECT_EQ(scene.Find(name)->active, active) << name;
   EXPECT_TRUE(scene.Find("fightTimeBar")->bar.has_value());
@@ -194,8 +204,8 @@ TEST_F(BattleScreenTest, EveryPictureUsedIsRegisteredAndVisible) {
   for (auto& p : screen::BossPictures()) used.insert(p);
   for (const char* p : art::kWeaponIcons) used.insert(p);
   for (const char* p : art::kBuffIcons) used.insert(p);
-  for (const char* p : {screen::kCoinPicture, screen::kDiamondPicture, screen::kBlueDiamondPicture,
-                        screen::kRebirthPointPicture})
+  for (const char* p :
+       {screen::kCoinPicture, screen::kDiamondPicture, screen::kBlueDiamondPicture, screen::kRebirthPointPicture})
     used.insert(p);
   auto& library = platform::PictureLibrary::Instance();
   for (const std::string& name : used) {

@@ -97,11 +97,11 @@ TEST(ViewBindings, EveryViewFindsEveryNodeItNeeds) {
 
   EXPECT_THAT(scene.MissingNodes(), IsEmpty());
   // The feature views are among them (a registry that moved elsewhere would leave them unchecked).
-  for (const char* view : {weapons::templates::kWeapon, weapons::templates::kWeaponPropertyView,
-                           rewards::templates::kBuff, rewards::templates::kBuffDes, rewards::templates::kThanks,
-                           progression::templates::kHoldingOn, progression::templates::kOffLine,
-                           progression::templates::kGoldenWeapon, progression::templates::kWorldBoss,
-                           progression::templates::kRebirth, progression::templates::kStatistics})
+  for (const char* view :
+       {weapons::templates::kWeapon, weapons::templates::kWeaponPropertyView, rewards::templates::kBuff,
+        rewards::templates::kBuffDes, rewards::templates::kThanks, progression::templates::kHoldingOn,
+        progression::templates::kOffLine, progression::templates::kGoldenWeapon, progression::templates::kWorldBoss,
+        progression::templates::kRebirth, progression::templates::kStatistics})
     EXPECT_THAT(templates, ::testing::Contains(view));
 }
 

@@ -155,8 +155,8 @@ TEST(Sim, WorldBossFightsAreBoughtWithTheStrategysShareOfTheDiamonds) {
   ASSERT_EQ(buying.rows.back().rebirths, 0);
   EXPECT_GT(buying.tally.worldBossBought, 0);
   EXPECT_EQ(buying.tally.worldBossBoughtDiamonds, 100 * ((int64_t{1} << buying.tally.worldBossBought) - 1));
-  EXPECT_NE(sim::SummaryText(Short(0.33, 2), s, buying).find(std::to_string(buying.tally.worldBossBought) +
-                                                              " fights bought for"),
+  EXPECT_NE(sim::SummaryText(Short(0.33, 2), s, buying)
+                .find(std::to_string(buying.tally.worldBossBought) + " fights bought for"),
             std::string::npos);
   s.worldBossBuyShare = 0;
   const sim::Result keeping = Play(Short(0.33, 2), s);
@@ -208,8 +208,7 @@ TEST(Sim, TheTapLogReplaysThroughTheHeadlessDriverToTheSameState) {
                                            << "\"\nscheme = \"http\"\n[device]\nnetwork = \"local\"\n";
   std::ofstream(o.logTaps, std::ios::app) << "dump " << dir.File("dump.json") << "\n";
   const std::string command = std::string(RICOCHET_BINARY_DIR) + "/ricochet --headless --seed 4 --lang en " +
-                              "--network-lockstep " +
-                              "--save " + dir.File("save.db") + " --settings " +
+                              "--network-lockstep " + "--save " + dir.File("save.db") + " --settings " +
                               dir.File("settings.toml") + " --script " + o.logTaps + " > " + dir.File("log") + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadBytes(dir.File("log"));
   std::ifstream in(dir.File("dump.json"));
@@ -237,7 +236,7 @@ TEST(Sim, OutputsAreWrittenToTheFolderGiven) {
 
 TEST(Sim, BadFlagsPrintTheUsageAndExit2) {
   const std::vector<std::vector<const char*>> cases = {
-      {"--hours", "1", "--strategy", "greedy", "--seed", "1"},                        // no --out
+      {"--hours", "1", "--strategy", "greedy", "--seed", "1"},                          // no --out
       {"--hours", "1", "--strategy", "greedy", "--seed", "1", "--out", "x", "--fast"},  // unknown flag
       {"--hours", "0", "--strategy", "greedy", "--seed", "1", "--out", "x"},
       {"--hours", "-2", "--strategy", "greedy", "--seed", "1", "--out", "x"},

@@ -15,8 +15,7 @@ namespace {
 std::vector<std::string> Markup(const std::string& text) {
   static const std::regex kToken(R"(\[[0-9]\]|</?(color|size|b)(=[^>]*)?>|\n)");
   std::vector<std::string> tokens;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), kToken);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kToken); it != std::sregex_iterator(); ++it) {
     tokens.push_back(it->str());
   }
   std::sort(tokens.begin(), tokens.end());
@@ -67,8 +66,7 @@ TEST(LanguageTest, EnglishTextsAreKeptVerbatim) {
       {"OffLineDes",
        "You've got these rewards while you were away\n<size=24>（Up to 10 hours of offline "
        "rewards）</size>"},
-      {"RebirthCondition",
-       "This rebirth needs to reach at least level [0] \n The current rebirth will be rewarded "},
+      {"RebirthCondition", "This rebirth needs to reach at least level [0] \n The current rebirth will be rewarded "},
       {"RebirthUpgradeAboutWeapon",
        "Weapon attributes can randomly have higher quality\n<color=#FFED54>[0]：[1]%→[2]%\n Final "
        "Damage: +[3]%→+[4]%</color>"},
@@ -123,12 +121,24 @@ TEST(LanguageTest, PlaceholderFilling) {
     std::string got;
     const auto& a = c.args;
     switch (a.size()) {
-      case 0: got = language.GetLanguageText(c.key); break;
-      case 1: got = language.GetLanguageText(c.key, a[0]); break;
-      case 2: got = language.GetLanguageText(c.key, a[0], a[1]); break;
-      case 3: got = language.GetLanguageText(c.key, a[0], a[1], a[2]); break;
-      case 4: got = language.GetLanguageText(c.key, a[0], a[1], a[2], a[3]); break;
-      default: got = language.GetLanguageText(c.key, a[0], a[1], a[2], a[3], a[4]); break;
+      case 0:
+        got = language.GetLanguageText(c.key);
+        break;
+      case 1:
+        got = language.GetLanguageText(c.key, a[0]);
+        break;
+      case 2:
+        got = language.GetLanguageText(c.key, a[0], a[1]);
+        break;
+      case 3:
+        got = language.GetLanguageText(c.key, a[0], a[1], a[2]);
+        break;
+      case 4:
+        got = language.GetLanguageText(c.key, a[0], a[1], a[2], a[3]);
+        break;
+      default:
+        got = language.GetLanguageText(c.key, a[0], a[1], a[2], a[3], a[4]);
+        break;
     }
     EXPECT_EQ(got, c.expected) << c.key << " with " << a.size() << " arguments";
   }
@@ -146,9 +156,8 @@ TEST(LanguageTest, ChoosesLanguageFromTheSystemLanguage) {
     LanguageType type;
     const char* stage;
   } cases[] = {
-      {"CN", LanguageType::CN, "第7关"}, {"TC", LanguageType::TC, "第7關"},
-      {"EN", LanguageType::EN, "Level 7"}, {"JA", LanguageType::EN, "Level 7"},
-      {"", LanguageType::EN, "Level 7"},   {"cn", LanguageType::EN, "Level 7"},
+      {"CN", LanguageType::CN, "第7关"},   {"TC", LanguageType::TC, "第7關"}, {"EN", LanguageType::EN, "Level 7"},
+      {"JA", LanguageType::EN, "Level 7"}, {"", LanguageType::EN, "Level 7"}, {"cn", LanguageType::EN, "Level 7"},
   };
   for (const auto& c : cases) {
     const Language language(c.system);

@@ -79,9 +79,9 @@ TEST(Messages, TheWordsBreakAlikeAtEveryScaleTheyAreDrawnAt) {
     size_t measuredLines = 0;
     for (float scale : {2.0f, 0.5f, 0.6f, 0.75f, 1.0f, 1.25f, 1.5f}) {
       platform::TtfMeasure measure(fonts, scale);
-      const platform::TextLayout l =
-          platform::LayoutRichText(platform::ParseRichText(label.text->content, label.text->color, label.text->fontSize),
-                                   std::lround(label.size.x) * scale, true, label.text->align, measure);
+      const platform::TextLayout l = platform::LayoutRichText(
+          platform::ParseRichText(label.text->content, label.text->color, label.text->fontSize),
+          std::lround(label.size.x) * scale, true, label.text->align, measure);
       if (scale == 2.0f) measuredLines = l.lines.size();
       EXPECT_EQ(l.lines.size(), measuredLines) << words << " at " << scale;
       EXPECT_LE(l.width / scale, m->GetNode().size.x) << words << " at " << scale;

@@ -67,17 +67,14 @@ TEST(NotationTest, FormatsTable) {
 }
 
 TEST(NotationTest, UnitsFollowInOrder) {
-  const std::vector<std::string> units = {"K",  "M",  "B",  "AA", "BB", "CC", "DD", "EE",
-                                          "FF", "GG", "HH", "II", "JJ", "KK", "LL", "MM",
-                                          "NN", "OO", "PP", "QQ", "RR", "SS", "TT", "UU",
-                                          "VV", "WW", "XX", "YY", "ZZ"};
+  const std::vector<std::string> units = {"K",  "M",  "B",  "AA", "BB", "CC", "DD", "EE", "FF", "GG",
+                                          "HH", "II", "JJ", "KK", "LL", "MM", "NN", "OO", "PP", "QQ",
+                                          "RR", "SS", "TT", "UU", "VV", "WW", "XX", "YY", "ZZ"};
   for (size_t k = 1; k <= units.size(); ++k) {
     const std::string exponent = std::to_string(3 * k);
     EXPECT_EQ(ChangeLongNumToStringK(std::stod("2e" + exponent)), "2.00" + units[k - 1]) << k;
     // Just below the next power of 1000 still shows this unit.
-    EXPECT_EQ(ChangeLongNumToStringK(std::stod("9.99e" + std::to_string(3 * k + 2))),
-              "999.00" + units[k - 1])
-        << k;
+    EXPECT_EQ(ChangeLongNumToStringK(std::stod("9.99e" + std::to_string(3 * k + 2))), "999.00" + units[k - 1]) << k;
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(Column, ADragNeverClicksATapDoesAndHiddenRowsTakeNoTaps) {
   Drag({0, 20}, {0, 30});  // starts on "top"
   EXPECT_TRUE(clicks.empty());
   content->position.y = -100;
-  Tap({0, 20}, {0, 8});  // a press that moves less than the threshold is still a tap
+  Tap({0, 20}, {0, 8});   // a press that moves less than the threshold is still a tap
   Tap({0, 20}, {40, 0});  // so is a sideways wobble on a column
   EXPECT_EQ(clicks, (std::vector<std::string>{"top", "top"}));
   clicks.clear();

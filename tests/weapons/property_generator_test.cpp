@@ -19,10 +19,9 @@ TEST(WeaponUpgradeCost, TellingValues) {
     int64_t cost;
   };
   const Case cases[] = {
-      {0, 0, 1},       {0, 1, 4},         {0, 4, 25},          {0, 49, 2500},
-      {1, 0, 2601},    {2, 10, 12321},    {5, 0, 63001},       {5, 50, 90601},
-      {5, 1581, 1832 * 1832},  // the last exact square
-      {5, 1582, 3359888},      // x = 1833: single precision rounds below x²
+      {0, 0, 1},          {0, 1, 4},     {0, 4, 25},     {0, 49, 2500},          {1, 0, 2601},
+      {2, 10, 12321},     {5, 0, 63001}, {5, 50, 90601}, {5, 1581, 1832 * 1832},  // the last exact square
+      {5, 1582, 3359888},  // x = 1833: single precision rounds below x²
   };
   for (const Case& c : cases) EXPECT_EQ(weapons::UpgradeCostCoin(c.id, c.level), c.cost) << c.id << " at " << c.level;
   // A damaged huge level gives a huge cost, never a wrapped or negative one.
@@ -33,8 +32,8 @@ TEST(WeaponRerollCost, SingleGrowsWithLocksAndAllGoesByWeapon) {
   struct Case {
     int32_t lines, locks, cost;
   };
-  const Case cases[] = {{0, 0, 100}, {1, 0, 100}, {10, 0, 100}, {10, 1, 112}, {10, 5, 200},
-                        {10, 9, 1000}, {3, 1, 150}, {10, 10, 1000}};
+  const Case cases[] = {{0, 0, 100},  {1, 0, 100},   {10, 0, 100}, {10, 1, 112},
+                        {10, 5, 200}, {10, 9, 1000}, {3, 1, 150},  {10, 10, 1000}};
   for (const Case& c : cases) EXPECT_EQ(weapons::RerollOneCost(c.lines, c.locks), c.cost) << c.lines << "/" << c.locks;
   const int32_t all[] = {10, 20, 40, 60, 80, 100};
   for (int32_t id = 0; id < 6; ++id) EXPECT_EQ(weapons::RerollAllCost(id), all[id]);
@@ -78,9 +77,9 @@ TEST(WeaponPropertyGrades, SampleFollowsTheSharesOfTheRebirthSkill) {
 TEST(WeaponPropertyGrades, ThresholdsAccumulateFromTheTopGrade) {
   // R = 50: s4 = s5 = 20, s6 = 10, nothing above.
   const auto t = weapons::GradeThresholds(50);
-  EXPECT_FLOAT_EQ(t[0], 0.0f);   // T9
-  EXPECT_FLOAT_EQ(t[3], 0.1f);   // T6
-  EXPECT_FLOAT_EQ(t[5], 0.5f);   // T4
+  EXPECT_FLOAT_EQ(t[0], 0.0f);  // T9
+  EXPECT_FLOAT_EQ(t[3], 0.1f);  // T6
+  EXPECT_FLOAT_EQ(t[5], 0.5f);  // T4
   EXPECT_EQ(weapons::GradeForDraw(0.0f, t), 6);
   EXPECT_EQ(weapons::GradeForDraw(0.1f, t), 6);
   EXPECT_EQ(weapons::GradeForDraw(0.5f, t), 4);

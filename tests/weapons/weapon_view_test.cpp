@@ -82,9 +82,9 @@ TEST(WeaponView, HoldRepeatsAfterAQuarterSecondThenEveryTwentiethQuietly) {
   EXPECT_EQ(g.fc->weaponLv[5], 0);
   g.Frames(13);  // 14 frames = 0.233 s
   EXPECT_EQ(g.fc->weaponLv[5], 0);
-  g.Frames(1);   // 0.25 s: the first repeat
+  g.Frames(1);  // 0.25 s: the first repeat
   EXPECT_EQ(g.fc->weaponLv[5], 1);
-  g.Frames(3);   // then one per 0.05 s (3 frames)
+  g.Frames(3);  // then one per 0.05 s (3 frames)
   EXPECT_EQ(g.fc->weaponLv[5], 2);
   g.Frames(60);  // one second more: twenty repeats, at most one a frame
   EXPECT_EQ(g.fc->weaponLv[5], 22);

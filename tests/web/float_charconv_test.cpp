@@ -57,9 +57,10 @@ Out Call(F call, size_t size = 1600) {
 const chars_format kFormats[] = {chars_format::fixed, chars_format::scientific, chars_format::general,
                                  chars_format::hex};
 const char* Name(chars_format f) {
-  return f == chars_format::fixed ? "fixed" : f == chars_format::scientific ? "scientific"
-                                          : f == chars_format::general  ? "general"
-                                                                        : "hex";
+  return f == chars_format::fixed        ? "fixed"
+         : f == chars_format::scientific ? "scientific"
+         : f == chars_format::general    ? "general"
+                                         : "hex";
 }
 
 // Every shortest form of v; returns the number of differences (each also reported).
@@ -132,8 +133,7 @@ int CompareParse(const std::string& text) {
     ++bad;
     ADD_FAILURE() << "from_chars<" << (sizeof(T) == 8 ? "double" : "float") << "> " << Name(fmt) << " of '" << text
                   << "': compat used " << (rm.ptr - b) << " ec " << static_cast<int>(rm.ec) << " value " << Bits(mine)
-                  << ", libstdc++ used " << (rl.ptr - b) << " ec " << static_cast<int>(rl.ec) << " value "
-                  << Bits(lib);
+                  << ", libstdc++ used " << (rl.ptr - b) << " ec " << static_cast<int>(rl.ec) << " value " << Bits(lib);
   }
   return bad;
 }
@@ -142,18 +142,70 @@ template <class T>
 std::vector<T> EdgeValues() {
   using L = std::numeric_limits<T>;
   std::vector<T> v = {
-      T(0), -T(0), L::denorm_min(), -L::denorm_min(), L::min(), std::nextafter(L::min(), T(0)),
-      std::nextafter(L::min(), T(1)), L::max(), L::lowest(), std::nextafter(L::max(), T(0)), L::epsilon(),
-      T(1), T(-1), T(0.1), T(0.2), T(0.3), T(0.7), T(1) / T(3), T(2) / T(3), T(0.06), T(0.5), T(1.5), T(2.5),
-      T(0.125), T(0.375), T(9.5), T(0.95), T(1.005), T(2.675), T(1.0049999999999999), T(1.25e-5), T(1e-4),
-      T(1e-5), T(9.9999e-5), T(123456), T(1234567), T(123000), T(100000), T(999999), T(1e6), T(16777216),
-      T(16777217), T(9007199254740992.0), T(9007199254740993.0), T(1e21), T(1e22), T(1e23), T(123456789012.0),
-      T(3e10), T(4.35), T(0.15), T(0.25), T(0.35), T(5e-5), T(299792458), T(6.02214076e23),
-      L::infinity(), -L::infinity(), L::quiet_NaN(), -L::quiet_NaN(),
+      T(0),
+      -T(0),
+      L::denorm_min(),
+      -L::denorm_min(),
+      L::min(),
+      std::nextafter(L::min(), T(0)),
+      std::nextafter(L::min(), T(1)),
+      L::max(),
+      L::lowest(),
+      std::nextafter(L::max(), T(0)),
+      L::epsilon(),
+      T(1),
+      T(-1),
+      T(0.1),
+      T(0.2),
+      T(0.3),
+      T(0.7),
+      T(1) / T(3),
+      T(2) / T(3),
+      T(0.06),
+      T(0.5),
+      T(1.5),
+      T(2.5),
+      T(0.125),
+      T(0.375),
+      T(9.5),
+      T(0.95),
+      T(1.005),
+      T(2.675),
+      T(1.0049999999999999),
+      T(1.25e-5),
+      T(1e-4),
+      T(1e-5),
+      T(9.9999e-5),
+      T(123456),
+      T(1234567),
+      T(123000),
+      T(100000),
+      T(999999),
+      T(1e6),
+      T(16777216),
+      T(16777217),
+      T(9007199254740992.0),
+      T(9007199254740993.0),
+      T(1e21),
+      T(1e22),
+      T(1e23),
+      T(123456789012.0),
+      T(3e10),
+      T(4.35),
+      T(0.15),
+      T(0.25),
+      T(0.35),
+      T(5e-5),
+      T(299792458),
+      T(6.02214076e23),
+      L::infinity(),
+      -L::infinity(),
+      L::quiet_NaN(),
+      -L::quiet_NaN(),
   };
   // The 1e15 boundaries of the notation (a decimal of up to 15 significant digits survives).
-  for (double d : {1e15, 999999999999999.0, 999999999999999.9, 1e15 - 0.5, 1e15 + 1, 1e15 + 2, 1e16, 1e16 - 1,
-                   1e16 - 2, 1e14, 99999999999999.99, 123456789012345.6, 1234567890123456.7})
+  for (double d : {1e15, 999999999999999.0, 999999999999999.9, 1e15 - 0.5, 1e15 + 1, 1e15 + 2, 1e16, 1e16 - 1, 1e16 - 2,
+                   1e14, 99999999999999.99, 123456789012345.6, 1234567890123456.7})
     v.push_back(static_cast<T>(d));
   for (T base : {T(1e15), T(1e16), T(1e14), T(1e-15)}) {
     T up = base, down = base;
@@ -244,17 +296,87 @@ TEST(FloatCharconvTest, EveryPrecisionOnSomeRandomValues) {
 
 TEST(FloatCharconvTest, TextThatIsNoNumberOrOnlyStartsWithOne) {
   int bad = 0;
-  for (const char* s :
-       {"", "-", "+1", " 1", "1 ", ".", "-.", ".5", "5.", "-.5", "0x1p3", "0X1P3", "1e", "1e+", "1e-", "1E5", "1e+5x",
-        "1.5e-3.2", "00012", "-0", "-0.0e0", "inf", "INF", "-Infinity", "infin", "infinityx", "in", "nan", "NaN",
-        "-nan", "nan(123)", "nan(abc_1)", "nan(", "nan(1", "nan()", "nanx", "1e400", "-1e400", "1e-400", "1e-310",
-        "2.4703282292062327e-324", "2.4703282292062328e-324", "4.9406564584124654e-324", "1e39", "1e-46", "1e-40",
-        "3.4028236e38", "3.4028235677973366e38", "3.4028235677973362e38", "1.7976931348623158e308",
-        "1.7976931348623159e308", "0.000000000000000000000000000000000000000000000000000000000001e60",
-        "123456789012345678901234567890123456789012345678901234567890", "1.8p+1", "1.8", "-1p-2", "1P4", "1.8p",
-        "ffp0", "FFp-1", "f.f", "0.0000000000001p-1022", "1p-1075", "1p1024", "1.fffffffffffffp1023", "1.000000000000008p0",
-        "9007199254740993", "9007199254740993.0000000000000000001", "0.1", "1e15", "999999999999999.9", "1e", "e5",
-        "-e5", "1..2", "1.2.3", "0e0", "0e99999", "1e-99999", "1e99999", "12345678901234567890e-20"}) {
+  for (const char* s : {"",
+                        "-",
+                        "+1",
+                        " 1",
+                        "1 ",
+                        ".",
+                        "-.",
+                        ".5",
+                        "5.",
+                        "-.5",
+                        "0x1p3",
+                        "0X1P3",
+                        "1e",
+                        "1e+",
+                        "1e-",
+                        "1E5",
+                        "1e+5x",
+                        "1.5e-3.2",
+                        "00012",
+                        "-0",
+                        "-0.0e0",
+                        "inf",
+                        "INF",
+                        "-Infinity",
+                        "infin",
+                        "infinityx",
+                        "in",
+                        "nan",
+                        "NaN",
+                        "-nan",
+                        "nan(123)",
+                        "nan(abc_1)",
+                        "nan(",
+                        "nan(1",
+                        "nan()",
+                        "nanx",
+                        "1e400",
+                        "-1e400",
+                        "1e-400",
+                        "1e-310",
+                        "2.4703282292062327e-324",
+                        "2.4703282292062328e-324",
+                        "4.9406564584124654e-324",
+                        "1e39",
+                        "1e-46",
+                        "1e-40",
+                        "3.4028236e38",
+                        "3.4028235677973366e38",
+                        "3.4028235677973362e38",
+                        "1.7976931348623158e308",
+                        "1.7976931348623159e308",
+                        "0.000000000000000000000000000000000000000000000000000000000001e60",
+                        "123456789012345678901234567890123456789012345678901234567890",
+                        "1.8p+1",
+                        "1.8",
+                        "-1p-2",
+                        "1P4",
+                        "1.8p",
+                        "ffp0",
+                        "FFp-1",
+                        "f.f",
+                        "0.0000000000001p-1022",
+                        "1p-1075",
+                        "1p1024",
+                        "1.fffffffffffffp1023",
+                        "1.000000000000008p0",
+                        "9007199254740993",
+                        "9007199254740993.0000000000000000001",
+                        "0.1",
+                        "1e15",
+                        "999999999999999.9",
+                        "1e",
+                        "e5",
+                        "-e5",
+                        "1..2",
+                        "1.2.3",
+                        "0e0",
+                        "0e99999",
+                        "1e-99999",
+                        "1e99999",
+                        "12345678901234567890e-20"}) {
     bad += CompareParse<double>(s);
     bad += CompareParse<float>(s);
   }
@@ -282,7 +404,8 @@ TEST(FloatCharconvTest, TheGamesOwnForms) {
   auto text = [](auto call) { return Call(call).text; };
   EXPECT_EQ(text([](char* f, char* l) { return rc::to_chars(f, l, 0.06f); }), "0.06");
   EXPECT_EQ(text([](char* f, char* l) { return rc::to_chars(f, l, 1e15); }), "1e+15");
-  EXPECT_EQ(text([](char* f, char* l) { return rc::to_chars(f, l, 123456789012345680000.0); }), "123456789012345683968");
+  EXPECT_EQ(text([](char* f, char* l) { return rc::to_chars(f, l, 123456789012345680000.0); }),
+            "123456789012345683968");
   EXPECT_EQ(text([](char* f, char* l) { return rc::to_chars(f, l, 1005.0 / 1000, chars_format::scientific, 14); }),
             "1.00500000000000e+00");
   EXPECT_EQ(text([](char* f, char* l) { return rc::to_chars(f, l, 1e23, chars_format::fixed); }),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Paints the launcher icon at the sizes a desktop wants, for the install step:
-//   ricochet-icon --out DIR [--size N]...   writes DIR/NxN/apps/ricochet-squad.png for each size (the icon theme layout)
+//   ricochet-icon --out DIR [--size N]...   writes DIR/NxN/apps/ricochet-squad.png for each size (the icon theme
+//   layout)
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
   for (int size : sizes) {
     platform::PixelCanvas canvas(size, size);
     art::PaintAppIcon(canvas);
-    const std::filesystem::path dir = std::filesystem::path(out) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+    const std::filesystem::path dir =
+        std::filesystem::path(out) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::string error;

@@ -56,8 +56,7 @@ int64_t LabelNumber(const platform::Node* label) {
 
 }  // namespace
 
-Player::Player(Session& session, const Strategy& strategy, Tally& tally)
-    : s_(session), st_(strategy), tally_(tally) {}
+Player::Player(Session& session, const Strategy& strategy, Tally& tally) : s_(session), st_(strategy), tally_(tally) {}
 
 void Player::Act() {
   ClaimLetters();
@@ -144,8 +143,10 @@ void Player::ClaimOffline() {
   bool triple = false;
   if (st_.tripleOffline && s_.Fc().AdsisReady() && s_.Click(Part(o, "offLineAdsButton"))) {
     s_.RunUntil([&] { return !platform::FindBehaviour<OffLine>(scene, id) || ViewIn<Thanks>(s_, "thanksArea"); }, 12);
-    if (ViewIn<Thanks>(s_, "thanksArea")) ClaimLetters();
-    else if (!platform::FindBehaviour<OffLine>(scene, id)) ++tally_.adverts;
+    if (ViewIn<Thanks>(s_, "thanksArea"))
+      ClaimLetters();
+    else if (!platform::FindBehaviour<OffLine>(scene, id))
+      ++tally_.adverts;
     triple = !platform::FindBehaviour<OffLine>(scene, id);
   }
   if (OffLine* still = platform::FindBehaviour<OffLine>(scene, id)) s_.Click(Part(still, "offLineButton"));

@@ -66,7 +66,7 @@ class Player {
   int32_t rerollSpent_ = 0;
   double nextGoldenTry_ = 0, nextWorldBossTry_ = 0;  // simulated seconds
   int32_t worldBossKillTried_ = 0;                   // the boss whose last seconds were tried
-  std::vector<uint64_t> offlineDrops_;  // the last offline reward's coin drops, maybe still flying
+  std::vector<uint64_t> offlineDrops_;               // the last offline reward's coin drops, maybe still flying
 };
 
 }  // namespace sim

@@ -55,7 +55,9 @@ std::string Usage() {
          "                    [--log-taps FILE]\n"
          "                    [--version] [--help]\n"
          "  --hours H      simulated hours (fractional allowed), away periods included\n"
-         "  --strategy S   one of: " + names + "\n"
+         "  --strategy S   one of: " +
+         names +
+         "\n"
          "  --seed N       seed of the game's random source\n"
          "  --out DIR      folder for progress.csv, summary.txt and progress.png\n"
          "  --clock T      the device clock at the start, Unix seconds (default 1766448000)\n"
@@ -186,7 +188,8 @@ bool Run(const Options& options, const Strategy& strategy, Result& result, std::
 // ---- Outputs ----
 
 std::string CsvText(const std::vector<Row>& rows) {
-  std::string out = "minute,stage,coins,diamonds,blue_diamonds,rebirth_points,combat_power,hero_count,weapon_levels,rebirths\n";
+  std::string out =
+      "minute,stage,coins,diamonds,blue_diamonds,rebirth_points,combat_power,hero_count,weapon_levels,rebirths\n";
   char line[512];
   for (const Row& r : rows) {
     std::string levels;
@@ -204,7 +207,8 @@ namespace {
 
 std::string Clock(int64_t minute) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(minute / 60), static_cast<long long>(minute % 60));
+  std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(minute / 60),
+                static_cast<long long>(minute % 60));
   return buf;
 }
 
@@ -248,9 +252,9 @@ std::string SummaryText(const Options& options, const Strategy& strategy, const 
   out << "simulated: " << options.hours << " h (" << result.rows.size() << " minutes), seed " << options.seed
       << ", played " << result.playedSeconds / 3600.0 << " h, away " << t.awayPeriods << " times\n";
   char speed[128];
-  std::snprintf(speed, sizeof speed, "real time: %.1f s (%.0f x real time over the played hours; %.1f s of processor time)\n",
-                result.realSeconds, result.realSeconds > 0 ? result.playedSeconds / result.realSeconds : 0.0,
-                result.cpuSeconds);
+  std::snprintf(
+      speed, sizeof speed, "real time: %.1f s (%.0f x real time over the played hours; %.1f s of processor time)\n",
+      result.realSeconds, result.realSeconds > 0 ? result.playedSeconds / result.realSeconds : 0.0, result.cpuSeconds);
   out << speed;
   out << "network time: " << result.networkNote << "; " << t.timeAnswers << " answers, " << t.networkAsks
       << " views that needed it, " << t.networkFailures << " of them failed\n\n";
@@ -325,14 +329,20 @@ bool Plot(const std::filesystem::path& dir, const std::string& title, std::strin
   {
     std::ofstream gp(script);
     gp << "set terminal pngcairo size 800,900 font ',9'\n"
-          "set output " << Quoted((dir / "progress.png").string()) << "\n"
+          "set output "
+       << Quoted((dir / "progress.png").string())
+       << "\n"
           "set datafile separator ','\n"
           "set key outside right top\n"
           "set lmargin 12\n"
           "set rmargin 22\n"
           "set grid\n"
-          "set multiplot layout 3,1 title " << Quoted(title) << "\n"
-          "data = " << Quoted((dir / "progress.csv").string()) << "\n"
+          "set multiplot layout 3,1 title "
+       << Quoted(title)
+       << "\n"
+          "data = "
+       << Quoted((dir / "progress.csv").string())
+       << "\n"
           "pos(v) = v > 0 ? v : 1/0\n"
           "set ylabel 'stage'\n"
           "plot data using ($1/60):2 with lines lw 2 title 'stage'\n"

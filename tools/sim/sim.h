@@ -50,7 +50,7 @@ struct Strategy {
   // diamonds not kept for the next hero (0: never bought).
   double worldBossBuyShare = 0;
   bool goldenWeapon = true;
-  double adsPerHour = 0;     // rewarded adverts a played hour (shop diamonds, or the buffs below)
+  double adsPerHour = 0;       // rewarded adverts a played hour (shop diamonds, or the buffs below)
   std::vector<int32_t> buffs;  // buff types (1 heroes, 2 speed, 3 coins) kept running with adverts
   bool tripleOffline = false;  // offline rewards claimed through an advert
   // Offline periods: away for awayHours every everyHours, the first after firstAwayHour.
@@ -103,7 +103,7 @@ struct Tally {
   int64_t goldenOpens = 0, goldenUses = 0;
   int64_t worldBossOpens = 0, worldBossFights = 0, worldBossKills = 0, worldBossBonusLevels = 0;
   int64_t worldBossBought = 0, worldBossBoughtDiamonds = 0;  // fights bought with diamonds
-  int64_t offlineCoinsWiped = 0;  // offline coins still in flight when a rebirth reset the coins
+  int64_t offlineCoinsWiped = 0;                 // offline coins still in flight when a rebirth reset the coins
   int64_t networkAsks = 0, networkFailures = 0;  // views that needed the network time, and those that never opened
   int64_t rebirthSkillLevels = 0;
   int64_t timeAnswers = 0;  // answers of the simulator's time service
@@ -117,9 +117,9 @@ struct Result {
   std::vector<Row> rows;
   Tally tally;
   Moments moments;
-  std::string networkNote;  // how the network time was served, or why it was not
-  double realSeconds = 0;     // wall-clock time of the play, from the first frame to the last
-  double cpuSeconds = 0;      // the main thread's processor time over the same span
+  std::string networkNote;   // how the network time was served, or why it was not
+  double realSeconds = 0;    // wall-clock time of the play, from the first frame to the last
+  double cpuSeconds = 0;     // the main thread's processor time over the same span
   double playedSeconds = 0;  // game time the game ran (away periods excluded)
 };
 

@@ -9,9 +9,10 @@ const std::vector<Strategy>& Strategies() {
 
     Strategy greedy;
     greedy.name = "greedy";
-    greedy.summary = "looks every 5 s; cheapest level first; heroes; 300 diamonds a day of rerolls; auto boss "
-                     "again after +5 % power; world boss fights bought with up to half of the spare "
-                     "diamonds; 20 adverts an hour (buffs first); triple offline claims; away 8 h a day";
+    greedy.summary =
+        "looks every 5 s; cheapest level first; heroes; 300 diamonds a day of rerolls; auto boss "
+        "again after +5 % power; world boss fights bought with up to half of the spare "
+        "diamonds; 20 adverts an hour (buffs first); triple offline claims; away 8 h a day";
     greedy.checkSeconds = 5;
     greedy.weaponPick = WeaponPick::Cheapest;
     greedy.rerollDiamondsPerDay = 300;
@@ -29,9 +30,10 @@ const std::vector<Strategy>& Strategies() {
 
     Strategy saver;
     saver.name = "saver";
-    saver.summary = "looks every minute; newest affordable weapon first; heroes; no rerolls; boss button "
-                    "again after +25 % power; 4 shop adverts an hour; world boss fights kept for the "
-                    "killing blow; away 8 h a day";
+    saver.summary =
+        "looks every minute; newest affordable weapon first; heroes; no rerolls; boss button "
+        "again after +25 % power; 4 shop adverts an hour; world boss fights kept for the "
+        "killing blow; away 8 h a day";
     saver.checkSeconds = 60;
     saver.weaponPick = WeaponPick::Newest;
     saver.rerollDiamondsPerDay = 0;
@@ -47,8 +49,9 @@ const std::vector<Strategy>& Strategies() {
 
     Strategy idle;
     idle.name = "idle";
-    idle.summary = "plays 2 h then is away 4 h, round the clock; looks every 15 min; cheapest level first; "
-                   "heroes; no adverts, no rerolls; auto boss switched on again at every look";
+    idle.summary =
+        "plays 2 h then is away 4 h, round the clock; looks every 15 min; cheapest level first; "
+        "heroes; no adverts, no rerolls; auto boss switched on again at every look";
     idle.checkSeconds = 900;
     idle.weaponPick = WeaponPick::Cheapest;
     idle.rerollDiamondsPerDay = 0;

@@ -39,7 +39,7 @@ struct Options {
   int status = 200;
   std::optional<std::string> body;
   double delay = 0;
-  std::string webRoot;  // when set, the files of this folder are served beside the time
+  std::string webRoot;             // when set, the files of this folder are served beside the time
   std::vector<long long> answers;  // --answers: these times, one per request, then 503
 };
 
@@ -165,13 +165,17 @@ std::string TimeBody(const Options& o) {
 // The types a browser needs right for the page to run: a module must be application/wasm to be
 // compiled while it downloads, a script must be a script type.
 const char* WebType(const std::filesystem::path& file) {
-  static const std::pair<const char*, const char*> kTypes[] = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-      {".wasm", "application/wasm"},         {".data", "application/octet-stream"},
-      {".json", "application/json"},         {".css", "text/css; charset=utf-8"},
-      {".png", "image/png"},                 {".svg", "image/svg+xml"},
-      {".txt", "text/plain; charset=utf-8"}, {".otf", "font/otf"},
-      {".webmanifest", "application/manifest+json"}};
+  static const std::pair<const char*, const char*> kTypes[] = {{".html", "text/html; charset=utf-8"},
+                                                               {".js", "text/javascript; charset=utf-8"},
+                                                               {".wasm", "application/wasm"},
+                                                               {".data", "application/octet-stream"},
+                                                               {".json", "application/json"},
+                                                               {".css", "text/css; charset=utf-8"},
+                                                               {".png", "image/png"},
+                                                               {".svg", "image/svg+xml"},
+                                                               {".txt", "text/plain; charset=utf-8"},
+                                                               {".otf", "font/otf"},
+                                                               {".webmanifest", "application/manifest+json"}};
   const std::string ext = file.extension().string();
   for (const auto& [suffix, type] : kTypes)
     if (ext == suffix) return type;
@@ -228,8 +232,8 @@ int main(int argc, char** argv) {
   if (options.https) {
     auto ssl = std::make_unique<httplib::SSLServer>(options.cert.c_str(), options.key.c_str());
     if (!ssl->is_valid()) {
-      std::fprintf(stderr, "ricochet-timeserver: cannot load certificate '%s' or key '%s'\n",
-                   options.cert.c_str(), options.key.c_str());
+      std::fprintf(stderr, "ricochet-timeserver: cannot load certificate '%s' or key '%s'\n", options.cert.c_str(),
+                   options.key.c_str());
       return 1;
     }
     server = std::move(ssl);
@@ -245,8 +249,7 @@ int main(int argc, char** argv) {
   });
   // One request per connection: an idle kept-alive connection would hold up shutdown for seconds.
   server->set_keep_alive_max_count(1);
-  server->Get("/cgi-bin/gts/time5a.pr", [&options](const httplib::Request& req,
-                                                    httplib::Response& res) {
+  server->Get("/cgi-bin/gts/time5a.pr", [&options](const httplib::Request& req, httplib::Response& res) {
     if (req.params.size() != 1 || req.get_param_value("a") != "1") {
       res.status = 404;
       res.set_content("not found\n", "text/plain");
@@ -298,8 +301,7 @@ int main(int argc, char** argv) {
     port = -1;
   }
   if (port < 0) {
-    std::fprintf(stderr, "ricochet-timeserver: cannot listen on %s port %d: %s\n",
-                 options.host.c_str(), requested,
+    std::fprintf(stderr, "ricochet-timeserver: cannot listen on %s port %d: %s\n", options.host.c_str(), requested,
                  errno == EADDRINUSE ? "the port is already in use" : std::strerror(errno));
     return 1;
   }

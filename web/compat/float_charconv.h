@@ -170,7 +170,8 @@ inline std::string FixedText(const Decimal& d, double v) {
     const size_t whole = static_cast<size_t>(d.exponent) + 1;
     return std::string(d.digits, whole) + "." + std::string(d.digits + whole, static_cast<size_t>(d.count) - whole);
   }
-  return "0." + std::string(static_cast<size_t>(-d.exponent - 1), '0') + std::string(d.digits, static_cast<size_t>(d.count));
+  return "0." + std::string(static_cast<size_t>(-d.exponent - 1), '0') +
+         std::string(d.digits, static_cast<size_t>(d.count));
 }
 
 inline size_t FixedLength(const Decimal& d) {
@@ -266,7 +267,8 @@ std::to_chars_result ToChars(char* first, char* last, T v) {
   std::string sign = std::signbit(v) ? "-" : "";
   if (v == 0) return Put(first, last, sign + "0");
   const Decimal d = Shortest(std::fabs(v));
-  if (FixedLength(d) <= ScientificLength(d)) return Put(first, last, sign + FixedText(d, std::fabs(static_cast<double>(v))));
+  if (FixedLength(d) <= ScientificLength(d))
+    return Put(first, last, sign + FixedText(d, std::fabs(static_cast<double>(v))));
   return Put(first, last, sign + ScientificText(d));
 }
 
@@ -291,8 +293,11 @@ template <class T>
 std::to_chars_result ToChars(char* first, char* last, T v, std::chars_format fmt, int precision) {
   static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
   if (const char* text = NonFinite(v)) return Put(first, last, text, std::strlen(text));
-  if (fmt == std::chars_format::hex) return Put(first, last, (std::signbit(v) ? "-" : "") + HexText(std::fabs(v), precision));
-  const char* format = fmt == std::chars_format::fixed ? "%.*f" : fmt == std::chars_format::scientific ? "%.*e" : "%.*g";
+  if (fmt == std::chars_format::hex)
+    return Put(first, last, (std::signbit(v) ? "-" : "") + HexText(std::fabs(v), precision));
+  const char* format = fmt == std::chars_format::fixed        ? "%.*f"
+                       : fmt == std::chars_format::scientific ? "%.*e"
+                                                              : "%.*g";
   return Printf(first, last, format, precision < 0 ? 6 : precision, static_cast<double>(v));
 }
 
@@ -351,8 +356,12 @@ std::from_chars_result FromChars(const char* first, const char* last, T& value, 
 
 }  // namespace float_charconv_detail
 
-inline std::to_chars_result to_chars(char* first, char* last, float v) { return float_charconv_detail::ToChars(first, last, v); }
-inline std::to_chars_result to_chars(char* first, char* last, double v) { return float_charconv_detail::ToChars(first, last, v); }
+inline std::to_chars_result to_chars(char* first, char* last, float v) {
+  return float_charconv_detail::ToChars(first, last, v);
+}
+inline std::to_chars_result to_chars(char* first, char* last, double v) {
+  return float_charconv_detail::ToChars(first, last, v);
+}
 inline std::to_chars_result to_chars(char* first, char* last, float v, std::chars_format fmt) {
   return float_charconv_detail::ToChars(first, last, v, fmt);
 }

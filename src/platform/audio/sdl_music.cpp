@@ -211,7 +211,7 @@ constexpr Chord kC{36, 4, 7}, kG{43, 4, 7}, kAm{45, 3, 7}, kF{41, 4, 7};
 constexpr std::array<Chord, kBars> kChords{kC, kG, kAm, kF, kC, kG, kF, kG, kAm, kF, kC, kG, kAm, kF, kG, kG};
 
 struct MelodyNote {
-  int note;   // 0 = rest
+  int note;  // 0 = rest
   int eighths;
 };
 // Eight eighths per bar.
@@ -352,8 +352,10 @@ std::unique_ptr<SdlMusicPlayer> SdlMusicPlayer::Open(std::string& error) {
   }
   std::unique_ptr<SdlMusicPlayer> player(new SdlMusicPlayer());
   // The loop takes a moment to make: on a thread where there are threads, else here.
-  if (ThreadsAvailable()) player->maker_ = std::thread([p = player.get()] { p->MakeLoop(); });
-  else player->MakeLoop();
+  if (ThreadsAvailable())
+    player->maker_ = std::thread([p = player.get()] { p->MakeLoop(); });
+  else
+    player->MakeLoop();
   return player;
 }
 

@@ -65,8 +65,10 @@ std::string Device::MapLocale(const std::string& locale) {
   if (tags[0] != "zh") return "EN";
   std::string script, region;
   for (size_t i = 1; i < tags.size(); ++i) {
-    if (tags[i].size() == 4 && script.empty() && region.empty()) script = tags[i];
-    else if (region.empty() && IsRegion(tags[i])) region = tags[i];
+    if (tags[i].size() == 4 && script.empty() && region.empty())
+      script = tags[i];
+    else if (region.empty() && IsRegion(tags[i]))
+      region = tags[i];
   }
   // A written script wins over the region: zh-Hans-HK is simplified Chinese.
   if (script == "hant") return "TC";

@@ -35,7 +35,7 @@ class Device {
   bool NetworkReachable() const { return CurrentNetwork() != Network::None; }
   // -1 asks the system, 0 is no network, any other value a reachable one (2 local, else mobile).
   void SetNetworkOverride(int reachable) {
-    networkOverride_ = reachable < 0 ? Network::Auto
+    networkOverride_ = reachable < 0    ? Network::Auto
                        : reachable == 0 ? Network::None
                        : reachable == 2 ? Network::Local
                                         : Network::Mobile;

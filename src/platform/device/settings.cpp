@@ -27,16 +27,15 @@ struct Choice {
   std::span<const std::pair<std::string_view, E>> words;
 };
 
-constexpr std::pair<std::string_view, sdk::AdLoadMode> kAdLoads[] = {
-    {"always", sdk::AdLoadMode::Always}, {"never", sdk::AdLoadMode::Never}};
+constexpr std::pair<std::string_view, sdk::AdLoadMode> kAdLoads[] = {{"always", sdk::AdLoadMode::Always},
+                                                                     {"never", sdk::AdLoadMode::Never}};
 constexpr std::pair<std::string_view, sdk::AdOutcome> kAdOutcomes[] = {
     {"reward", sdk::AdOutcome::Reward}, {"close_early", sdk::AdOutcome::CloseEarly}, {"fail", sdk::AdOutcome::Fail}};
 constexpr std::pair<std::string_view, Network> kNetworks[] = {
     {"auto", Network::Auto}, {"none", Network::None}, {"mobile", Network::Mobile}, {"local", Network::Local}};
 
-using Target = std::variant<std::string Settings::*, bool Settings::*, double Settings::*,
-                            int32_t Settings::*, Choice<sdk::AdLoadMode>, Choice<sdk::AdOutcome>,
-                            Choice<Network>>;
+using Target = std::variant<std::string Settings::*, bool Settings::*, double Settings::*, int32_t Settings::*,
+                            Choice<sdk::AdLoadMode>, Choice<sdk::AdOutcome>, Choice<Network>>;
 
 struct Field {
   std::string_view table;
@@ -81,8 +80,7 @@ const Field* FindField(std::string_view table, std::string_view key) {
   return nullptr;
 }
 
-std::string Located(const std::string& path, int64_t line, std::string_view key,
-                    std::string_view reason) {
+std::string Located(const std::string& path, int64_t line, std::string_view key, std::string_view reason) {
   std::string out = path + ":" + std::to_string(line) + ": ";
   // A key or a parser's quote of the line comes from the file: never cut at a NUL, never whole
   // when it is long.
@@ -92,8 +90,7 @@ std::string Located(const std::string& path, int64_t line, std::string_view key,
 }
 
 bool IsKeyChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '.' || c == '-';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
 }
 
 size_t SkipBlanks(std::string_view s, size_t i) {
@@ -262,8 +259,8 @@ bool LoadSettingsFile(const std::string& path, Settings& out, std::string& error
 
   if (result.timeServiceScheme != "https" && result.timeServiceScheme != "http") {
     const toml::node* node = root.at_path("time_service.scheme").node();
-    error = Located(path, node ? node->source().begin.line : 0, "time_service.scheme",
-                    "expected \"https\" or \"http\"");
+    error =
+        Located(path, node ? node->source().begin.line : 0, "time_service.scheme", "expected \"https\" or \"http\"");
     return false;
   }
   // Longer than these, a hung request or a stuck advert reads as a frozen game, not a wait.
@@ -281,8 +278,7 @@ bool LoadSettingsFile(const std::string& path, Settings& out, std::string& error
   }
   if (result.adsVideoSeconds < 1) {
     const toml::node* node = root.at_path("ads.video_seconds").node();
-    error = Located(path, node ? node->source().begin.line : 0, "ads.video_seconds",
-                    "a video lasts 1 second or more");
+    error = Located(path, node ? node->source().begin.line : 0, "ads.video_seconds", "a video lasts 1 second or more");
     return false;
   }
   // A certificate named beside the settings file is found wherever the game is started from.

@@ -47,8 +47,8 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-bool Start(CURLM* multi, HttpClient::RequestId id, Transfer& t, const std::string& url,
-           double timeoutSeconds, const std::string& caBundle) {
+bool Start(CURLM* multi, HttpClient::RequestId id, Transfer& t, const std::string& url, double timeoutSeconds,
+           const std::string& caBundle) {
   t.easy = curl_easy_init();
   if (!t.easy) return false;
   long timeoutMs = static_cast<long>(std::ceil(std::fmax(timeoutSeconds, 0.001) * 1000.0));
@@ -83,8 +83,7 @@ HttpResult Describe(Transfer& t, CURLcode code, double timeoutSeconds) {
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
     result.error = "timed out after " + Seconds(timeoutSeconds) + " s";
   } else if (code != CURLE_OK) {
-    result.error = std::string("network error: ") +
-                   (t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code));
+    result.error = std::string("network error: ") + (t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code));
   } else if (result.status >= 400) {
     result.error = "HTTP status " + std::to_string(result.status);
     result.body = std::move(t.body);
@@ -133,8 +132,7 @@ void HttpClient::Send(Command command) {
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-HttpClient::RequestId HttpClient::Get(const std::string& url,
-                                      std::function<void(HttpResult)> done) {
+HttpClient::RequestId HttpClient::Get(const std::string& url, std::function<void(HttpResult)> done) {
   RequestId id = nextId_++;
   callbacks_.emplace(id, std::move(done));
   Send(Command{id, false, url});

@@ -71,12 +71,12 @@ __attribute__((target("avx2"))) inline __m256i Over4(__m256i d, __m256i s) {
 // The same as BlendRow's vector loop, eight pixels a step, for processors that have AVX2. Returns
 // how many pixels it did; the caller finishes the row.
 __attribute__((target("avx2"))) int BlendRowAvx2(uint32_t* dst, const uint32_t* src, int n, Modulation mod,
-                                                  const Factors& f) {
+                                                 const Factors& f) {
   const bool plain = mod.Identity();
   const __m256i zero = _mm256_setzero_si256();
   const __m256i full = _mm256_set1_epi32(255);
-  const __m256i factors = _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{f.a} << 48 | uint64_t{f.r} << 32 |
-                                                                  uint64_t{f.g} << 16 | uint64_t{f.b}));
+  const __m256i factors = _mm256_set1_epi64x(
+      static_cast<int64_t>(uint64_t{f.a} << 48 | uint64_t{f.r} << 32 | uint64_t{f.g} << 16 | uint64_t{f.b}));
   int x = 0;
   for (; x + 8 <= n; x += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
@@ -114,9 +114,9 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, Modulation mod) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi32(255);
-  const __m128i factors = _mm_set_epi16(static_cast<short>(f.a), static_cast<short>(f.r), static_cast<short>(f.g),
-                                        static_cast<short>(f.b), static_cast<short>(f.a), static_cast<short>(f.r),
-                                        static_cast<short>(f.g), static_cast<short>(f.b));
+  const __m128i factors =
+      _mm_set_epi16(static_cast<short>(f.a), static_cast<short>(f.r), static_cast<short>(f.g), static_cast<short>(f.b),
+                    static_cast<short>(f.a), static_cast<short>(f.r), static_cast<short>(f.g), static_cast<short>(f.b));
   for (; x + 4 <= n; x += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
     const __m128i alpha = _mm_srli_epi32(s, 24);

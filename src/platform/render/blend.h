@@ -31,7 +31,7 @@ struct PremulImage {
 // A 32-bit 0xAARRGGBB frame in memory and the rectangle drawing may touch.
 struct FrameTarget {
   uint32_t* pixels = nullptr;
-  int pitch = 0;  // pixels per row
+  int pitch = 0;                                       // pixels per row
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // half-open
 };
 

@@ -102,8 +102,8 @@ void Composite(SDL_Surface* src, SDL_Surface* dst, int dx, int dy) {
         continue;
       }
       // Integer form of out = src*sa + dst*da*(1-sa), all divided by the resulting alpha.
-      uint32_t dw = da * (255 - sa);           // destination weight, scale 255^2
-      uint32_t outA255 = sa * 255 + dw;        // scale 255^2
+      uint32_t dw = da * (255 - sa);     // destination weight, scale 255^2
+      uint32_t outA255 = sa * 255 + dw;  // scale 255^2
       auto ch = [&](int shift) {
         uint32_t sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
         return (sc * sa * 255 + dc * dw + outA255 / 2) / outA255;
@@ -130,7 +130,8 @@ SDL_Surface* RenderTextBlock(FontLibrary& fonts, const TextLayout& layout, float
   TtfMeasure measure(fonts, pixelsPerUnit);
   padding = 1;  // glyph overhang past the advance width
   if (outline)
-    for (const LaidOutRun& run : layout.runs) padding = std::max(padding, OutlinePixels(measure.PixelSize(run.size)) + 1);
+    for (const LaidOutRun& run : layout.runs)
+      padding = std::max(padding, OutlinePixels(measure.PixelSize(run.size)) + 1);
   int w = static_cast<int>(std::ceil(layout.width)) + 2 * padding;
   int h = static_cast<int>(std::ceil(layout.height)) + 2 * padding;
   bool anyVisible = false;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/render/picture.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -100,8 +99,7 @@ void PixelCanvas::FillCircle(Vec2 centre, float radius, Color c) { FillEllipse(c
 void PixelCanvas::FillEllipse(Vec2 centre, float rx, float ry, Color c) {
   Bounds b = Clip(centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry, width_, height_);
   for (int y = b.y0; y < b.y1; ++y)
-    for (int x = b.x0; x < b.x1; ++x)
-      Blend(x, y, c, 0.5f - EllipseDistance(x + 0.5f, y + 0.5f, centre, rx, ry));
+    for (int x = b.x0; x < b.x1; ++x) Blend(x, y, c, 0.5f - EllipseDistance(x + 0.5f, y + 0.5f, centre, rx, ry));
 }
 
 void PixelCanvas::StrokeCircle(Vec2 centre, float radius, float width, Color c) {
@@ -158,14 +156,13 @@ void PixelCanvas::FillPolygon(const std::vector<Vec2>& points, Color c) {
 
 void PixelCanvas::StrokeLine(Vec2 a, Vec2 b, float width, Color c) {
   float hw = 0.5f * width;
-  Bounds bb = Clip(std::min(a.x, b.x) - hw, std::min(a.y, b.y) - hw, std::max(a.x, b.x) + hw,
-                   std::max(a.y, b.y) + hw, width_, height_);
+  Bounds bb = Clip(std::min(a.x, b.x) - hw, std::min(a.y, b.y) - hw, std::max(a.x, b.x) + hw, std::max(a.y, b.y) + hw,
+                   width_, height_);
   for (int y = bb.y0; y < bb.y1; ++y)
     for (int x = bb.x0; x < bb.x1; ++x) Blend(x, y, c, 0.5f - (SegmentDistance(x + 0.5f, y + 0.5f, a, b) - hw));
 }
 
-void PixelCanvas::FillRoundedRectGradient(float x, float y, float w, float h, float radius, Color top,
-                                          Color bottom) {
+void PixelCanvas::FillRoundedRectGradient(float x, float y, float w, float h, float radius, Color top, Color bottom) {
   Bounds b = Clip(x, y, x + w, y + h, width_, height_);
   for (int py = b.y0; py < b.y1; ++py) {
     Color c = Lerp(top, bottom, h > 0 ? (py + 0.5f - y) / h : 0.0f);
@@ -336,8 +333,9 @@ void PictureLibrary::PaintInBackground(int threads) {
         complete = false;
         continue;
       }
-      std::call_once(e.once,
-                     [&e, &px = cached[i]] { e.painted = std::make_unique<PixelCanvas>(e.width, e.height, std::move(px)); });
+      std::call_once(e.once, [&e, &px = cached[i]] {
+        e.painted = std::make_unique<PixelCanvas>(e.width, e.height, std::move(px));
+      });
     }
     if (complete) return;
     // What the file lacked is painted on as many threads as asked, then the file is written again.

@@ -10,9 +10,9 @@ namespace platform {
 
 bool SavePng(const PixelCanvas& canvas, const std::string& path, std::string& error) {
   // The canvas is 0xAARRGGBB words, which is SDL's ARGB8888 on any byte order.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(canvas.Pixels().data()), canvas.Width(), canvas.Height(), 32, canvas.Width() * 4,
-      SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(canvas.Pixels().data()), canvas.Width(), canvas.Height(),
+                                         32, canvas.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     error = SDL_GetError();
     return false;

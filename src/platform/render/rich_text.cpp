@@ -202,10 +202,10 @@ bool IsCjk(uint32_t c) {
 
 // Closing punctuation never starts a line and opening punctuation never ends one.
 bool NoBreakBefore(uint32_t c) {
-  static constexpr uint32_t kList[] = {',',    '.',    '!',    '?',    ';',    ':',    ')',    ']',    '}',
-                                       '%',    0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0xFF1B, 0xFF1A,
-                                       0xFF09, 0x300D, 0x300F, 0x3011, 0x3015, 0x3009, 0x300B, 0x201D, 0x2019,
-                                       0x2026, 0x30FB, 0x30FC, 0xFF05};
+  static constexpr uint32_t kList[] = {',',    '.',    '!',    '?',    ';',    ':',    ')',    ']',
+                                       '}',    '%',    0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F,
+                                       0xFF1B, 0xFF1A, 0xFF09, 0x300D, 0x300F, 0x3011, 0x3015, 0x3009,
+                                       0x300B, 0x201D, 0x2019, 0x2026, 0x30FB, 0x30FC, 0xFF05};
   return std::find(std::begin(kList), std::end(kList), c) != std::end(kList);
 }
 bool NoBreakAfter(uint32_t c) {
@@ -230,8 +230,10 @@ class Layouter {
     while (i < n) {
       uint32_t cp = chars_[i].cp;
       if (cp == '\n') {
-        if (line_) Emit(line_->start, line_->end, chars_[i].span);
-        else Emit(i, i, chars_[i].span);
+        if (line_)
+          Emit(line_->start, line_->end, chars_[i].span);
+        else
+          Emit(i, i, chars_[i].span);
         line_.reset();
         pending.reset();
         paragraphStart = true;
@@ -246,14 +248,15 @@ class Layouter {
         continue;
       }
       size_t ws = i++;
-      while (i < n && chars_[i].cp != '\n' && !IsSpace(chars_[i].cp) && !CanBreak(chars_[i - 1].cp, chars_[i].cp))
-        ++i;
+      while (i < n && chars_[i].cp != '\n' && !IsSpace(chars_[i].cp) && !CanBreak(chars_[i - 1].cp, chars_[i].cp)) ++i;
       PlaceWord(ws, i, pending);
       pending.reset();
       paragraphStart = false;
     }
-    if (line_) Emit(line_->start, line_->end, chars_[line_->start].span);
-    else if (paragraphStart && n > 0) Emit(n, n, lastBreakSpan);
+    if (line_)
+      Emit(line_->start, line_->end, chars_[line_->start].span);
+    else if (paragraphStart && n > 0)
+      Emit(n, n, lastBreakSpan);
     return Finish(align);
   }
 
@@ -287,15 +290,19 @@ class Layouter {
     float spaceW = pending ? Width(pending->first, pending->second) : 0.0f;
     if (!line_) {
       size_t start = pending ? pending->first : ws;
-      if (wrap_ && spaceW + w > maxWidth_) CutLongWord(start, we);
-      else line_ = Line{start, we, spaceW + w};
+      if (wrap_ && spaceW + w > maxWidth_)
+        CutLongWord(start, we);
+      else
+        line_ = Line{start, we, spaceW + w};
       return;
     }
     if (wrap_ && line_->width + spaceW + w > maxWidth_) {
       Emit(line_->start, line_->end, chars_[line_->start].span);
       line_.reset();
-      if (w > maxWidth_) CutLongWord(ws, we);
-      else line_ = Line{ws, we, w};
+      if (w > maxWidth_)
+        CutLongWord(ws, we);
+      else
+        line_ = Line{ws, we, w};
       return;
     }
     line_->end = we;

@@ -277,8 +277,7 @@ void Mix(uint64_t& h, const std::string& s) {
 void Mix(uint64_t& h, Color c) { Mix(h, uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | c.a); }
 
 bool DrawsItself(const Node& n) {
-  return (n.sprite && n.sprite->visible && !n.sprite->picture.empty()) || n.bar ||
-         (n.text && !n.text->content.empty());
+  return (n.sprite && n.sprite->visible && !n.sprite->picture.empty()) || n.bar || (n.text && !n.text->content.empty());
 }
 
 bool IsInside(const Node* n, const Node& ancestor) {
@@ -689,9 +688,9 @@ namespace {
 // The picture stretched to w x h with the bilinear filter the software renderer applies to a
 // scaled copy, done once. nullptr when SDL cannot make the surfaces.
 SDL_Surface* StretchedPicture(const PixelCanvas& canvas, int w, int h) {
-  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(canvas.Pixels().data()),
-                                                         canvas.Width(), canvas.Height(), 32, canvas.Width() * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* from =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(canvas.Pixels().data()), canvas.Width(), canvas.Height(),
+                                         32, canvas.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   const bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
   if (from) SDL_FreeSurface(from);
@@ -825,7 +824,8 @@ void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint
       }
     }
   }
-  const PremulImage* premul = CanvasInMemory() && !drawingToTexture_ ? PremulPicture(node.sprite->picture, 0, 0) : nullptr;
+  const PremulImage* premul =
+      CanvasInMemory() && !drawingToTexture_ ? PremulPicture(node.sprite->picture, 0, 0) : nullptr;
   DrawPiece(PictureTexture(node.sprite->picture), nullptr, {0, 0}, node.size, world, color, premul,
             &node.sprite->picture);
 }
@@ -857,8 +857,8 @@ void SdlRenderer::DrawBar(const Node& node, const Transform& world, Tint tint) {
 }
 
 const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
-  TextKey key{text.content, text.fontSize, text.color, static_cast<int>(std::lround(wrapWidth)),
-              text.align, text.outline, RasterScale()};
+  TextKey key{text.content, text.fontSize, text.color,   static_cast<int>(std::lround(wrapWidth)),
+              text.align,   text.outline,  RasterScale()};
   if (const CachedText* hit = texts_.Find(key)) return hit;
   CachedText value;
   if (fonts_->Available()) {

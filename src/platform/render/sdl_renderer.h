@@ -161,7 +161,7 @@ class SdlRenderer final : public Renderer {
   // or only from it (skipOwn_).
   const Node* prefixEnd_ = nullptr;
   bool buildingBackdrop_ = false;
-  bool drawingToTexture_ = false;  // building backdrop_ as SDL's render target
+  bool drawingToTexture_ = false;         // building backdrop_ as SDL's render target
   std::vector<uint32_t> backdropPixels_;  // the back layers when the canvas is in memory
   bool skipOwn_ = false;
   bool stopped_ = false;

@@ -34,7 +34,7 @@ struct CachedText {
   SDL_Texture* texture = nullptr;  // null for a text with nothing visible
   int pixelWidth = 0, pixelHeight = 0;
   float width = 0, height = 0;  // canvas units
-  PremulImage premul;  // the same pixels for drawing straight onto a software frame (else empty)
+  PremulImage premul;           // the same pixels for drawing straight onto a software frame (else empty)
 };
 
 // Least-recently-used store of rasterised texts, bounded both by entry count and by texture

@@ -13,8 +13,8 @@ std::optional<Vec2> MeasureText(const Text& text, float wrapWidth) {
   if (!fonts.Available()) return std::nullopt;
   TtfMeasure measure(fonts, kScale);
   const bool wraps = text.wrap && wrapWidth > 0;
-  TextLayout l = LayoutRichText(ParseRichText(text.content, text.color, text.fontSize), wraps ? wrapWidth * kScale : 0.0f,
-                                wraps, text.align, measure);
+  TextLayout l = LayoutRichText(ParseRichText(text.content, text.color, text.fontSize),
+                                wraps ? wrapWidth * kScale : 0.0f, wraps, text.align, measure);
   return Vec2{l.width / kScale, l.height / kScale};
 }
 

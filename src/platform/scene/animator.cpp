@@ -44,8 +44,10 @@ bool Animator::Play(std::string_view name) {
   playing_ = &it->second;
   current_ = it->first;
   time_ = 0;
-  if (playing_->keys.empty()) StopClip();
-  else Apply(Sample(0));
+  if (playing_->keys.empty())
+    StopClip();
+  else
+    Apply(Sample(0));
   return true;
 }
 

@@ -71,8 +71,8 @@ struct ScrollArea {
 struct Collider {
   enum class Shape { Box, Circle };
   Shape shape = Shape::Box;
-  Vec2 size;          // box: width and height
-  float radius = 0;   // circle
+  Vec2 size;         // box: width and height
+  float radius = 0;  // circle
   uint16_t category = 1;
   uint16_t mask = 0xFFFF;
 };
@@ -115,10 +115,10 @@ class Node {
 
   std::string name;
   std::string tag;
-  Vec2 position;         // local, layout units, y up
-  float rotation = 0;    // degrees about the axis facing the viewer, counter-clockwise
+  Vec2 position;       // local, layout units, y up
+  float rotation = 0;  // degrees about the axis facing the viewer, counter-clockwise
   Vec2 scale{1, 1};
-  Vec2 size;             // layout width and height
+  Vec2 size;  // layout width and height
   ActiveFlag active = true;
 
   std::optional<Sprite> sprite;

@@ -17,7 +17,7 @@ namespace platform {
 struct Physics::Body {
   uint64_t id = 0;
   Node* node = nullptr;  // valid while listed: a removed node leaves the list at once
-  bool live = false;  // active and with a collider this frame
+  bool live = false;     // active and with a collider this frame
   uint16_t category = 0, mask = 0;
   float scaleX = 0, scaleY = 0;  // the world scale the shape was built for
   bool circle = false;

@@ -99,8 +99,8 @@ class Scheduler {
   struct Entry {
     Routine::Handle handle;
     uint64_t owner = 0;
-    uint64_t wakeKey = 0;              // sequence of its wait; 0 = not in the timer queue
-    std::function<void()> cancel;      // set while waiting on something outside
+    uint64_t wakeKey = 0;          // sequence of its wait; 0 = not in the timer queue
+    std::function<void()> cancel;  // set while waiting on something outside
     bool stopRequested = false;
   };
   void Resume(uint64_t id);

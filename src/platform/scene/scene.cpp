@@ -141,9 +141,7 @@ void Scene::AddDestroyListener(std::function<void(Node&)> listener) {
   destroyListeners_.push_back(std::move(listener));
 }
 
-void Scene::AddCreateListener(std::function<void(Node&)> listener) {
-  createListeners_.push_back(std::move(listener));
-}
+void Scene::AddCreateListener(std::function<void(Node&)> listener) { createListeners_.push_back(std::move(listener)); }
 
 void Scene::MarkDead(Node& node) {
   if (node.dead_) return;
@@ -198,9 +196,9 @@ void Scene::Sweep() {
   if (deadRoots_.empty()) return;
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Behaviour* b) { return b->dead_; }),
                     behaviours_.end());
-  unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
-                                  [](const PendingStart& p) { return p.behaviour->dead_; }),
-                   unstarted_.end());
+  unstarted_.erase(
+      std::remove_if(unstarted_.begin(), unstarted_.end(), [](const PendingStart& p) { return p.behaviour->dead_; }),
+      unstarted_.end());
   // Only the parents of removed subtrees need compacting; a parent that died too goes with its own.
   std::vector<Node*>& parents = sweptParents_;
   parents.clear();

@@ -91,11 +91,11 @@ class Scene {
   struct Template {
     TemplateBuilder build;
     bool pooled = false;
-    Node* prototype = nullptr;                // in prototypes_, made at the first use
+    Node* prototype = nullptr;                 // in prototypes_, made at the first use
     std::vector<std::unique_ptr<Node>> spare;  // removed objects waiting to be made again
   };
   std::map<std::string, Template, std::less<>> templates_;
-  std::unique_ptr<Scene> prototypes_;  // the pooled templates' own copies, never run
+  std::unique_ptr<Scene> prototypes_;   // the pooled templates' own copies, never run
   std::vector<Behaviour*> behaviours_;  // creation order
   // What has not started yet, in creation order: the Start phase looks at these only.
   struct PendingStart {

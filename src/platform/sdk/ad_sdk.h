@@ -51,8 +51,7 @@ class AdSdk {
   virtual void ShowConsentDialog() = 0;
   virtual void SetListener(AdListener* listener) = 0;
   // The outcome arrives as OnLoaded or OnLoadFailed.
-  virtual void Load(const std::string& placementId,
-                    const std::map<std::string, std::string>& extras = {}) = 0;
+  virtual void Load(const std::string& placementId, const std::map<std::string, std::string>& extras = {}) = 0;
   virtual bool IsReady(const std::string& placementId) const = 0;
   // Plays a ready advert; does nothing for one that is not ready.
   virtual void Show(const std::string& placementId) = 0;

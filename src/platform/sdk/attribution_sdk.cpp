@@ -15,8 +15,7 @@ void LocalAttributionSdk::SetAppId(const std::string& appId) {
 
 void LocalAttributionSdk::Init(const std::string& devKey, const std::string& callbackReceiverName) {
   if (log_) {
-    log_->Record("attribution", "init",
-                 {{"devKey", Redact(devKey)}, {"callbackReceiverName", callbackReceiverName}});
+    log_->Record("attribution", "init", {{"devKey", Redact(devKey)}, {"callbackReceiverName", callbackReceiverName}});
   }
 }
 

@@ -14,8 +14,8 @@ EventLog::EventLog(std::string path, Clock clock, long maxBytes)
     : path_(std::move(path)), clock_(std::move(clock)), maxBytes_(maxBytes) {
   Open();
   if (file_ == nullptr) {
-    std::fprintf(stderr, "warning: SDK event log %s cannot be opened (%s); SDK calls are not recorded\n",
-                 path_.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "warning: SDK event log %s cannot be opened (%s); SDK calls are not recorded\n", path_.c_str(),
+                 std::strerror(errno));
   }
 }
 

@@ -14,8 +14,7 @@ constexpr const char* kSdk = "ads";
 constexpr const char* kPlayFailed = "the video could not be played";
 }  // namespace
 
-LocalAdSdk::LocalAdSdk(std::shared_ptr<EventLog> log, bool euTraffic,
-                       std::function<bool()> networkReachable)
+LocalAdSdk::LocalAdSdk(std::shared_ptr<EventLog> log, bool euTraffic, std::function<bool()> networkReachable)
     : log_(std::move(log)),
       euTraffic_(euTraffic),
       networkReachable_(std::move(networkReachable)),
@@ -53,8 +52,7 @@ void LocalAdSdk::SetListener(AdListener* listener) {
   listener_ = listener;
 }
 
-void LocalAdSdk::Load(const std::string& placementId,
-                      const std::map<std::string, std::string>& extras) {
+void LocalAdSdk::Load(const std::string& placementId, const std::map<std::string, std::string>& extras) {
   Log("load", {{"placementId", placementId}, {"extras", extras}});
   Placement& p = placements_[placementId];
   const auto fail = [&](const char* reason) { QueueLoadFailed(placementId, reason); };
@@ -104,8 +102,7 @@ void LocalAdSdk::UserClicked() {
   Log("userClicked", nlohmann::ordered_json::object());
   if (!playback_ || !playback_->started) return;
   const std::string placementId = playback_->placementId;
-  Queue([placementId](AdListener& l) { l.OnClicked(placementId); }, "onClicked",
-        {{"placementId", placementId}});
+  Queue([placementId](AdListener& l) { l.OnClicked(placementId); }, "onClicked", {{"placementId", placementId}});
 }
 
 void LocalAdSdk::Queue(std::function<void(AdListener&)> callback, const char* name,
@@ -128,13 +125,10 @@ void LocalAdSdk::AdvanceLoads(double now) {
     if (now - *p.loadStartedAt < loadLatency_) continue;
     const std::string placementId = id;
     // The ad network answers after the same round trip whether it has a video or not.
-    const char* failure = !NetworkReachable()              ? "no network"
-                          : loadMode_ == AdLoadMode::Never ? "no fill"
-                                                           : nullptr;
+    const char* failure = !NetworkReachable() ? "no network" : loadMode_ == AdLoadMode::Never ? "no fill" : nullptr;
     if (failure == nullptr) {
       p.state = State::Ready;
-      Queue([placementId](AdListener& l) { l.OnLoaded(placementId); }, "onLoaded",
-            {{"placementId", placementId}});
+      Queue([placementId](AdListener& l) { l.OnLoaded(placementId); }, "onLoaded", {{"placementId", placementId}});
     } else {
       p = Placement{};
       QueueLoadFailed(placementId, failure);

@@ -22,8 +22,7 @@ namespace platform::sdk {
 // Every call and callback is logged.
 class LocalAdSdk final : public AdSdk {
  public:
-  LocalAdSdk(std::shared_ptr<EventLog> log, bool euTraffic,
-             std::function<bool()> networkReachable);
+  LocalAdSdk(std::shared_ptr<EventLog> log, bool euTraffic, std::function<bool()> networkReachable);
 
   void SetLoadLatency(double seconds) { loadLatency_ = seconds; }
   void SetVideoSeconds(int seconds) { videoSeconds_ = seconds < 1 ? 1 : seconds; }
@@ -36,8 +35,7 @@ class LocalAdSdk final : public AdSdk {
   int ConsentLevel() const override;
   void ShowConsentDialog() override;
   void SetListener(AdListener* listener) override;
-  void Load(const std::string& placementId,
-            const std::map<std::string, std::string>& extras = {}) override;
+  void Load(const std::string& placementId, const std::map<std::string, std::string>& extras = {}) override;
   bool IsReady(const std::string& placementId) const override;
   void Show(const std::string& placementId) override;
   void Discard(const std::string& placementId) override;

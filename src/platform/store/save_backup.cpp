@@ -40,7 +40,8 @@ bool ParseBackupName(const std::string& name, const std::string& stem, BackupFil
   if (name.compare(name.size() - 3, 3, ".db") != 0) return false;
   std::string_view rest(name);
   rest = rest.substr(prefix.size(), rest.size() - prefix.size() - 3);
-  if (rest.size() < 15 || rest[8] != '-' || !AllDigits(rest.substr(0, 8)) || !AllDigits(rest.substr(9, 6))) return false;
+  if (rest.size() < 15 || rest[8] != '-' || !AllDigits(rest.substr(0, 8)) || !AllDigits(rest.substr(9, 6)))
+    return false;
   out.stamp = std::string(rest.substr(0, 15));
   out.sequence = 1;
   if (rest.size() > 15) {

@@ -47,8 +47,7 @@ constexpr int kRestartLogFrames = 2048;
 constexpr int kBusyTimeoutMs = 5000;
 
 constexpr char kSqliteHeader[16] = "SQLite format 3";  // the 16th byte is the terminating NUL
-constexpr char kTableSql[] =
-    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr char kTableSql[] = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 
 std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
@@ -117,20 +116,17 @@ bool IsCorruption(sqlite3* db) {
 SchemaState CheckSchema(sqlite3* db, std::string& reason) {
   int64_t objects = 0, appId = 0, version = 0;
   if (!QueryInt(db, "SELECT count(*) FROM sqlite_schema", objects, reason) ||
-      !QueryInt(db, "PRAGMA application_id", appId, reason) ||
-      !QueryInt(db, "PRAGMA user_version", version, reason)) {
+      !QueryInt(db, "PRAGMA application_id", appId, reason) || !QueryInt(db, "PRAGMA user_version", version, reason)) {
     reason = "the file cannot be read as a SQLite database (" + reason + ")";
     return IsCorruption(db) ? SchemaState::Unreadable : SchemaState::Foreign;
   }
   if (objects == 0 && appId == 0 && version == 0) return SchemaState::Empty;
   if (appId != kApplicationId) {
-    reason = "the database belongs to another application (application_id " +
-             std::to_string(appId) + ")";
+    reason = "the database belongs to another application (application_id " + std::to_string(appId) + ")";
     return SchemaState::Foreign;
   }
   if (version > kFormatVersion) {
-    reason = "the save was written by a newer version of the game (format " +
-             std::to_string(version) + ")";
+    reason = "the save was written by a newer version of the game (format " + std::to_string(version) + ")";
     return SchemaState::Foreign;
   }
   if (version != kFormatVersion) {
@@ -142,11 +138,9 @@ SchemaState CheckSchema(sqlite3* db, std::string& reason) {
   int64_t others = 0;
   std::string definition;
   // SQLite compares names without regard to case, so a table a tool created as KV is the same one.
-  if (!QueryInt(db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv' COLLATE NOCASE", others,
-                reason) ||
-      !QueryText(db,
-                 "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv' COLLATE NOCASE",
-                 definition, reason)) {
+  if (!QueryInt(db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'kv' COLLATE NOCASE", others, reason) ||
+      !QueryText(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv' COLLATE NOCASE", definition,
+                 reason)) {
     reason = "the save's tables cannot be read (" + reason + ")";
     return IsCorruption(db) ? SchemaState::Unreadable : SchemaState::Foreign;
   }
@@ -296,8 +290,7 @@ bool SqliteStore::Opening::CheckAccess() {
     return Refuse(std::string("the file cannot be written (") + std::strerror(errno) + ")");
   }
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
-    return Refuse("its folder " + Quote(folder) + " cannot be written (" + std::strerror(errno) +
-                  ")");
+    return Refuse("its folder " + Quote(folder) + " cannot be written (" + std::strerror(errno) + ")");
   }
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     const std::string side = real + suffix;
@@ -317,8 +310,7 @@ bool SqliteStore::Opening::CheckHeader() {
   if (st.st_size > 0) {
     char header[sizeof kSqliteHeader] = {};
     ssize_t got = pread(store.lockFd_, header, sizeof header, 0);
-    if (got != static_cast<ssize_t>(sizeof header) ||
-        std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
+    if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
       // Under the save's own name this is most likely the save overwritten (a copy or an export
       // onto it gone wrong), so it counts as damaged and its newest good backup is offered.
       return Refuse(OpenRefusal::Damaged,
@@ -352,8 +344,7 @@ bool SqliteStore::Opening::CheckContents() {
 }
 
 bool SqliteStore::Opening::OpenForWriting() {
-  int rc = sqlite3_open_v2(real.c_str(), &store.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc = sqlite3_open_v2(real.c_str(), &store.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return Refuse(store.db_ ? sqlite3_errmsg(store.db_) : sqlite3_errstr(rc));
   sqlite3* db = store.db_;
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -383,8 +374,7 @@ bool SqliteStore::Opening::OpenForWriting() {
   }
   const std::string create = std::string("BEGIN IMMEDIATE;") + kTableSql + ";" +
                              "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
-                             "PRAGMA user_version = " + std::to_string(kFormatVersion) + ";" +
-                             "COMMIT;";
+                             "PRAGMA user_version = " + std::to_string(kFormatVersion) + ";" + "COMMIT;";
   if (state == SchemaState::Empty && !Exec(db, create.c_str(), why)) {
     return Refuse("cannot create the save's table (" + why + ")");
   }
@@ -393,27 +383,24 @@ bool SqliteStore::Opening::OpenForWriting() {
 
 bool SqliteStore::Opening::PrepareStatements() {
   sqlite3* db = store.db_;
-  if (sqlite3_prepare_v3(db, "SELECT value FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                         &store.get_, nullptr) != SQLITE_OK ||
+  if (sqlite3_prepare_v3(db, "SELECT value FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &store.get_,
+                         nullptr) != SQLITE_OK ||
       sqlite3_prepare_v3(db,
                          "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                          -1, SQLITE_PREPARE_PERSISTENT, &store.set_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db, "SELECT key, value FROM kv ORDER BY key", -1,
-                         SQLITE_PREPARE_PERSISTENT, &store.all_, nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v3(db, "SELECT key, value FROM kv ORDER BY key", -1, SQLITE_PREPARE_PERSISTENT, &store.all_,
+                         nullptr) != SQLITE_OK) {
     return Refuse(sqlite3_errmsg(db));
   }
   return true;
 }
 
 bool SqliteStore::Opening::OpenCheckpointConnection() {
-  int rc = sqlite3_open_v2(real.c_str(), &store.checkpointDb_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(real.c_str(), &store.checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     return Refuse("cannot open a second connection for checkpoints (" +
-                  std::string(store.checkpointDb_ ? sqlite3_errmsg(store.checkpointDb_)
-                                                  : sqlite3_errstr(rc)) +
-                  ")");
+                  std::string(store.checkpointDb_ ? sqlite3_errmsg(store.checkpointDb_) : sqlite3_errstr(rc)) + ")");
   }
   sqlite3_busy_timeout(store.checkpointDb_, kBusyTimeoutMs);
   // A connection learns that the file is in WAL mode only when it first reads it; until then a
@@ -425,8 +412,7 @@ bool SqliteStore::Opening::OpenCheckpointConnection() {
   return true;
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error,
-                                               OpenFailure* failure) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error, OpenFailure* failure) {
   OpenFailure ignored;
   OpenFailure& failed = failure ? *failure : ignored;
   failed.kind = OpenRefusal::Unusable;
@@ -447,9 +433,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   store->onFatalError = DefaultFatalError;
 
   Opening opening(*store, path);
-  const bool opened = opening.CheckFileType() && opening.Lock() && opening.CheckAccess() &&
-                      opening.CheckHeader() && opening.CheckContents() &&
-                      opening.OpenForWriting() && opening.PrepareStatements() &&
+  const bool opened = opening.CheckFileType() && opening.Lock() && opening.CheckAccess() && opening.CheckHeader() &&
+                      opening.CheckContents() && opening.OpenForWriting() && opening.PrepareStatements() &&
                       opening.OpenCheckpointConnection();
   if (!opened) {
     error = OpenError(path, opening.reason);
@@ -527,8 +512,7 @@ std::string SqliteStore::GetString(std::string_view key, std::string_view defaul
   if (rc == SQLITE_ROW) {
     if (sqlite3_column_type(get_, 0) == SQLITE_TEXT) {
       const unsigned char* text = sqlite3_column_text(get_, 0);
-      result.assign(reinterpret_cast<const char*>(text),
-                    static_cast<size_t>(sqlite3_column_bytes(get_, 0)));
+      result.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(get_, 0)));
     }
   } else if (rc != SQLITE_DONE) {
     std::string message = "Could not read " + Quote(key) + ": " + sqlite3_errmsg(db_);
@@ -547,8 +531,7 @@ void SqliteStore::SetInt(std::string_view key, int32_t value) {
   int rc = sqlite3_step(set_);
   sqlite3_reset(set_);
   if (rc != SQLITE_DONE) {
-    Fail("Could not save " + Quote(key) + " = " + std::to_string(value) + ": " +
-         sqlite3_errmsg(db_));
+    Fail("Could not save " + Quote(key) + " = " + std::to_string(value) + ": " + sqlite3_errmsg(db_));
     return;
   }
   if (transactionDepth_ == 0) AfterCommit();
@@ -620,8 +603,8 @@ std::vector<KeyValueStore::Entry> SqliteStore::All() {
       entry.value = literal + "'";
     } else {
       const unsigned char* text = sqlite3_column_text(all_, 1);
-      entry.value = std::string(reinterpret_cast<const char*>(text),
-                                static_cast<size_t>(sqlite3_column_bytes(all_, 1)));
+      entry.value =
+          std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(all_, 1)));
     }
     out.push_back(std::move(entry));
   }
@@ -688,8 +671,8 @@ bool SqliteStore::BackupTo(const std::string& path, std::string& error) {
     return false;
   }
   sqlite3* dest = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     error = "cannot create " + Quote(path) + " (" + (dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc)) + ")";
     sqlite3_close_v2(dest);
@@ -769,8 +752,7 @@ void SqliteStore::CheckpointLoop() {
     if (commitsSinceCheckpoint_.exchange(0, std::memory_order_relaxed) == 0) continue;
     lock.unlock();
     int logFrames = 0;
-    int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
-                                       nullptr);
+    int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
     // Under writes without a pause a passive checkpoint never finds the log fully copied at the
     // moment a write begins, so the log never starts over and grows without end. Past a few MB
     // the writer itself finishes the copy and restarts the log (see AfterCommit).

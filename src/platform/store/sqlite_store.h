@@ -36,8 +36,7 @@ class SqliteStore final : public KeyValueStore {
   // Opens (creating if absent) the save at path. On failure returns nullptr and sets error to a
   // sentence naming the path and the reason, and `failure` (when given) to its kind and reason.
   // Whatever the refusal, the file is left exactly as it was.
-  static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string& error,
-                                           OpenFailure* failure = nullptr);
+  static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string& error, OpenFailure* failure = nullptr);
 
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
@@ -82,7 +81,7 @@ class SqliteStore final : public KeyValueStore {
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
   sqlite3_stmt* all_ = nullptr;
-  int transactionDepth_ = 0;  // Begin() calls not yet committed
+  int transactionDepth_ = 0;      // Begin() calls not yet committed
   bool transactionOpen_ = false;  // SQLite's transaction has begun (at the first write inside)
 
   // Checkpointing runs on its own connection and thread so that no write waits for it.
@@ -94,7 +93,7 @@ class SqliteStore final : public KeyValueStore {
   std::atomic<uint32_t> commitsSinceCheckpoint_{0};
   std::atomic<bool> checkpointFailed_{false};
   std::atomic<bool> restartWanted_{false};  // the log has passed its size: the writer restarts it
-  std::string checkpointError_;  // guarded by mutex_
+  std::string checkpointError_;             // guarded by mutex_
 };
 
 }  // namespace platform

@@ -126,9 +126,15 @@ Vec2 Window::ToCanvas(Vec2 windowPoint) const {
 void Window::HandlePointer(Engine& engine, Pointer kind, Vec2 windowPoint) {
   const Vec2 canvas = ToCanvas(windowPoint);
   switch (kind) {
-    case Pointer::Down: engine.GetInput().PointerDown(canvas); break;
-    case Pointer::Up: engine.GetInput().PointerUp(canvas); break;
-    case Pointer::Move: engine.GetInput().PointerMove(canvas); break;
+    case Pointer::Down:
+      engine.GetInput().PointerDown(canvas);
+      break;
+    case Pointer::Up:
+      engine.GetInput().PointerUp(canvas);
+      break;
+    case Pointer::Move:
+      engine.GetInput().PointerMove(canvas);
+      break;
   }
 }
 

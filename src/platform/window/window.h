@@ -18,7 +18,7 @@ class SdlRenderer;
 
 // Where the 750 x 1334 canvas sits inside a window of any shape: the largest fit, centred.
 struct Letterbox {
-  float scale = 1;               // window units per canvas unit
+  float scale = 1;                 // window units per canvas unit
   float offsetX = 0, offsetY = 0;  // window units from the top-left to the canvas' top-left
 };
 Letterbox ComputeLetterbox(float windowWidth, float windowHeight);

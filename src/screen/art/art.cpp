@@ -10,8 +10,7 @@
 
 namespace art {
 
-void RegisterDesign(const std::string& name, int width, int height, std::function<void(Pen&)> paint,
-                    float unitsWide) {
+void RegisterDesign(const std::string& name, int width, int height, std::function<void(Pen&)> paint, float unitsWide) {
   platform::PictureLibrary::Instance().Register(name, width, height,
                                                 [paint = std::move(paint), unitsWide](PixelCanvas& canvas) {
                                                   Pen pen(canvas, unitsWide);

@@ -11,8 +11,8 @@ constexpr Color kInk = palette::kInk;
 void PaintSlimeKing(Pen& pen) {
   pen.Glow({50, 56}, 50, Color{255, 120, 230, 90});
   pen.GroundShadow({50, 92}, 44, 6, palette::kShadow);
-  Shape body = Intersect(SmoothUnion(Ellipse({50, 70}, 45, 22), Ellipse({50, 54}, 33, 34), 12),
-                         RoundRect(0, 0, 100, 92, 0));
+  Shape body =
+      Intersect(SmoothUnion(Ellipse({50, 70}, 45, 22), Ellipse({50, 54}, 33, 34), 12), RoundRect(0, 0, 100, 92, 0));
   pen.Inked(body, Vertical(20, Color{255, 150, 236, 255}, 92, Color{140, 36, 160, 255}), 2.4f, kInk);
   pen.Fill(Rotate(Ellipse({30, 46}, 5, 11), {30, 46}, 25), palette::kWhite, 0.6f);
   pen.Fill(Circle({25, 62}, 2.5f), palette::kWhite, 0.5f);
@@ -24,7 +24,8 @@ void PaintSlimeKing(Pen& pen) {
   Shape mouth = Intersect(Ellipse({50, 73}, 14, 9), RoundRect(0, 73, 100, 30, 0));
   pen.Fill(Grow(mouth, 0.8f), kInk);
   pen.Fill(Intersect(mouth, Ellipse({50, 84}, 8, 4)), Color{255, 90, 110, 255});
-  for (float x : {41.f, 59.f}) pen.Inked(Polygon({{x - 3.5f, 73}, {x, 79.5f}, {x + 3.5f, 73}}), Solid(palette::kWhite), 0.6f, kInk);
+  for (float x : {41.f, 59.f})
+    pen.Inked(Polygon({{x - 3.5f, 73}, {x, 79.5f}, {x + 3.5f, 73}}), Solid(palette::kWhite), 0.6f, kInk);
   // Crown, tilted a little for swagger.
   Shape crown = Rotate(Polygon({{31, 31}, {29, 11}, {40, 21}, {50, 4}, {60, 21}, {71, 11}, {69, 31}}), {50, 24}, 6);
   pen.Inked(crown, Vertical(6, palette::kGoldLight, 31, palette::kGoldDark), 2, kInk);
@@ -67,7 +68,8 @@ void PaintDemonFigure(Pen& pen) {
   pen.Fill(Intersect(mouth, Ellipse({50, 84}, 10, 5)), Color{255, 100, 60, 255}, 0.8f);
   for (float x : {37.f, 44.f, 56.f, 63.f})
     pen.Fill(Intersect(mouth, Polygon({{x - 3, 69}, {x, 75}, {x + 3, 69}})), palette::kWhite);
-  for (float x : {42.f, 58.f}) pen.Fill(Intersect(mouth, Polygon({{x - 2.5f, 82}, {x, 77}, {x + 2.5f, 82}})), palette::kWhite);
+  for (float x : {42.f, 58.f})
+    pen.Fill(Intersect(mouth, Polygon({{x - 2.5f, 82}, {x, 77}, {x + 2.5f, 82}})), palette::kWhite);
 }
 
 void RegisterBossArt() {

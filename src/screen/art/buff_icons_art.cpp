@@ -30,7 +30,8 @@ void PaintHeroSpeed(Pen& pen) {
   // Wing on the heel.
   for (int i = 0; i < 3; ++i) {
     float a = -35.0f + i * 18.0f;
-    pen.Inked(Rotate(Ellipse({30, 34 + i * 7.0f}, 16, 6), {40, 40}, a), Vertical(20, palette::kWhite, 56, Color{196, 226, 255, 255}), 2, kInk);
+    pen.Inked(Rotate(Ellipse({30, 34 + i * 7.0f}, 16, 6), {40, 40}, a),
+              Vertical(20, palette::kWhite, 56, Color{196, 226, 255, 255}), 2, kInk);
   }
   Shape boot = Polygon({{34, 26}, {60, 26}, {60, 62}, {84, 66}, {92, 80}, {90, 88}, {32, 88}});
   pen.Inked(boot, Sphere({50, 50}, 50, Color{236, 90, 60, 255}), 3, kInk);
@@ -48,7 +49,8 @@ void PaintCoinDouble(Pen& pen) {
   // "x2" drawn as strokes so the icon needs no font.
   pen.Fill(Capsule({63, 72}, {71, 82}, 2.2f), palette::kWhite);
   pen.Fill(Capsule({71, 72}, {63, 82}, 2.2f), palette::kWhite);
-  pen.Fill(Cut(Intersect(Ring({81, 72.5f}, 4.5f, 4), RoundRect(70, 60, 30, 14, 0)), RoundRect(70, 60, 10.5f, 20, 0)), palette::kWhite);
+  pen.Fill(Cut(Intersect(Ring({81, 72.5f}, 4.5f, 4), RoundRect(70, 60, 30, 14, 0)), RoundRect(70, 60, 10.5f, 20, 0)),
+           palette::kWhite);
   pen.Fill(Capsule({85.5f, 73}, {77, 83}, 2), palette::kWhite);
   pen.Fill(Capsule({77, 83}, {87, 83}, 2), palette::kWhite);
   pen.Fill(Capsule({76.5f, 72}, {77.5f, 71}, 2), palette::kWhite);

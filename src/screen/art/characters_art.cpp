@@ -12,8 +12,8 @@ constexpr Color kInk = palette::kInk;
 
 void PaintSlime(Pen& pen) {
   pen.GroundShadow({50, 91}, 38, 6, palette::kShadow);
-  Shape body = Intersect(SmoothUnion(Ellipse({50, 68}, 41, 23), Ellipse({50, 50}, 29, 32), 10),
-                         RoundRect(0, 0, 100, 91, 0));
+  Shape body =
+      Intersect(SmoothUnion(Ellipse({50, 68}, 41, 23), Ellipse({50, 50}, 29, 32), 10), RoundRect(0, 0, 100, 91, 0));
   pen.Inked(body, Vertical(18, Color{168, 246, 120, 255}, 91, Color{34, 160, 96, 255}), 3, kInk);
   // Jelly shine: a long highlight and a drop, as if lit through the body.
   pen.Fill(Rotate(Ellipse({34, 40}, 6, 12), {34, 40}, 25), palette::kWhite, 0.65f);
@@ -33,8 +33,8 @@ void PaintBat(Pen& pen) {
   Color wingTop{124, 72, 190, 255}, wingBottom{70, 32, 124, 255};
   auto wing = [&](float side) {
     auto m = [side](float x, float y) { return Vec2{50 + side * (x - 50), y}; };
-    Shape w = Polygon({m(42, 44), m(20, 30), m(4, 26), m(9, 44), m(2, 58), m(16, 56), m(16, 70), m(30, 60),
-                       m(38, 64), m(44, 56)});
+    Shape w = Polygon(
+        {m(42, 44), m(20, 30), m(4, 26), m(9, 44), m(2, 58), m(16, 56), m(16, 70), m(30, 60), m(38, 64), m(44, 56)});
     pen.Inked(w, Vertical(26, wingTop, 70, wingBottom), 2.5f, kInk);
     pen.Fill(Capsule(m(42, 46), m(8, 30), 1.2f), Lighter(wingTop, 0.35f));
     pen.Fill(Capsule(m(40, 50), m(10, 50), 1.0f), Lighter(wingTop, 0.3f));
@@ -62,8 +62,12 @@ void PaintMushroom(Pen& pen) {
   pen.Fill(Ellipse({50, 52}, 16, 5), Color{196, 150, 120, 255}, 0.6f);
   Shape cap = Union(Intersect(Ellipse({50, 46}, 47, 36), RoundRect(0, 0, 100, 50, 0)), Ellipse({50, 49}, 45, 7));
   pen.Inked(cap, Sphere({46, 34}, 46, Color{236, 60, 70, 255}), 3, kInk);
-  for (auto [x, y, r] : {std::tuple{30.f, 30.f, 7.f}, {56.f, 19.f, 6.f}, {73.f, 35.f, 5.5f}, {46.f, 40.f, 4.f},
-                         {16.f, 44.f, 3.5f}, {84.f, 46.f, 3.f}})
+  for (auto [x, y, r] : {std::tuple{30.f, 30.f, 7.f},
+                         {56.f, 19.f, 6.f},
+                         {73.f, 35.f, 5.5f},
+                         {46.f, 40.f, 4.f},
+                         {16.f, 44.f, 3.5f},
+                         {84.f, 46.f, 3.f}})
     pen.Fill(Intersect(Circle({x, y}, r), cap), Color{255, 246, 236, 255});
   pen.Fill(Rotate(Ellipse({28, 22}, 9, 4), {28, 22}, -30), palette::kWhite, 0.45f);
   PaintEye(pen, {42, 66}, 4, 5.5f, Color{0, 0, 0, 0}, 1.6f);
@@ -133,7 +137,8 @@ void PaintHeroFigure(Pen& pen, Color armour) {
   pen.Inked(Circle(c, r), Sphere(c, r, armour), 3, kInk);
   pen.Fill(Intersect(Circle(c, r), RoundRect(0, 0, 100, 55, 0)), Sphere(c, r, palette::kSteel));
   pen.Fill(Intersect(Circle(c, r), RoundRect(0, 53, 100, 5, 0)), Darker(palette::kSteel, 0.35f));
-  pen.Fill(Intersect(Circle(c, r), RoundRect(0, 72, 100, 6, 0)), Vertical(72, palette::kGoldLight, 78, palette::kGoldDark));
+  pen.Fill(Intersect(Circle(c, r), RoundRect(0, 72, 100, 6, 0)),
+           Vertical(72, palette::kGoldLight, 78, palette::kGoldDark));
   pen.Inked(RoundRect(45, 71, 10, 8, 2), Solid(palette::kGold), 1.2f, kInk);
   pen.Fill(Capsule({50, 23}, {50, 36}, 2.4f), Lighter(palette::kSteel, 0.6f));
   Shape face = RoundRect(31, 37, 38, 25, 11);
@@ -144,7 +149,8 @@ void PaintHeroFigure(Pen& pen, Color armour) {
   pen.Fill(Ellipse({63.5f, 56}, 3.5f, 2), palette::kBlush);
   pen.Fill(Cut(Circle({50, 55}, 3), Circle({50, 53}, 3)), kInk);
   // Sword raised in the right hand, blade catching the light.
-  pen.Inked(Polygon({{83.3f, 61.2f}, {76.7f, 58.8f}, {95.5f, 13}}), Horizontal(77, Color{255, 255, 255, 255}, 88, palette::kSteelDark), 2.2f, kInk);
+  pen.Inked(Polygon({{83.3f, 61.2f}, {76.7f, 58.8f}, {95.5f, 13}}),
+            Horizontal(77, Color{255, 255, 255, 255}, 88, palette::kSteelDark), 2.2f, kInk);
   pen.Fill(Capsule({80.5f, 58}, {94.5f, 17}, 0.7f), palette::kWhite, 0.9f);
   pen.Inked(Capsule({72, 57}, {88, 63}, 2.2f), Vertical(55, palette::kGoldLight, 65, palette::kGoldDark), 1.6f, kInk);
   pen.Inked(Circle({80, 66}, 5.5f), Sphere({80, 66}, 5.5f, armour), 2, kInk);

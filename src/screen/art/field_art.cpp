@@ -66,8 +66,14 @@ void PaintField(Pen& pen) {
   pen.Fill(Circle(mid, 8), palette::kWhite, 0.12f);
   pen.Fill(Cut(inner, RoundRect(kRim + 5, kRim + 5, in - 10, in - 10, 4)), kInk, 0.22f);
   const float o = kRim;  // the decorations were placed on a 720-unit lawn
-  for (auto [x, y, s] : {std::tuple{70.f, 84.f, 1.2f}, {640.f, 110.f, 1.f}, {96.f, 620.f, 1.1f}, {610.f, 650.f, 1.3f},
-                         {360.f, 60.f, 0.9f}, {48.f, 360.f, 1.f}, {676.f, 400.f, 1.f}, {300.f, 676.f, 0.9f}})
+  for (auto [x, y, s] : {std::tuple{70.f, 84.f, 1.2f},
+                         {640.f, 110.f, 1.f},
+                         {96.f, 620.f, 1.1f},
+                         {610.f, 650.f, 1.3f},
+                         {360.f, 60.f, 0.9f},
+                         {48.f, 360.f, 1.f},
+                         {676.f, 400.f, 1.f},
+                         {300.f, 676.f, 0.9f}})
     PaintTuft(pen, {x + o, y + o}, s);
   PaintFlower(pen, {112 + o, 70 + o}, Color{255, 255, 255, 255});
   PaintFlower(pen, {656 + o, 620 + o}, Color{255, 170, 200, 255});
@@ -86,7 +92,8 @@ void PaintField(Pen& pen) {
     pen.Fill(Capsule({size - kRim + 1, t}, {size - 1, t}, 1.0f), palette::kStoneDark);
   }
   pen.Fill(Cut(RoundRect(0, 0, size, size, 12), RoundRect(2, 2, size - 4, size - 4, 10)), kInk, 0.8f);
-  pen.Fill(Cut(RoundRect(2, 2, size - 4, size - 4, 10), RoundRect(3.5f, 3.5f, size - 7, size - 7, 9)), palette::kWhite, 0.35f);
+  pen.Fill(Cut(RoundRect(2, 2, size - 4, size - 4, 10), RoundRect(3.5f, 3.5f, size - 7, size - 7, 9)), palette::kWhite,
+           0.35f);
   pen.Fill(Cut(RoundRect(kRim - 1, kRim - 1, in + 2, in + 2, 7), inner), kInk, 0.6f);
 }
 
@@ -94,7 +101,7 @@ void PaintField(Pen& pen) {
 void PaintBar(Pen& pen, bool top) {
   const float w = 750, h = 300;
   pen.Fill(RoundRect(0, 0, w, h, 0), Vertical(0, top ? palette::kTopBarTop : palette::kTopBarBottom, h,
-                                                top ? palette::kTopBarBottom : palette::kTopBarTop));
+                                              top ? palette::kTopBarBottom : palette::kTopBarTop));
   for (int i = 0; i < 40; ++i) {
     Vec2 p{Hash(i, 1) * w, Hash(i, 2) * h};
     pen.Fill(Circle(p, 0.8f + Hash(i, 3) * 1.6f), palette::kWhite, 0.25f + Hash(i, 4) * 0.4f);
@@ -108,11 +115,16 @@ void PaintBar(Pen& pen, bool top) {
 
 void RegisterFieldArt() {
   RegisterDesign(kFieldBackdrop, int(kFieldUnits), int(kFieldUnits), PaintField, kFieldUnits);
-  RegisterDesign(kTopBar, 750, 300, [](Pen& p) { PaintBar(p, true); }, 750);
-  RegisterDesign(kBottomBar, 750, 300, [](Pen& p) { PaintBar(p, false); }, 750);
-  RegisterDesign(kScreenBackdrop, 75, 134, [](Pen& p) {
-    p.Fill(RoundRect(0, 0, 75, 134, 0), Vertical(0, Color{56, 44, 120, 255}, 134, Color{26, 20, 64, 255}));
-  }, 75);
+  RegisterDesign(
+      kTopBar, 750, 300, [](Pen& p) { PaintBar(p, true); }, 750);
+  RegisterDesign(
+      kBottomBar, 750, 300, [](Pen& p) { PaintBar(p, false); }, 750);
+  RegisterDesign(
+      kScreenBackdrop, 75, 134,
+      [](Pen& p) {
+        p.Fill(RoundRect(0, 0, 75, 134, 0), Vertical(0, Color{56, 44, 120, 255}, 134, Color{26, 20, 64, 255}));
+      },
+      75);
 }
 
 }  // namespace art

@@ -43,7 +43,8 @@ void PaintRebirthOrbFigure(Pen& pen) {
   Vec2 c{50, 52};
   pen.Glow(c, 50, Color{210, 120, 255, 150});
   pen.Inked(Circle(c, 38), Radial({42, 42}, 50, Color{240, 200, 255, 255}, palette::kRebirthDark), 4, kInk);
-  Shape flame = Polygon({{50, 24}, {60, 40}, {64, 56}, {58, 70}, {50, 76}, {42, 70}, {36, 56}, {42, 46}, {46, 54}, {48, 40}});
+  Shape flame =
+      Polygon({{50, 24}, {60, 40}, {64, 56}, {58, 70}, {50, 76}, {42, 70}, {36, 56}, {42, 46}, {46, 54}, {48, 40}});
   pen.Fill(Grow(flame, 3), Color{255, 170, 255, 160}, 1.0f, 3);
   pen.Fill(flame, Vertical(24, palette::kWhite, 76, Color{255, 190, 120, 255}));
   pen.Fill(Rotate(Ellipse({36, 34}, 10, 5), {36, 34}, -40), palette::kWhite, 0.6f);

@@ -56,7 +56,8 @@ Shape RoundRect(float x, float y, float w, float h, float r) {
   return {[c, half, r](Vec2 p) {
             float qx = std::fabs(p.x - c.x) - half.x;
             float qy = std::fabs(p.y - c.y) - half.y;
-            float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
+            float outside =
+                std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
             return outside + std::min(std::max(qx, qy), 0.0f) - r;
           },
           x, y, x + w, y + h};
@@ -104,8 +105,8 @@ Shape Polygon(std::vector<Vec2> pts) {
 
 Shape Ring(Vec2 c, float r, float width) {
   float half = width * 0.5f;
-  return {[c, r, half](Vec2 p) { return std::fabs((p - c).Length() - r) - half; },
-          c.x - r - half, c.y - r - half, c.x + r + half, c.y + r + half};
+  return {[c, r, half](Vec2 p) { return std::fabs((p - c).Length() - r) - half; }, c.x - r - half, c.y - r - half,
+          c.x + r + half, c.y + r + half};
 }
 
 Shape Union(Shape a, Shape b) {

@@ -16,7 +16,8 @@ constexpr Color kInk = palette::kInk;
 
 // UI designs are laid out in pixels: one design unit is one pixel of the texture.
 void RegisterUi(const std::string& name, int w, int h, std::function<void(Pen&, float, float)> paint) {
-  RegisterDesign(name, w, h, [paint = std::move(paint), w, h](Pen& p) { paint(p, float(w), float(h)); }, float(w));
+  RegisterDesign(
+      name, w, h, [paint = std::move(paint), w, h](Pen& p) { paint(p, float(w), float(h)); }, float(w));
 }
 
 void PaintPanel(Pen& pen, float w, float h, float radius, Color top, Color bottom, Color rim) {
@@ -58,7 +59,10 @@ void PaintLock(Pen& pen, bool open) {
   if (open) shackle = Translate(Rotate(shackle, {18, 32}, -28), {0, -4});
   pen.Inked(shackle, Solid(palette::kSteel), 2, kInk);
   Shape body = RoundRect(10, 28, 40, 28, 8);
-  pen.Inked(body, Vertical(28, open ? palette::kGreenTop : palette::kGoldLight, 56, open ? palette::kGreenBottom : palette::kGoldDark), 2.5f, kInk);
+  pen.Inked(body,
+            Vertical(28, open ? palette::kGreenTop : palette::kGoldLight, 56,
+                     open ? palette::kGreenBottom : palette::kGoldDark),
+            2.5f, kInk);
   pen.Fill(Circle({30, 39}, 4), kInk);
   pen.Fill(Capsule({30, 40}, {30, 48}, 2), kInk);
 }
@@ -139,11 +143,13 @@ void RegisterUiArt() {
   RegisterUi(kIconFrame, 110, 110, [](Pen& p, float w, float h) {
     p.Fill(RoundRect(0, 0, w, h, 22), palette::kGoldDark);
     p.Fill(RoundRect(3, 3, w - 6, h - 6, 19), Vertical(3, palette::kGoldLight, h - 3, palette::kGoldDark));
-    p.Fill(RoundRect(8, 8, w - 16, h - 16, 15), Radial({w / 2, h / 2}, w * 0.6f, Color{90, 110, 220, 255}, Color{26, 26, 80, 255}));
+    p.Fill(RoundRect(8, 8, w - 16, h - 16, 15),
+           Radial({w / 2, h / 2}, w * 0.6f, Color{90, 110, 220, 255}, Color{26, 26, 80, 255}));
   });
   RegisterUi(kCounterPill, 230, 56, [](Pen& p, float w, float h) {
     p.Fill(RoundRect(0, 0, w, h, h / 2), Color{14, 10, 40, 200});
-    p.Fill(Cut(RoundRect(2, 2, w - 4, h - 4, h / 2 - 2), RoundRect(4, 4, w - 8, h - 8, h / 2 - 4)), palette::kPanelRim, 0.5f);
+    p.Fill(Cut(RoundRect(2, 2, w - 4, h - 4, h / 2 - 2), RoundRect(4, 4, w - 8, h - 8, h / 2 - 4)), palette::kPanelRim,
+           0.5f);
   });
   RegisterUi(kStageRibbon, 300, 64, [](Pen& p, float w, float h) {
     Color top{236, 70, 110, 255}, bottom{150, 30, 80, 255};
@@ -167,10 +173,11 @@ void RegisterUiArt() {
     const char* small;
     Color top, bottom;
   };
-  for (const ButtonLook& b : {ButtonLook{kButtonGreen, kSmallButtonGreen, palette::kGreenTop, palette::kGreenBottom},
-                              ButtonLook{kButtonOrange, kSmallButtonOrange, palette::kOrangeTop, palette::kOrangeBottom},
-                              ButtonLook{kButtonBlue, kSmallButtonBlue, palette::kBlueTop, palette::kBlueBottom},
-                              ButtonLook{kButtonGrey, kSmallButtonGrey, palette::kGreyTop, palette::kGreyBottom}}) {
+  for (const ButtonLook& b :
+       {ButtonLook{kButtonGreen, kSmallButtonGreen, palette::kGreenTop, palette::kGreenBottom},
+        ButtonLook{kButtonOrange, kSmallButtonOrange, palette::kOrangeTop, palette::kOrangeBottom},
+        ButtonLook{kButtonBlue, kSmallButtonBlue, palette::kBlueTop, palette::kBlueBottom},
+        ButtonLook{kButtonGrey, kSmallButtonGrey, palette::kGreyTop, palette::kGreyBottom}}) {
     Color top = b.top, bottom = b.bottom;
     RegisterUi(b.big, 220, 84, [top, bottom](Pen& p, float w, float h) { PaintButton(p, w, h, top, bottom); });
     RegisterUi(b.small, 150, 60, [top, bottom](Pen& p, float w, float h) { PaintButton(p, w, h, top, bottom); });
@@ -185,7 +192,8 @@ void RegisterUiArt() {
   RegisterUi(kTabMarker, 182, 62, [](Pen& p, float w, float h) {
     Shape rim = Cut(RoundRect(0, 0, w, h + 20, 22), RoundRect(5, 5, w - 10, h + 20, 17));
     p.Fill(Intersect(rim, RoundRect(0, 0, w, h, 0)), Vertical(0, palette::kGoldLight, h, palette::kGoldDark));
-    p.Fill(Intersect(RoundRect(5, 5, w - 10, h, 17), RoundRect(0, 0, w, h * 0.4f, 0)), Vertical(5, Color{255, 240, 180, 70}, h * 0.4f, Color{255, 200, 80, 0}));
+    p.Fill(Intersect(RoundRect(5, 5, w - 10, h, 17), RoundRect(0, 0, w, h * 0.4f, 0)),
+           Vertical(5, Color{255, 240, 180, 70}, h * 0.4f, Color{255, 200, 80, 0}));
     p.Fill(Polygon({{w / 2 - 12, 0}, {w / 2 + 12, 0}, {w / 2, 10}}), palette::kGoldLight);
   });
   RegisterUi(kRedDot, 30, 30, [](Pen& p, float, float) {

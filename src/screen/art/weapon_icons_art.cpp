@@ -17,17 +17,20 @@ void PaintSword(Pen& pen, Vec2 hilt, Vec2 tip, Color bladeLight, Color bladeDark
   Vec2 n{-d.y, d.x};
   Vec2 base = hilt + d * 14.0f;
   pen.Fill(Capsule(base, tip, 8), WithAlpha(glow, 0.55f), 1.0f, 8);
-  Shape blade = Polygon({base + n * 6.0f, tip - d * 10.0f + n * 5.0f, tip, tip - d * 10.0f - n * 5.0f, base - n * 6.0f});
+  Shape blade =
+      Polygon({base + n * 6.0f, tip - d * 10.0f + n * 5.0f, tip, tip - d * 10.0f - n * 5.0f, base - n * 6.0f});
   pen.Inked(blade, Horizontal(base.x - 6, bladeLight, base.x + 6, bladeDark), 2.5f, kInk);
   pen.Fill(Capsule(base + n * 1.5f, tip - d * 6.0f + n * 1.0f, 1.0f), palette::kWhite, 0.85f);
-  pen.Inked(Capsule(base - n * 14.0f, base + n * 14.0f, 3.5f), Vertical(base.y - 4, palette::kGoldLight, base.y + 4, palette::kGoldDark), 2, kInk);
+  pen.Inked(Capsule(base - n * 14.0f, base + n * 14.0f, 3.5f),
+            Vertical(base.y - 4, palette::kGoldLight, base.y + 4, palette::kGoldDark), 2, kInk);
   pen.Inked(Capsule(hilt + d * 2.0f, base, 3.2f), Solid(Color{110, 60, 40, 255}), 2, kInk);
   pen.Inked(Circle(hilt, 5), Sphere(hilt, 5, palette::kGold), 2, kInk);
   PaintSparkle(pen, tip - d * 12.0f + n * 5.0f, 7, palette::kWhite);
 }
 
 void PaintAxe(Pen& pen) {
-  pen.Inked(Capsule({28, 90}, {64, 14}, 4.5f), Horizontal(24, Lighter(kWood, 0.3f), 70, Darker(kWood, 0.3f)), 2.5f, kInk);
+  pen.Inked(Capsule({28, 90}, {64, 14}, 4.5f), Horizontal(24, Lighter(kWood, 0.3f), 70, Darker(kWood, 0.3f)), 2.5f,
+            kInk);
   pen.Fill(Capsule({34, 78}, {38, 70}, 5), Darker(kWood, 0.4f));
   Shape head = Polygon({{56, 22}, {76, 6}, {94, 26}, {92, 50}, {72, 42}, {60, 34}});
   pen.Inked(head, Horizontal(56, palette::kSteelDark, 94, Color{240, 246, 255, 255}), 2.8f, kInk);
@@ -56,7 +59,8 @@ void PaintScepter(Pen& pen) {
 }
 
 void PaintScythe(Pen& pen) {
-  pen.Inked(Capsule({30, 94}, {60, 10}, 3.8f), Horizontal(26, Color{120, 80, 120, 255}, 64, Color{56, 30, 70, 255}), 2.5f, kInk);
+  pen.Inked(Capsule({30, 94}, {60, 10}, 3.8f), Horizontal(26, Color{120, 80, 120, 255}, 64, Color{56, 30, 70, 255}),
+            2.5f, kInk);
   Shape blade = Intersect(Cut(Circle({42, 42}, 36), Circle({50, 52}, 34)), RoundRect(0, 0, 62, 56, 0));
   pen.Fill(Grow(blade, 3), Color{190, 120, 255, 120}, 1.0f, 6);
   pen.Inked(blade, Vertical(6, Color{246, 240, 255, 255}, 50, Color{150, 120, 200, 255}), 2.5f, kInk);
@@ -70,7 +74,8 @@ void PaintShadowDagger(Pen& pen) {
   Shape blade = Polygon({{50, 6}, {60, 30}, {58, 62}, {42, 62}, {40, 30}});
   pen.Inked(blade, Horizontal(40, Color{120, 90, 170, 255}, 60, Color{30, 14, 60, 255}), 2.5f, kInk);
   pen.Fill(Capsule({50, 12}, {50, 58}, 1.2f), Color{220, 180, 255, 255});
-  pen.Inked(Polygon({{30, 60}, {70, 60}, {64, 68}, {36, 68}}), Vertical(60, Color{110, 80, 140, 255}, 68, Color{40, 24, 60, 255}), 2, kInk);
+  pen.Inked(Polygon({{30, 60}, {70, 60}, {64, 68}, {36, 68}}),
+            Vertical(60, Color{110, 80, 140, 255}, 68, Color{40, 24, 60, 255}), 2, kInk);
   pen.Inked(Capsule({50, 70}, {50, 86}, 4), Solid(Color{60, 34, 70, 255}), 2, kInk);
   pen.Inked(Circle({50, 91}, 5), Sphere({50, 91}, 5, violet), 2, kInk);
   pen.Inked(Circle({50, 64}, 3), Sphere({50, 64}, 3, Color{255, 60, 120, 255}), 1, kInk);
@@ -97,7 +102,8 @@ void PaintPhoenix(Pen& pen) {
   Color top{255, 236, 110, 255}, bottom{236, 60, 30, 255};
   for (float side : {-1.f, 1.f}) {
     auto m = [side](float x, float y) { return Vec2{50 + side * (x - 50), y}; };
-    pen.Inked(Polygon({m(48, 50), m(8, 18), m(16, 40), m(4, 42), m(18, 56), m(10, 62), m(40, 66)}), Vertical(18, top, 66, bottom), 2.2f, kInk);
+    pen.Inked(Polygon({m(48, 50), m(8, 18), m(16, 40), m(4, 42), m(18, 56), m(10, 62), m(40, 66)}),
+              Vertical(18, top, 66, bottom), 2.2f, kInk);
   }
   pen.Inked(Polygon({{42, 64}, {34, 94}, {50, 82}, {66, 94}, {58, 64}}), Vertical(64, bottom, 94, top), 2.2f, kInk);
   pen.Inked(Ellipse({50, 56}, 10, 15), Vertical(42, top, 70, Color{255, 130, 40, 255}), 2.2f, kInk);

@@ -29,13 +29,17 @@ void Seam(Pen& pen, std::initializer_list<Vec2> points, float width) {
 
 // A crystal shard standing on its base, leaning by `lean` degrees.
 void Shard(Pen& pen, Vec2 base, float height, float width, float lean) {
-  Shape s = Rotate(Polygon({{base.x - width, base.y}, {base.x - width * 0.7f, base.y - height * 0.7f},
-                            {base.x, base.y - height}, {base.x + width * 0.7f, base.y - height * 0.7f},
+  Shape s = Rotate(Polygon({{base.x - width, base.y},
+                            {base.x - width * 0.7f, base.y - height * 0.7f},
+                            {base.x, base.y - height},
+                            {base.x + width * 0.7f, base.y - height * 0.7f},
                             {base.x + width, base.y}}),
                    base, lean);
   pen.Inked(s, Horizontal(base.x - width, Lighter(kCrystal, 0.45f), base.x + width, kCrystalDark), 1.3f, kInk);
-  pen.Fill(Rotate(Polygon({{base.x - width * 0.35f, base.y - 1}, {base.x - width * 0.2f, base.y - height * 0.8f},
-                           {base.x + width * 0.05f, base.y - height * 0.72f}, {base.x - width * 0.05f, base.y - 1}}),
+  pen.Fill(Rotate(Polygon({{base.x - width * 0.35f, base.y - 1},
+                           {base.x - width * 0.2f, base.y - height * 0.8f},
+                           {base.x + width * 0.05f, base.y - height * 0.72f},
+                           {base.x - width * 0.05f, base.y - 1}}),
                   base, lean),
            palette::kWhite, 0.45f);
 }
@@ -60,7 +64,8 @@ void PaintTitan(Pen& pen) {
     auto m = [side](float x, float y) { return Vec2{50 + side * (x - 50), y}; };
     pen.Inked(Capsule(m(21, 52), m(12, 70), 8.5f), Sphere(m(16, 58), 14, kBasaltDark), 2.4f, kInk);
     Vec2 fist = m(11, 79);
-    pen.Inked(RoundRect(fist.x - 11, fist.y - 10, 22, 19, 8), Sphere({fist.x - 3, fist.y - 4}, 16, kBasalt), 2.6f, kInk);
+    pen.Inked(RoundRect(fist.x - 11, fist.y - 10, 22, 19, 8), Sphere({fist.x - 3, fist.y - 4}, 16, kBasalt), 2.6f,
+              kInk);
     for (float k : {-4.f, 2.f}) pen.Fill(Capsule({fist.x + k, fist.y - 8}, {fist.x + k, fist.y - 3}, 0.8f), kInk, 0.7f);
     Seam(pen, {m(8, 84), m(13, 80)}, 0.6f);
   }
