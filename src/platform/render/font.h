@@ -8,7 +8,7 @@
 
 #include "platform/render/rich_text.h"
 
-struct _TTF_Font;
+struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for its font type
 typedef struct _TTF_Font TTF_Font;
 struct SDL_Surface;
 

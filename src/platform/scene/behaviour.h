@@ -42,7 +42,8 @@ class Behaviour {
  protected:
   // Copying a behaviour's fields leaves whose node it is and where it stands in its life alone.
   Behaviour(const Behaviour&) : Behaviour() {}
-  Behaviour& operator=(const Behaviour&) { return *this; }
+  // Copies nothing of its own, so assigning to itself is harmless too.
+  Behaviour& operator=(const Behaviour&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
 
  private:
   friend class Node;
