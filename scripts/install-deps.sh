@@ -11,7 +11,7 @@ packages=(
   libtomlplusplus-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   libfontconfig-dev fonts-noto-cjk
-  xvfb xauth openssl
+  xvfb xauth openssl qrencode
   desktop-file-utils appstream man-db file gnuplot-nox
 )
 # The libFuzzer build (cmake -DRICOCHET_FUZZ=ON) needs clang and its runtime libraries, where

@@ -12,6 +12,8 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/lib/certificate.sh
+. "$here/lib/certificate.sh"
 build=${RICOCHET_BUILD_DIR:-"$here/../build"}
 game="$build/ricochet"
 server="$build/ricochet-timeserver"
@@ -35,11 +37,6 @@ done
 # The game's folders (XDG rules: a relative value is ignored). The certificate and the settings
 # file stay in the data folder, the logs go to the state folder, and the pid file, which means
 # nothing after a reboot, to the runtime folder (the state folder when the session has none).
-if [[ ${XDG_DATA_HOME:-} == /* ]]; then
-  data=$XDG_DATA_HOME
-else
-  data=${HOME:-~}/.local/share
-fi
 if [[ ${XDG_STATE_HOME:-} == /* ]]; then
   state=$XDG_STATE_HOME/ricochet-squad
 else
@@ -50,9 +47,8 @@ if [[ ${XDG_RUNTIME_DIR:-} == /* ]]; then
 else
   run=$state
 fi
-dir="$data/ricochet-squad/timeservice"
-key="$dir/key.pem"
-cert="$dir/cert.pem"
+certificate_paths
+dir=$cert_dir
 settings="$dir/settings.toml"
 log="$state/timeserver.log"
 pidfile="$run/timeserver.pid"
@@ -61,20 +57,6 @@ pidfile="$run/timeserver.pid"
 toml_string() {
   local s=${1//\\/\\\\}
   printf '"%s"' "${s//\"/\\\"}"
-}
-
-# A new certificate when there is none or it runs out within a day; key and certificate are
-# written beside the old ones first, so an interrupted run never leaves half a pair.
-certificate_ready() {
-  [ -s "$key" ] && [ -s "$cert" ] && openssl x509 -checkend 86400 -noout -in "$cert" >/dev/null 2>&1
-}
-make_certificate() {
-  (
-    umask 077
-    openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 365 \
-      -addext subjectAltName=DNS:localhost,IP:127.0.0.1 \
-      -keyout "$key.new" -out "$cert.new" >"$state/openssl.log" 2>&1
-  ) && chmod 600 "$key.new" && mv -f "$key.new" "$key" && mv -f "$cert.new" "$cert"
 }
 
 pid=
@@ -130,7 +112,7 @@ elif ! mkdir -p "$dir" || ! chmod 700 "$dir"; then
   say "cannot make $dir; playing without network time"
 elif ! mkdir -p "$state" || ! mkdir -p "$run" || ! chmod 700 "$run"; then
   say "cannot make $state or $run; playing without network time"
-elif ! certificate_ready && ! make_certificate; then
+elif ! certificate_ready && ! certificate_make "$state/openssl.log"; then
   say "cannot make a certificate in $dir (see $state/openssl.log); playing without network time"
 elif ! start_server; then
   say "the time service did not start (see $log); playing without network time"

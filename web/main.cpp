@@ -100,11 +100,29 @@ EM_JS(void, ricochet_page_download, (const char* name, const char* text), {
 });
 // clang-format on
 
+// The size, in CSS pixels, of the page inside the screen's safe area (index.html's #safe-area: the
+// page less a notch, round corners, the home bar), where the canvas goes; the whole page without it.
 // clang-format off
-EM_JS(int, ricochet_page_width, (), { return innerWidth; });
+EM_JS(int, ricochet_page_width, (), {
+  const safe = document.getElementById("safe-area");
+  return Math.floor(safe ? safe.getBoundingClientRect().width : innerWidth);
+});
 // clang-format on
 // clang-format off
-EM_JS(int, ricochet_page_height, (), { return innerHeight; });
+EM_JS(int, ricochet_page_height, (), {
+  const safe = document.getElementById("safe-area");
+  return Math.floor(safe ? safe.getBoundingClientRect().height : innerHeight);
+});
+// clang-format on
+
+// The safe area changes without a window resize too (a phone turned, insets that arrive late), so
+// its own size is watched.
+// clang-format off
+EM_JS(void, ricochet_page_watch_size, (), {
+  const safe = document.getElementById("safe-area");
+  if (safe && typeof ResizeObserver === "function")
+    new ResizeObserver(() => Module._ricochet_fit_page()).observe(safe);
+});
 // clang-format on
 
 namespace {
@@ -161,6 +179,7 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   bool scripted_ = false;
   bool drewFirst_ = false;
   double lastFrame_ = 0;
+  double fittedRatio_ = 0;  // the pixel density of the last FitToPage
 };
 
 Page* gPage = nullptr;
@@ -246,6 +265,8 @@ bool Page::Open(std::string& error) {
   platform::Engine& engine = game_->GetEngine();
   window_ = platform::Window::Open(engine, error);
   if (!window_) return false;
+  // The page's size is the browser's to give: a phone on its side is lower than any desktop window.
+  SDL_SetWindowMinimumSize(window_->Raw(), 1, 1);
   FitToPage();
   std::string audioError;
   music_ = platform::SdlMusicPlayer::Open(audioError);
@@ -310,9 +331,17 @@ void Page::AfterFrame() {
 }
 
 void Page::FitToPage() {
-  // The canvas covers the page; the renderer letterboxes the portrait canvas inside it, at the
-  // screen's own pixel density (SDL's high-DPI window).
-  SDL_SetWindowSize(window_->Raw(), std::max(ricochet_page_width(), 1), std::max(ricochet_page_height(), 1));
+  // The canvas covers the page's safe area; the renderer letterboxes the portrait canvas inside it,
+  // at the screen's own pixel density (SDL's high-DPI window). Taps are read against the canvas,
+  // so they land where the picture is drawn whatever the insets.
+  const int w = std::max(ricochet_page_width(), 1), h = std::max(ricochet_page_height(), 1);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  // Setting the canvas's size clears it: only a real change is passed on.
+  int nowW = 0, nowH = 0;
+  SDL_GetWindowSize(window_->Raw(), &nowW, &nowH);
+  if (w == nowW && h == nowH && ratio == fittedRatio_) return;
+  fittedRatio_ = ratio;
+  SDL_SetWindowSize(window_->Raw(), w, h);
 }
 
 void Page::Tick() {
@@ -354,6 +383,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void ricochet_set_online(int online) {
   if (gPage) gPage->SetOnline(online != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void ricochet_fit_page() {
+  if (gPage) gPage->FitToPage();
 }
 
 EMSCRIPTEN_KEEPALIVE void ricochet_quit() {
@@ -413,6 +446,7 @@ int main() {
   gPage = &page;
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, &OnResize);
+  ricochet_page_watch_size();
   // Frames come from requestAnimationFrame; main returns into the browser's event loop.
   emscripten_set_main_loop([] { gPage->Tick(); }, 0, 0);
   return 0;

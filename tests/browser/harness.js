@@ -47,13 +47,28 @@ async function launch(extraArgs = []) {
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args });
 }
 
+// A phone held upright, as Chromium's device emulation plays one: its CSS size and pixel density,
+// touch only, a mobile viewport and a phone's user agent.
+const PHONE = {
+  width: 412, height: 915, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true,
+  userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) " +
+             "Chrome/156.0.0.0 Mobile Safari/537.36",
+};
+
 // A tab at the page's natural size that fails its test on any uncaught error or console error
 // (a test that provokes one says which with `allow`). Each tab gets a context of its own (its own
 // storage and locks) unless `context` is given: a tab of the same context is the same player's.
+// `device` (PHONE) replaces the size and touch with a device's.
 async function openPage(browser, url, { languages, allow = [], width = 750, height = 1334, touch = false,
-                                       context = null, beforeLoad = null, beforeLoadArgs = [] } = {}) {
+                                       device = null, context = null, beforeLoad = null, beforeLoadArgs = [] } = {}) {
   const page = await (context || await browser.createBrowserContext()).newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
+  if (device) {
+    await page.setUserAgent(device.userAgent);
+    await page.setViewport({ width: device.width, height: device.height, deviceScaleFactor: device.deviceScaleFactor,
+                             hasTouch: device.hasTouch, isMobile: device.isMobile });
+  } else {
+    await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
+  }
   page.problems = [];
   const allowed = (text) => allow.some((re) => re.test(text));
   page.on("pageerror", (e) => page.problems.push(`uncaught: ${e.message}`));
@@ -99,11 +114,17 @@ async function until(page, pred, { ms = 15000, step = null, what = "the awaited 
 
 const node = (d, name) => d.scene.find((n) => n.name === name && n.active);
 
-module.exports = { SOURCE, DESKTOP_BUILD, WEB_ROOT, startServer, launch, openPage, firstFrame, run, dump, until, node };
+module.exports = { SOURCE, DESKTOP_BUILD, WEB_ROOT, PHONE, startServer, launch, openPage, firstFrame, run, dump, until, node };
 
 // Where a node sits on the page, from its path's positions in the dump (the views are not scaled):
 // canvas units have their origin at the centre with y up; a 750 x 1334 viewport shows them 1:1.
 function screenPoint(d, path) {
+  const p = canvasPoint(d, path);
+  return { x: 375 + p.x, y: 667 - p.y };
+}
+
+// A node's position in canvas units (origin at the centre, y up), from its path in the dump.
+function canvasPoint(d, path) {
   let x = 0, y = 0;
   const parts = path.split("/");
   for (let i = 1; i <= parts.length; ++i) {
@@ -113,7 +134,25 @@ function screenPoint(d, path) {
     x += n.pos[0];
     y += n.pos[1];
   }
-  return { x: 375 + x, y: 667 - y };
+  return { x, y };
+}
+
+// Where the page shows the game's 750 x 1334 picture, in CSS pixels: the canvas's box with the
+// picture letterboxed (scaled to fit, centred) inside it.
+async function pictureBox(page) {
+  const c = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height };
+  });
+  const scale = Math.min(c.w / 750, c.h / 1334);
+  return { canvas: c, scale, x: c.x + (c.w - 750 * scale) / 2, y: c.y + (c.h - 1334 * scale) / 2,
+           w: 750 * scale, h: 1334 * scale };
+}
+
+// A node's position on the page (CSS pixels) in a picture box from pictureBox.
+function pagePoint(box, d, path) {
+  const p = canvasPoint(d, path);
+  return { x: box.x + (375 + p.x) * box.scale, y: box.y + (667 - p.y) * box.scale };
 }
 
 // Fails the test with what the page reported, if it reported anything.
@@ -127,4 +166,4 @@ const drawn = (page, n = 2) => page.evaluate((k) => new Promise((resolve) => {
   requestAnimationFrame(step);
 }), n);
 
-Object.assign(module.exports, { screenPoint, assertClean, drawn });
+Object.assign(module.exports, { screenPoint, canvasPoint, pictureBox, pagePoint, assertClean, drawn });

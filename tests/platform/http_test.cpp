@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -198,6 +200,48 @@ TEST_F(HttpClientTest, HttpsChecksTheCertificate) {
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+// With a web root, HTTPS serves the page too, and the certificate's public part for a phone to
+// trust: from a file that holds the key as well, the certificate alone. Over plain HTTP there is
+// none to hand out.
+TEST_F(HttpClientTest, OverHttpsThePageAndItsCertificateAreServedNeverTheKey) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/ricochet-tls-XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  const std::string cert = dir / "cert.pem", key = dir / "key.pem", both = dir / "both.pem";
+  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 1"
+                              " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                              key + " -out " + cert + " >/dev/null 2>&1 && cat " + key + " " + cert + " > " + both;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  fs::create_directories(dir / "page");
+  std::ofstream(dir / "page" / "index.html") << "<p>the page</p>\n";
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  {
+    TimeServer server({"--https", "--cert", both, "--key", both, "--web-root", (dir / "page").string()});
+    ASSERT_GT(server.Port(), 0);
+    const std::string origin = "https://127.0.0.1:" + std::to_string(server.Port());
+    HttpClient client(5, cert);
+    HttpResult page = Fetch(client, origin + "/");
+    EXPECT_TRUE(page.ok) << page.error;
+    EXPECT_EQ(page.body, "<p>the page</p>\n");
+    HttpResult pem = Fetch(client, origin + "/ricochet-cert.pem");
+    EXPECT_TRUE(pem.ok) << pem.error;
+    EXPECT_EQ(pem.body, read(cert));
+    EXPECT_EQ(pem.body.find("PRIVATE KEY"), std::string::npos);
+  }
+  {
+    TimeServer server({"--web-root", (dir / "page").string()});
+    HttpClient client(5);
+    HttpResult pem = Fetch(client, "http://127.0.0.1:" + std::to_string(server.Port()) + "/ricochet-cert.pem");
+    EXPECT_EQ(pem.status, 404);
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {

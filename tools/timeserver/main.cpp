@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 #include <atomic>
@@ -52,7 +53,8 @@ void Usage(FILE* to) {
                "  --offset S shifts the answer by S seconds (at most 100 years either way);\n"
                "  --delay S waits S seconds (0 to 3600) before each answer.\n"
                "  --web-root DIR also serves the files of DIR (the browser build's page), so the page\n"
-               "  asks its time from its own origin.\n"
+               "  asks its time from its own origin; with --https the certificate (never the key) is\n"
+               "  at /ricochet-cert.pem, for a phone to trust.\n"
                "  --answers FILE gives the times in FILE, one per request in order, then 503\n"
                "    (the times a ricochet-sim run served, for a replay of its --log-taps script).\n");
 }
@@ -202,6 +204,20 @@ std::filesystem::path WebFile(const std::string& root, const std::string& reques
   return file;
 }
 
+// The certificates of a PEM file and nothing else: a file that also holds the private key must
+// not hand it out. Empty when there is no whole certificate.
+std::string CertificatesOnly(const std::string& pem) {
+  static constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----", kEnd = "-----END CERTIFICATE-----";
+  std::string out;
+  for (size_t at = pem.find(kBegin); at != std::string::npos; at = pem.find(kBegin, at)) {
+    const size_t end = pem.find(kEnd, at);
+    if (end == std::string::npos) break;
+    out.append(pem, at, end + kEnd.size() - at).push_back('\n');
+    at = end + kEnd.size();
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,6 +288,23 @@ int main(int argc, char** argv) {
     res.status = options.status;
     res.set_content(options.body ? *options.body : TimeBody(options), "text/plain");
   });
+  // A phone that is to trust the page's certificate needs a copy of it: its public part only.
+  if (options.https && !options.webRoot.empty()) {
+    server->Get("/ricochet-cert.pem", [&options](const httplib::Request&, httplib::Response& res) {
+      std::ifstream in(options.cert, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      const std::string certificate = CertificatesOnly(text.str());
+      if (certificate.empty()) {
+        res.status = 404;
+        res.set_content("not found\n", "text/plain");
+        return;
+      }
+      res.set_header("Cache-Control", "no-cache");
+      res.set_header("Content-Disposition", "attachment; filename=\"ricochet-cert.pem\"");
+      res.set_content(certificate, "application/x-x509-ca-cert");
+    });
+  }
   if (!options.webRoot.empty()) {
     server->Get(R"(/.*)", [&options](const httplib::Request& req, httplib::Response& res) {
       const std::filesystem::path file = WebFile(options.webRoot, req.path);

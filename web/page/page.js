@@ -44,6 +44,14 @@
     locked: false,
   };
 
+  // A thumb held on a button is a held button, not a long press: no context menu, no selection, no
+  // magnifier. Moves never scroll, zoom or pull the page to refresh (touch-action in index.html;
+  // this is for browsers that ignore it), and pinching does not zoom it either.
+  addEventListener("contextmenu", (e) => e.preventDefault());
+  addEventListener("selectstart", (e) => e.preventDefault());
+  addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
+  addEventListener("gesturestart", (e) => e.preventDefault());
+
   // A save file dropped on the page is what the settings tab's import then offers to load.
   addEventListener("dragover", (e) => e.preventDefault());
   addEventListener("drop", async (e) => {

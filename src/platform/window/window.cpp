@@ -60,6 +60,15 @@ Vec2 WindowToCanvas(Vec2 p, float windowWidth, float windowHeight) {
   return {x - 0.5f * kCanvasWidth, 0.5f * kCanvasHeight - y};
 }
 
+Vec2 FingerOnOutput(Vec2 f, const float (&viewport)[4]) {
+  auto along = [](float t, float start, float size, int units) {
+    if (t <= 0.0f) return start - size / static_cast<float>(units);
+    if (t >= 1.0f) return start + size + size / static_cast<float>(units);
+    return start + t * size;
+  };
+  return {along(f.x, viewport[0], viewport[2], kCanvasWidth), along(f.y, viewport[1], viewport[3], kCanvasHeight)};
+}
+
 std::unique_ptr<Window> Window::Open(Engine& engine, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
@@ -121,6 +130,30 @@ Vec2 Window::ToCanvas(Vec2 windowPoint) const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   return WindowToCanvas(windowPoint, static_cast<float>(w), static_cast<float>(h));
+}
+
+Vec2 Window::FingerToWindow(float x, float y) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  // The renderer's viewport as it rewrote the finger: the letterbox of the last frame (the whole
+  // output before the first one and right after a resize).
+  float viewport[4] = {0, 0, 1, 1};
+  SDL_Renderer* r = SDL_GetRenderer(window_);
+  int outW = 0, outH = 0;
+  if (r && SDL_GetRendererOutputSize(r, &outW, &outH) == 0 && outW > 0 && outH > 0) {
+    SDL_Rect vp;
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(r, &vp);
+    SDL_RenderGetScale(r, &sx, &sy);
+    if (vp.w > 0 && vp.h > 0) {
+      viewport[0] = static_cast<float>(vp.x) * sx / static_cast<float>(outW);
+      viewport[1] = static_cast<float>(vp.y) * sy / static_cast<float>(outH);
+      viewport[2] = static_cast<float>(vp.w) * sx / static_cast<float>(outW);
+      viewport[3] = static_cast<float>(vp.h) * sy / static_cast<float>(outH);
+    }
+  }
+  const Vec2 f = FingerOnOutput({x, y}, viewport);
+  return {f.x * static_cast<float>(w), f.y * static_cast<float>(h)};
 }
 
 void Window::HandlePointer(Engine& engine, Pointer kind, Vec2 windowPoint) {
@@ -193,17 +226,12 @@ bool Window::PumpEvents(Engine& engine) {
         int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
         if (down ? finger_ >= 0 : finger_ != id) break;
         finger_ = down ? id : -1;
-        // Finger positions are fractions of the window.
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        HandlePointer(engine, down ? Pointer::Down : Pointer::Up, {e.tfinger.x * w, e.tfinger.y * h});
+        HandlePointer(engine, down ? Pointer::Down : Pointer::Up, FingerToWindow(e.tfinger.x, e.tfinger.y));
         break;
       }
       case SDL_FINGERMOTION: {
         if (finger_ != static_cast<int64_t>(e.tfinger.fingerId)) break;
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        HandlePointer(engine, Pointer::Move, {e.tfinger.x * w, e.tfinger.y * h});
+        HandlePointer(engine, Pointer::Move, FingerToWindow(e.tfinger.x, e.tfinger.y));
         break;
       }
       case SDL_KEYDOWN:

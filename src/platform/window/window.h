@@ -26,6 +26,12 @@ Letterbox ComputeLetterbox(float windowWidth, float windowHeight);
 // Points in the black bars map outside the canvas' half extents.
 Vec2 WindowToCanvas(Vec2 windowPoint, float windowWidth, float windowHeight);
 
+// SDL's renderer hands a finger over as a fraction of its viewport (the letterboxed picture),
+// clamped to [0, 1]; `viewport` is that rectangle as fractions of the output (x, y, w, h). Gives the
+// fraction of the output the finger was at; a clamped one (the finger was beside the picture) lands
+// a canvas unit outside the picture, so that it touches nothing on its edge.
+Vec2 FingerOnOutput(Vec2 fraction, const float (&viewport)[4]);
+
 // The desktop (and, later, phone) runtime: a resizable window showing the letterboxed canvas,
 // pointer input and frame pacing. main() does:
 //   auto window = Window::Open(engine, error);
@@ -72,6 +78,7 @@ class Window {
   void HandlePointer(Engine& engine, Pointer kind, Vec2 windowPoint);
   void HandleKey(Engine& engine, const SDL_KeyboardEvent& key);
   Vec2 ToCanvas(Vec2 windowPoint) const;
+  Vec2 FingerToWindow(float x, float y) const;
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
