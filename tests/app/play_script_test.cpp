@@ -165,6 +165,12 @@ class PlayScript : public ::testing::Test {
   }
 
   pid_t Spawn(const Args& args, const fs::path& build = RICOCHET_BINARY_DIR) {
+    Args argv{"/bin/bash", std::string(RICOCHET_SOURCE_DIR) + "/scripts/play.sh"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return SpawnWith(std::move(argv), build);
+  }
+  // Any command in the player's environment that Spawn gives play.sh.
+  pid_t SpawnWith(Args argv, const fs::path& build = RICOCHET_BINARY_DIR) {
     Args set{"HOME=" + (root / "home").string(),
              "XDG_DATA_HOME=" + (root / "data").string(),
              "XDG_STATE_HOME=" + (root / "state").string(),
@@ -175,8 +181,6 @@ class PlayScript : public ::testing::Test {
     Args env = test::EnvironmentWith({"HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME=", "XDG_RUNTIME_DIR=", "TMPDIR=",
                                       "RICOCHET_BUILD_DIR=", "FAKE_DIR="},
                                      set);
-    Args argv{"/bin/bash", std::string(RICOCHET_SOURCE_DIR) + "/scripts/play.sh"};
-    argv.insert(argv.end(), args.begin(), args.end());
     const pid_t pid = test::SpawnLogged(std::move(argv), std::move(env), (root / "output.txt").string());
     spawned.push_back(pid);
     return pid;
@@ -245,6 +249,28 @@ TEST_F(PlayScript, TheGameRunsWithItsOwnTimeServiceWhichStopsWithIt) {
   EXPECT_EQ(Wait(Spawn({"--headless", "--script", (root / "broken.txt").string()})), 1) << Output();
   EXPECT_NE(Output().find("broken.txt:2: unknown command"), std::string::npos) << Output();
   EXPECT_EQ(ReadFile(cert), certificate);
+  ExpectServiceGone(Port(Written()));
+}
+
+// The certificate made for play on the local network (scripts/play-web.sh --lan) names that
+// address besides loopback, and play.sh takes it as it is: going from one to the other never
+// replaces a certificate a phone has been told to trust.
+TEST_F(PlayScript, ACertificateForTheLocalNetworkIsKeptByPlaySh) {
+  const std::string helper = std::string(RICOCHET_SOURCE_DIR) + "/scripts/lib/certificate.sh";
+  auto shell = [&](const std::string& line) {
+    return Wait(
+        SpawnWith({"/bin/bash", "-c", ". '" + helper + "' && certificate_paths && mkdir -p \"$cert_dir\" && " + line}));
+  };
+  ASSERT_EQ(shell("certificate_make \"$cert_dir/openssl.log\" 10.1.2.3"), 0) << Output();
+  EXPECT_EQ(shell("certificate_ready 10.1.2.3"), 0);
+  EXPECT_NE(shell("certificate_ready 10.1.2.30"), 0) << "another address is not named";
+  EXPECT_NE(shell("certificate_ready 10.1.2"), 0) << "part of an address is not one";
+  const std::string certificate = ReadFile(service / "cert.pem");
+  ASSERT_NE(certificate.find("-----BEGIN CERTIFICATE-----"), std::string::npos);
+
+  std::ofstream(root / "quit.txt") << "start\nframes 3\nquit\n";
+  ASSERT_EQ(Wait(Spawn({"--headless", "--script", (root / "quit.txt").string()})), 0) << Output();
+  EXPECT_EQ(ReadFile(service / "cert.pem"), certificate);
   ExpectServiceGone(Port(Written()));
 }
 

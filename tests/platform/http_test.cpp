@@ -210,9 +210,10 @@ TEST_F(HttpClientTest, OverHttpsThePageAndItsCertificateAreServedNeverTheKey) {
   char tmpl[] = "/tmp/ricochet-tls-XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
   const std::string cert = dir / "cert.pem", key = dir / "key.pem", both = dir / "both.pem";
-  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 1"
-                              " -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                              key + " -out " + cert + " >/dev/null 2>&1 && cat " + key + " " + cert + " > " + both;
+  const std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 1"
+      " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1 && cat " + key + " " + cert + " > " + both;
   ASSERT_EQ(std::system(command.c_str()), 0);
   fs::create_directories(dir / "page");
   std::ofstream(dir / "page" / "index.html") << "<p>the page</p>\n";
