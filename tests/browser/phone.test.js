@@ -146,17 +146,27 @@ test("on a phone", async (t) => {
     await h.run(page, ["frames 60"]);
     assert.equal(await level(), held, "the hold ended with the touch");
 
-    const said = await page.evaluate(() => ({
-      menus: window.menus.length,
-      shown: window.menus.filter((e) => !e.defaultPrevented).length,
-      selected: String(getSelection()),
+    const said = await page.evaluate(() => {
+      const out = { menus: window.menus.length, shown: window.menus.filter((e) => !e.defaultPrevented).length,
+                    selected: String(getSelection()) };
       // A long press's menu, asked for directly: the page refuses it.
-      refused: !document.getElementById("canvas").dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true })),
-    }));
-    t.diagnostic(`contextmenu events from the long press: ${said.menus}`);
+      out.refused = !document.getElementById("canvas").dispatchEvent(
+        new MouseEvent("contextmenu", { bubbles: true, cancelable: true }));
+      // What a long press on words would select: the page's text (a notice) cannot be.
+      const notice = document.getElementById("notice");
+      notice.textContent = "words to hold a thumb on";
+      notice.classList.add("shown");
+      getSelection().selectAllChildren(notice);
+      out.selectable = String(getSelection());
+      getSelection().removeAllRanges();
+      notice.classList.remove("shown");
+      return out;
+    });
+    t.diagnostic(`held ${held - before} levels; contextmenu events from the long press: ${said.menus}`);
     assert.equal(said.shown, 0, "a context menu was let through");
-    assert.equal(said.selected, "", "the long press selected text");
+    assert.equal(said.selected, "", "the long press selected something");
     assert.ok(said.refused, "a contextmenu event was not refused");
+    assert.equal(said.selectable, "", "the page's text can be selected");
 
     await touch(page, "touchStart", button);
     await h.drawn(page);
