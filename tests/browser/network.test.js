@@ -33,38 +33,41 @@ test("network time in the page", async (t) => {
   const browser = await h.launch();
   t.after(() => browser.close());
 
-  await t.test("hidden while the served time moves on 20 hours, then shown: the offline reward", async () => {
-    let server = await h.startServer();
-    const port = server.port;
-    try {
-      const page = await h.openPage(browser, server.url, { beforeLoad: seedStage, beforeLoadArgs: [STAGE], allow: REFUSED });
-      await h.firstFrame(page);
-      await h.until(page, (d) => (d.store.offLineStartTime || 0) > 0, { what: "the first bookkeeping" });
-      assert.equal(offerOf(await h.dump(page)), null, "nothing offered at the first start");
+  // On the desktop's page size, and on a phone, where going to the background is the common case.
+  for (const [where, device] of [["", null], [" (on a phone)", h.PHONE]]) {
+    await t.test(`hidden while the served time moves on 20 hours, then shown: the offline reward${where}`, async () => {
+      let server = await h.startServer();
+      const port = server.port;
+      try {
+        const page = await h.openPage(browser, server.url, { device, beforeLoad: seedStage, beforeLoadArgs: [STAGE], allow: REFUSED });
+        await h.firstFrame(page);
+        await h.until(page, (d) => (d.store.offLineStartTime || 0) > 0, { what: "the first bookkeeping" });
+        assert.equal(offerOf(await h.dump(page)), null, "nothing offered at the first start");
 
-      // Another tab in front hides this one, as a phone sends an app to the background.
-      const other = await page.browserContext().newPage();
-      await other.goto("data:text/html,<p>elsewhere</p>");
-      await other.bringToFront();
-      await page.waitForFunction(() => document.visibilityState === "hidden");
-      // 20 hours go by while it is hidden: for the page's clock, and for the time service.
-      await page.evaluate((ms) => {
-        const real = Date.now.bind(Date);
-        Date.now = () => real() + ms;
-      }, 20 * 3600 * 1000);
-      await server.stop();
-      server = await h.startServer(["--offset", String(20 * 3600)], port);
-      await page.bringToFront();
-      await page.waitForFunction(() => document.visibilityState === "visible");
+        // Another tab in front hides this one, as a phone sends an app to the background.
+        const other = await page.browserContext().newPage();
+        await other.goto("data:text/html,<p>elsewhere</p>");
+        await other.bringToFront();
+        await page.waitForFunction(() => document.visibilityState === "hidden");
+        // 20 hours go by while it is hidden: for the page's clock, and for the time service.
+        await page.evaluate((ms) => {
+          const real = Date.now.bind(Date);
+          Date.now = () => real() + ms;
+        }, 20 * 3600 * 1000);
+        await server.stop();
+        server = await h.startServer(["--offset", String(20 * 3600)], port);
+        await page.bringToFront();
+        await page.waitForFunction(() => document.visibilityState === "visible");
 
-      const d = await h.until(page, (x) => offerOf(x) && offerOf(x).coinNum > 0, { what: "the offline view" });
-      assert.deepEqual({ coins: offerOf(d).coinNum, diamonds: offerOf(d).diamondNum }, CAPPED);
-      h.assertClean(page);
-      await page.browserContext().close();
-    } finally {
-      await server.stop();
-    }
-  });
+        const d = await h.until(page, (x) => offerOf(x) && offerOf(x).coinNum > 0, { what: "the offline view" });
+        assert.deepEqual({ coins: offerOf(d).coinNum, diamonds: offerOf(d).diamondNum }, CAPPED);
+        h.assertClean(page);
+        await page.browserContext().close();
+      } finally {
+        await server.stop();
+      }
+    });
+  }
 
   await t.test("the time service stopped: the golden weapon says so and play goes on", async () => {
     const server = await h.startServer();
