@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
     --no-open) open=0; shift ;;
     --lan) lan=1; shift ;;
     --address) lan=1; address="$2"; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '3,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) say "unknown option '$1'" >&2; exit 2 ;;
   esac
 done

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The self-signed certificate the local time service (and the page it serves) uses, shared by
 # scripts/play.sh and scripts/play-web.sh. Source it; it defines functions and sets nothing else.
 #
