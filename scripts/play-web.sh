@@ -85,7 +85,8 @@ if [ ! -x "$build/ricochet-timeserver" ]; then
   [ -f "$build/build.ninja" ] || cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j"${RICOCHET_JOBS:-8}" --target ricochet-timeserver
 fi
-root="$(bash "$here/scripts/build-web.sh" | sed -n 's/^build-web: \(\/.*\)$/\1/p' | tail -1)"
+# The build's progress goes to the terminal (a first build takes minutes); its last line names the page.
+root="$(bash "$here/scripts/build-web.sh" | tee /dev/stderr | sed -n 's/^build-web: \(\/.*\)$/\1/p' | tail -1)"
 
 # Starts the server on port $1 (0: a free one) and sets `port` to the one it listens on.
 server=
