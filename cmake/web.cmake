@@ -85,7 +85,7 @@ foreach(weight Regular Bold)
 endforeach()
 add_custom_target(ricochet-web-fonts DEPENDS ${RICOCHET_FONT_FILES})
 
-add_executable(ricochet web/main.cpp app/scenario.cpp app/dump.cpp)
+add_executable(ricochet web/main.cpp app/scenario.cpp app/dump.cpp app/save_question.cpp)
 target_include_directories(ricochet PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(ricochet PRIVATE ricochet_game)
 add_dependencies(ricochet ricochet-web-fonts)
@@ -93,7 +93,7 @@ set_target_properties(ricochet PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${RICOCHET_P
 target_link_options(ricochet PRIVATE
   -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ricochet_run,_ricochet_dump,_ricochet_set_online,_ricochet_quit,_ricochet_fit_page,_ricochet_frame_times,_ricochet_offer_import"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ricochet_run,_ricochet_dump,_ricochet_set_online,_ricochet_quit,_ricochet_fit_page,_ricochet_frame_times,_ricochet_offer_import,_ricochet_picked_import"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   "SHELL:--preload-file ${RICOCHET_FONT_DIR}@/fonts")

@@ -21,6 +21,7 @@
 
 #include "app/dump.h"
 #include "app/game_host.h"
+#include "app/save_question.h"
 #include "app/scenario.h"
 #include "game/assembly.h"
 #include "game/fight_control.h"
@@ -30,9 +31,14 @@
 #include "platform/net/fetch_http.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/node_helpers.h"
+#include "platform/store/save_backup.h"
 #include "platform/store/web_store.h"
 #include "platform/window/window.h"
 #include "screen/ad_overlay.h"
+#include "screen/save_transfer_looks.h"
+#include "ui/language.h"
 
 // What the page tells the game at start, as one JSON object: its URL query, its origin and the
 // browser's languages and reachability.
@@ -100,6 +106,28 @@ EM_JS(void, ricochet_page_download, (const char* name, const char* text), {
 });
 // clang-format on
 
+// The player's own file for the settings tab's import: the page opens the browser's file picker
+// (still within the tap that asked for it) and hands back at most `maxBytes` + 1 bytes of the
+// picked file, as they are, through ricochet_picked_import. 0 when the page has no picker.
+// clang-format off
+EM_JS(int, ricochet_page_pick_import, (int maxBytes), {
+  if (!Module.pickImportFile) return 0;
+  Module.pickImportFile(maxBytes, (bytes) => {
+    const ptr = _malloc(Math.max(bytes.length, 1));
+    HEAPU8.set(bytes, ptr);
+    Module._ricochet_picked_import(ptr, bytes.length);
+    _free(ptr);
+  });
+  return 1;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, ricochet_page_scripted, (), {
+  if (Module.onScripted) Module.onScripted();
+});
+// clang-format on
+
 // The size, in CSS pixels, of the page inside the screen's safe area (index.html's #safe-area: the
 // page less a notch, round corners, the home bar), where the canvas goes; the whole page without it.
 // clang-format off
@@ -162,6 +190,15 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   void RequestImport(std::vector<platform::KeyValueStore::Entry> entries) override {
     pendingImport_ = std::move(entries);
   }
+  // A phone cannot drop a file on the page: a tap on import with no file waiting opens the picker.
+  bool PickImportFile() override { return ricochet_page_pick_import(static_cast<int>(game::kImportMaxBytes)) != 0; }
+  // A file handed to the page (picked or dropped) is for one import: the next one asks again.
+  void ImportFileAnswered(const std::string& path) override {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+  // The picked file waits at the import path; the import goes on at the end of the frame.
+  bool TakePickedFile(const std::string& bytes);
 
  private:
   platform::Settings settings_;
@@ -176,6 +213,19 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   void AfterFrame();
   void Backup();
   std::optional<std::vector<platform::KeyValueStore::Entry>> pendingImport_;
+  bool pickedImport_ = false;
+
+  // A save with entries that are not the game's, while a good backup is kept: the player is asked
+  // whether to restore it before any game starts on the save, as the desktop asks about a damaged
+  // save file. Without a good backup the game plays on, the damaged entries reading as absent.
+  bool AskAboutDamage();
+  void AnswerDamage();
+  enum class DamageAnswer { None, Restore, Leave };
+  DamageAnswer damageAnswer_ = DamageAnswer::None;
+  platform::Node* question_ = nullptr;
+  std::string restoreName_;
+  std::vector<platform::KeyValueStore::Entry> restoreEntries_;
+
   bool scripted_ = false;
   bool drewFirst_ = false;
   double lastFrame_ = 0;
@@ -275,10 +325,97 @@ bool Page::Open(std::string& error) {
   else
     std::fprintf(stderr, "ricochet: no sound (%s)\n", audioError.c_str());
   ricochet_page_watch();
+  if (scripted_) ricochet_page_scripted();
+  if (AskAboutDamage()) return true;
   return scripted_ || StartGame(error);
 }
 
+bool Page::AskAboutDamage() {
+  const std::map<std::string, std::string>& damaged = store_->DamagedEntries();
+  if (damaged.empty()) return false;
+  for (const std::string& name : store_->BackupNames()) {
+    const std::optional<std::string> text = store_->ReadBackup(name);
+    game::ImportFault fault;
+    if (text && game::ReadExport(*text, restoreEntries_, fault)) {
+      restoreName_ = name;
+      break;
+    }
+    std::fprintf(stderr, "ricochet: the backup %s cannot be restored: %s\n", name.c_str(), fault.Describe().c_str());
+  }
+  if (restoreName_.empty()) {
+    std::fprintf(stderr, "ricochet: no good backup to restore; the damaged entries read as absent\n");
+    return false;
+  }
+  std::string reason = std::to_string(damaged.size()) + " stored entries are not this game's values:";
+  int named = 0;
+  for (const auto& [key, text] : damaged) {
+    if (++named > 3) {
+      reason += " ...";
+      break;
+    }
+    reason += " '" + key + "'";
+  }
+  platform::Engine& engine = game_->GetEngine();
+  const Language text(engine.GetDevice().SystemLanguage());
+  const app::SaveQuestion q =
+      app::DamagedSaveQuestion(text, std::string("localStorage ") + platform::WebStore::kPrefix + "*", reason,
+                               platform::WebStore::kBackupPrefix + restoreName_);
+  std::fprintf(stderr, "ricochet: the save is damaged (%s); its newest good backup is %s\n", reason.c_str(),
+               restoreName_.c_str());
+  question_ = &screen::BuildSaveQuestion(engine.GetScene());
+  platform::SetText(question_->Find("saveQuestionTitleText"), q.title);
+  platform::SetText(question_->Find("saveQuestionDesText"), q.question);
+  platform::SetText(question_->Find("saveQuestionDetailsText"), q.details);
+  platform::SetText(question_->Find("saveQuestionRestoreBtnText"), q.restore);
+  platform::SetText(question_->Find("saveQuestionQuitBtnText"), q.quit);
+  // Answered at the end of the frame, outside the button's own handler.
+  platform::OnClick(question_->Find("saveQuestionRestoreButton"), [this] { damageAnswer_ = DamageAnswer::Restore; });
+  platform::OnClick(question_->Find("saveQuestionQuitButton"), [this] { damageAnswer_ = DamageAnswer::Leave; });
+  return true;
+}
+
+void Page::AnswerDamage() {
+  const DamageAnswer answer = damageAnswer_;
+  damageAnswer_ = DamageAnswer::None;
+  std::string error;
+  if (answer == DamageAnswer::Restore) {
+    // The damaged entries are kept aside, not lost; then the backup becomes the whole save.
+    const std::string stamp =
+        platform::LocalStamp(static_cast<std::time_t>(game_->GetEngine().GetDevice().NowSeconds()));
+    if (!store_->SetAsideDamaged("ricochet-damaged-" + stamp + ".json", error) ||
+        !store_->ReplaceAll(restoreEntries_, error)) {
+      ricochet_page_notice(("The backup could not be restored: " + error).c_str());
+      return;  // the question stays
+    }
+    std::fprintf(stderr, "ricochet: the backup %s is in place; the damaged entries are kept as %sricochet-damaged-%s.json\n",
+                 restoreName_.c_str(), platform::WebStore::kDamagedPrefix, stamp.c_str());
+  }
+  game_->GetEngine().GetScene().Destroy(*question_);
+  question_ = nullptr;
+  restoreEntries_.clear();
+  if (answer == DamageAnswer::Leave) {
+    ricochet_page_notice("The save is left as it is. Reload the page to be asked again.");
+    return;
+  }
+  if (!scripted_ && !StartGame(error)) ricochet_page_notice(("The game cannot start: " + error).c_str());
+}
+
+bool Page::TakePickedFile(const std::string& bytes) {
+  std::string error;
+  const std::string path = std::string(kSaveFolder) + "/" + game::kImportFileName;
+  if (!game::WriteFileAtomically(path, bytes, error)) {
+    std::fprintf(stderr, "ricochet: the picked file cannot be kept: %s\n", error.c_str());
+    return false;
+  }
+  pickedImport_ = true;
+  return true;
+}
+
 bool Page::StartGame(std::string& error) {
+  if (question_) {
+    error = "the question about the damaged save is still open";
+    return false;
+  }
   FightControl* controller = game_->Start(error);
   if (!controller) return false;
   controller->saveTransferHost = this;
@@ -304,6 +441,12 @@ void Page::Backup() {
 }
 
 void Page::AfterFrame() {
+  if (damageAnswer_ != DamageAnswer::None) AnswerDamage();
+  if (pickedImport_) {
+    pickedImport_ = false;
+    // As if the player tapped import again, now that a file waits: the desktop's question follows.
+    if (FightControl* c = game_->Controller()) c->ClickImportSave();
+  }
   if (pendingImport_) {
     std::vector<platform::KeyValueStore::Entry> entries = std::move(*pendingImport_);
     pendingImport_.reset();
@@ -409,6 +552,11 @@ EMSCRIPTEN_KEEPALIVE const char* ricochet_run(const char* linesJson) {
   }
   gReply = reply.dump();
   return gReply.c_str();
+}
+
+// The bytes of the file the player picked for the settings tab's import.
+EMSCRIPTEN_KEEPALIVE int ricochet_picked_import(const char* bytes, int size) {
+  return gPage && size >= 0 && gPage->TakePickedFile(std::string(bytes, static_cast<size_t>(size))) ? 1 : 0;
 }
 
 // A save file the player dropped on the page: it waits where the settings tab's import looks.

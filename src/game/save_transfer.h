@@ -85,6 +85,14 @@ class SaveTransferHost {
   // transaction, then the game is built again from the new save as on a fresh start. The outcome
   // is shown with FightControl::ShowSaveImportResult on the game that is then running.
   virtual void RequestImport(std::vector<platform::KeyValueStore::Entry> entries) = 0;
+  // A host whose player hands over a file for each import (a phone has no folder to put it in):
+  // asked when no import file waits, it opens its own picker and returns true; it then puts the
+  // picked file at the import path and taps import again itself. False: the player is told where
+  // to put the file.
+  virtual bool PickImportFile() { return false; }
+  // The file at `path` has had its answer (it replaced the save, was refused, or the player
+  // cancelled): a host that hands over one file at a time lets it go, so the next import asks anew.
+  virtual void ImportFileAnswered(const std::string& path) { (void)path; }
 };
 
 }  // namespace game

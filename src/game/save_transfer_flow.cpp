@@ -84,6 +84,7 @@ void FightControl::ClickImportSave() {
   const std::string path = (std::filesystem::path(saveTransferHost->SaveFolder()) / game::kImportFileName).string();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
+    if (saveTransferHost->PickImportFile()) return;
     ShowMsg(l->GetLanguageText("SaveImportMissing", game::kImportFileName, saveTransferHost->SaveFolder()));
     return;
   }
@@ -103,7 +104,13 @@ void FightControl::ShowSaveImportConfirm(const std::string& importPath) {
   platform::SetText(b.Find("saveImportConfirmBtnText"), l->GetLanguageText("SaveImportConfirmBtn"));
   platform::SetText(b.Find("saveImportCancelBtnText"), l->GetLanguageText("SaveImportCancelBtn"));
   b.OnClick("importSaveConfirmButton", [this] { ClickImportSaveConfirm(); });
-  b.OnClick("importSaveCancelButton", [this] { CloseSaveImportConfirm(); });
+  b.OnClick("importSaveCancelButton", [this] {
+    const platform::Node* dialog = GetScene().Find(kConfirmName);
+    const SaveImportConfirm* confirm = dialog ? dialog->GetBehaviour<SaveImportConfirm>() : nullptr;
+    const std::string path = confirm ? confirm->importPath : std::string();
+    CloseSaveImportConfirm();
+    if (saveTransferHost && !path.empty()) saveTransferHost->ImportFileAnswered(path);
+  });
 }
 
 void FightControl::CloseSaveImportConfirm() {
@@ -120,7 +127,9 @@ void FightControl::ClickImportSaveConfirm() {
   std::string text, error;
   game::ImportFault fault;
   std::vector<platform::KeyValueStore::Entry> entries;
-  if (!game::ReadWholeFile(path, text, error, nullptr, game::kImportMaxBytes)) {
+  const bool read = game::ReadWholeFile(path, text, error, nullptr, game::kImportMaxBytes);
+  saveTransferHost->ImportFileAnswered(path);
+  if (!read) {
     fault.reason = error;
     ShowSaveImportResult(&fault);
     return;

@@ -167,3 +167,26 @@ const drawn = (page, n = 2) => page.evaluate((k) => new Promise((resolve) => {
 }), n);
 
 Object.assign(module.exports, { screenPoint, canvasPoint, pictureBox, pagePoint, assertClean, drawn });
+
+// A save document as the game exports it, for `keys` ({name: number or text}): the checksum over the
+// keys written compactly, members sorted.
+function saveDocument(keys) {
+  const sorted = {};
+  for (const k of Object.keys(keys).sort()) {
+    const v = keys[k];
+    sorted[k] = typeof v === "number" ? { type: "int", value: v } : { type: "text", value: v };
+  }
+  const sha256 = require("node:crypto").createHash("sha256").update(JSON.stringify(sorted)).digest("hex");
+  return `${JSON.stringify({ format: "ricochet-squad-save", formatVersion: 1, gameVersion: "1.0.0", keys: sorted, sha256 }, null, 2)}\n`;
+}
+
+// Taps the centre of the node at `path` (see screenPoint).
+async function tap(page, d, path) {
+  const p = screenPoint(d, path);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// The texts the game shows now.
+const shownTexts = (d) => d.scene.filter((n) => n.active && typeof n.text === "string").map((n) => n.text);
+
+Object.assign(module.exports, { saveDocument, tap, shownTexts });

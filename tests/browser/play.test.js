@@ -81,6 +81,64 @@ test("playing in the page", async (t) => {
     await page.browserContext().close();
   });
 
+  await t.test("the music switch turns the page's sound off and on, and a reload keeps it", async () => {
+    const MUSIC = "BattleScreen/Menu/settingTab/SettingListViewport/SettingList/MusicRow";
+    // The loudest sample of the last buffer SDL filled for WebAudio, with the context's state.
+    const sound = (page) => page.evaluate(() => {
+      const sdl = Module.SDL2;
+      const out = sdl && sdl.audio && sdl.audio.currentOutputBuffer;
+      let peak = 0;
+      for (let c = 0; out && c < out.numberOfChannels; ++c)
+        for (const v of out.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
+      return { state: sdl && sdl.audioContext ? sdl.audioContext.state : "none", peak };
+    });
+    const heard = async (page, loud) => {
+      const end = Date.now() + 10000;
+      for (;;) {
+        const s = await sound(page);
+        if (s.state === "running" && (loud ? s.peak > 0.01 : s.peak === 0)) return;
+        if (Date.now() > end) throw new Error(`expected ${loud ? "music" : "silence"}, heard ${JSON.stringify(s)}`);
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    };
+    // The settings tab's music row, after a tap on the tab (which is also the tap that lets the
+    // browser start the sound).
+    const openSettings = async (page) => {
+      await h.firstFrame(page);
+      const d = await h.until(page, (x) => h.node(x, "settingTabButton"), { what: "the menu" });
+      await tap(page, d, "BattleScreen/Menu/settingTabButton");
+      return h.until(page, (x) => x.scene.find((n) => n.path === "BattleScreen/Menu/settingTab").active,
+                     { what: "the settings tab" });
+    };
+    const page = await h.openPage(browser, server.url, { touch: true });
+    let d = await openSettings(page);
+    assert.equal(d.controller.settingMusic, 1, "music is on at a first start");
+    await heard(page, true);
+
+    await tap(page, d, `${MUSIC}/musicOnButton`);
+    d = await h.until(page, (x) => h.node(x, "musicOffButton"), { what: "the switch showing off" });
+    assert.equal(d.controller.settingMusic, 0);
+    assert.equal(await page.evaluate(() => localStorage.getItem("ricochet-squad/settingMusic")), "i:0");
+    await heard(page, false);
+
+    await page.reload({ waitUntil: "load" });
+    d = await openSettings(page);
+    assert.equal(d.controller.settingMusic, 0, "off after the reload");
+    assert.ok(h.node(d, "musicOffButton"), "the switch shows off after the reload");
+    await heard(page, false);
+
+    await tap(page, d, `${MUSIC}/musicOffButton`);
+    d = await h.until(page, (x) => h.node(x, "musicOnButton"), { what: "the switch showing on" });
+    assert.equal(d.controller.settingMusic, 1);
+    await heard(page, true);
+    await page.reload({ waitUntil: "load" });
+    d = await openSettings(page);
+    assert.equal(d.controller.settingMusic, 1, "on after the reload");
+    await heard(page, true);
+    h.assertClean(page);
+    await page.browserContext().close();
+  });
+
   await t.test("a second tab is refused and the first plays on", async () => {
     const context = await browser.createBrowserContext();
     const first = await h.openPage(browser, server.url, { context });

@@ -102,4 +102,71 @@ TEST(SaveTransferFlow, ImportAsksFirstAndHandsOnlyACheckedDocumentOn) {
   EXPECT_EQ(g.TakeMessages(), (std::vector<std::string>{"导入被拒绝：键heroAddLevel有误"}));
 }
 
+// A host that asks for the file each time, as a page with a file picker does.
+struct PickingHost final : game::SaveTransferHost {
+  std::string folder;
+  int picks = 0;
+  std::vector<std::string> answered;
+  std::vector<std::vector<platform::KeyValueStore::Entry>> imports;
+  std::string SaveFolder() const override { return folder; }
+  void RequestImport(std::vector<platform::KeyValueStore::Entry> entries) override {
+    imports.push_back(std::move(entries));
+  }
+  bool PickImportFile() override {
+    ++picks;
+    return true;
+  }
+  void ImportFileAnswered(const std::string& path) override {
+    answered.push_back(path);
+    std::filesystem::remove(path);
+  }
+};
+
+TEST(SaveTransferFlow, AHostWithAPickerIsAskedForTheFileAndToldWhenEachFileIsAnswered) {
+  test::TestGame g;
+  PickingHost host;
+  host.folder = g.dir.string();
+  g.fc->saveTransferHost = &host;
+  g.Frames(2);
+  g.Click("settingTabButton");
+  g.TakeMessages();
+  const std::string path = (g.dir / game::kImportFileName).string();
+
+  g.Click("importSaveButton");
+  EXPECT_EQ(host.picks, 1);
+  EXPECT_TRUE(g.TakeMessages().empty()) << "the picker replaces the where-to-put-it message";
+  EXPECT_FALSE(g.Active("SaveImportConfirm"));
+
+  // The picked file arrives; the same question, and cancelling it lets the file go.
+  platform::MemoryStore other;
+  other.SetInt("nowStage", 12);
+  std::string error;
+  const std::string good = game::ExportSave(other, error);
+  std::ofstream(path) << good;
+  g.fc->ClickImportSave();
+  ASSERT_TRUE(g.Active("SaveImportConfirm"));
+  g.Click("importSaveCancelButton");
+  EXPECT_EQ(host.answered, std::vector<std::string>{path});
+  g.Click("importSaveButton");
+  EXPECT_EQ(host.picks, 2) << "with the file answered, the next tap asks again";
+
+  // A damaged file is refused with the desktop's words, and answered as well.
+  std::ofstream(path) << "{\"format\": \"ricochet-squad-save\"";
+  g.fc->ClickImportSave();
+  g.Click("importSaveConfirmButton");
+  const auto messages = g.TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Import failed"), std::string::npos) << messages[0];
+  EXPECT_EQ(host.answered.size(), 2u);
+  EXPECT_TRUE(host.imports.empty());
+
+  std::ofstream(path) << good;
+  g.fc->ClickImportSave();
+  g.Click("importSaveConfirmButton");
+  ASSERT_EQ(host.imports.size(), 1u);
+  EXPECT_EQ(host.imports[0], other.All());
+  EXPECT_EQ(host.answered.size(), 3u);
+  EXPECT_EQ(host.picks, 2);
+}
+
 }  // namespace

@@ -20,6 +20,8 @@
     onFirstFrame: () => firstFrame(performance.now()),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
+    pickImportFile: pickImportFile,
+    onScripted: showScriptedCue,
   };
 
   // The page's hook for tests and reviewers; it does nothing unless called.
@@ -28,6 +30,7 @@
     firstFrame: firstFrameDrawn,
     // Runs scenario lines as the desktop's --script does ("click NAME", "frames N", ...).
     run(lines) {
+      hideScriptedCue();
       const reply = JSON.parse(Module.ccall("ricochet_run", "string", ["string"], [JSON.stringify(lines)]));
       if (!reply.ok) throw new Error(reply.error);
       return true;
@@ -61,6 +64,50 @@
     const ok = Module.ccall("ricochet_offer_import", "number", ["string"], [await file.text()]);
     showNotice(ok ? `${file.name} is ready: tap Import in the settings tab.` : `${file.name} cannot be read.`);
   });
+
+  // The settings tab's import on a device without drag and drop: the browser's own file picker,
+  // opened from the tap on the game's import button. `deliver` gets the picked file's bytes, at most
+  // `maxBytes` + 1 of them: enough for the game to refuse a file that is too large, as it does on the
+  // desktop, without reading all of it.
+  let picker = null;
+  function pickImportFile(maxBytes, deliver) {
+    if (!picker) {
+      picker = document.createElement("input");
+      picker.type = "file";
+      picker.accept = ".json,application/json";
+      picker.hidden = true;
+      document.body.appendChild(picker);
+    }
+    picker.value = "";
+    picker.onchange = async () => {
+      const file = picker.files && picker.files[0];
+      if (!file) return;
+      try {
+        deliver(new Uint8Array(await file.slice(0, maxBytes + 1).arrayBuffer()));
+      } catch (e) {
+        showNotice(`${file.name} cannot be read.`);
+      }
+    };
+    picker.click();
+  }
+
+  // With ?drive=script the game moves only when the test hook runs it: until it first does, the
+  // page says so instead of looking frozen.
+  let scriptedCue = null;
+  function showScriptedCue() {
+    scriptedCue = document.createElement("div");
+    scriptedCue.id = "scripted";
+    scriptedCue.setAttribute("role", "status");
+    scriptedCue.textContent = "Waiting for a test script: with ?drive=script the game moves only when " +
+      "ricochet.run() drives it. Open the page without it to play.";
+    scriptedCue.style.cssText = "position:fixed;left:8px;right:8px;bottom:8px;padding:8px 12px;z-index:2;" +
+      "font:14px/1.4 sans-serif;color:#fff;background:rgba(20,20,40,.85);border-radius:6px;text-align:center";
+    document.body.appendChild(scriptedCue);
+  }
+  function hideScriptedCue() {
+    if (scriptedCue) scriptedCue.remove();
+    scriptedCue = null;
+  }
 
   function load() {
     window.ricochet.locked = true;

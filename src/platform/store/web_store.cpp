@@ -3,6 +3,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,49 @@ bool WebStore::KeepBackup(const std::string& name, const std::string& text) {
   return ok;
 }
 
+namespace {
+
+// Every entry under `prefix`, by the rest of its key; empty when localStorage cannot be read.
+nlohmann::json ReadUnder(const char* prefix) {
+  char* raw = ricochet_ls_read(prefix, "");
+  nlohmann::json read = nlohmann::json::parse(raw, nullptr, false);
+  std::free(raw);
+  if (read.is_discarded() || !read.is_object() || !read["entries"].is_object()) return nlohmann::json::object();
+  return read["entries"];
+}
+
+}  // namespace
+
+std::vector<std::string> WebStore::BackupNames() const {
+  std::vector<std::string> names;
+  for (auto& [name, text] : ReadUnder(kBackupPrefix).items()) names.push_back(name);
+  // Names carry their stamp, so the newest sorts last.
+  std::sort(names.rbegin(), names.rend());
+  return names;
+}
+
+std::optional<std::string> WebStore::ReadBackup(const std::string& name) const {
+  const nlohmann::json entries = ReadUnder(kBackupPrefix);
+  auto it = entries.find(name);
+  if (it == entries.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+bool WebStore::SetAsideDamaged(const std::string& name, std::string& error) {
+  if (damagedEntries_.empty()) return true;
+  // The whole save as stored, the good entries with the damaged ones, as the desktop keeps the
+  // damaged file whole.
+  nlohmann::json kept(damagedEntries_);
+  for (const auto& [key, v] : values_) kept[key] = Encode(v);
+  if (!ricochet_ls_set((kDamagedPrefix + name).c_str(), kept.dump().c_str())) {
+    error = "the browser's storage refused to keep the damaged entries aside (is it full?)";
+    return false;
+  }
+  for (const auto& [key, text] : damagedEntries_) ricochet_ls_remove((kPrefix + key).c_str());
+  damagedEntries_.clear();
+  return true;
+}
+
 std::string WebStore::Encode(const Value& value) {
   if (const int32_t* i = std::get_if<int32_t>(&value)) return "i:" + std::to_string(*i);
   return "s:" + std::get<std::string>(value);
@@ -111,7 +155,7 @@ std::unique_ptr<WebStore> WebStore::Open() {
   for (auto& [key, text] : read["entries"].items()) {
     std::optional<Value> v = text.is_string() ? Decode(text.get<std::string>()) : std::nullopt;
     if (!v) {
-      ++store->damaged_;
+      store->damagedEntries_[key] = text.is_string() ? text.get<std::string>() : text.dump();
       std::fprintf(stderr, "ricochet: the stored entry '%s' is not one of this game's values; it reads as absent\n",
                    key.c_str());
       continue;

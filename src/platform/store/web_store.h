@@ -6,6 +6,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/store/store.h"
 
@@ -41,8 +42,19 @@ class WebStore final : public KeyValueStore {
   static constexpr int kKeptBackups = 7;
   static constexpr const char* kBackupPrefix = "ricochet-squad-backup/";
   bool KeepBackup(const std::string& name, const std::string& text);
+  // The names of the backups kept, newest first.
+  std::vector<std::string> BackupNames() const;
+  // The document kept as backup `name`; empty when there is none.
+  std::optional<std::string> ReadBackup(const std::string& name) const;
 
-  int Damaged() const { return damaged_; }
+  // The entries Open found that are not this game's values, key -> text as stored.
+  const std::map<std::string, std::string>& DamagedEntries() const { return damagedEntries_; }
+  int Damaged() const { return static_cast<int>(damagedEntries_.size()); }
+  // Keeps the whole save as one entry "ricochet-squad-damaged/NAME" (a JSON object of key -> text
+  // as stored) and removes the damaged entries from it: the save then reads clean and none of it is
+  // lost. False, with the save as it was, when the browser refused.
+  static constexpr const char* kDamagedPrefix = "ricochet-squad-damaged/";
+  bool SetAsideDamaged(const std::string& name, std::string& error);
   // True while the latest write was refused.
   bool WritesFailing() const { return failing_; }
   std::function<void(const std::string& message)> onWriteFailed;
@@ -65,8 +77,8 @@ class WebStore final : public KeyValueStore {
 
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, Value, std::less<>> staged_;
+  std::map<std::string, std::string> damagedEntries_;
   int depth_ = 0;
-  int damaged_ = 0;
   bool failing_ = false;
 };
 
