@@ -346,7 +346,8 @@ bool Page::AskAboutDamage() {
     std::fprintf(stderr, "ricochet: no good backup to restore; the damaged entries read as absent\n");
     return false;
   }
-  std::string reason = std::to_string(damaged.size()) + " stored entries are not this game's values:";
+  std::string reason = std::to_string(damaged.size()) +
+                       (damaged.size() == 1 ? " stored entry is" : " stored entries are") + " not this game's values:";
   int named = 0;
   for (const auto& [key, text] : damaged) {
     if (++named > 3) {

@@ -44,6 +44,10 @@ class DocumentLimits final : public nlohmann::json_sax<json> {
  public:
   ImportFault fault;
   bool failed = false;
+  // What the parser said about a file that is not JSON (a syntax error, or a number too large for a
+  // double): kept here so that the document is read without anything thrown, which a build without
+  // exception handling (the browser's) could not catch.
+  std::string syntaxError;
 
   bool null() override { return true; }
   bool boolean(bool) override { return true; }
@@ -70,7 +74,10 @@ class DocumentLimits final : public nlohmann::json_sax<json> {
       return Fail(levels_.size() <= 2 ? "it is given twice" : "\"" + platform::Printable(name) + "\" is given twice");
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    syntaxError = e.what();
+    return false;
+  }
 
  private:
   struct Level {
@@ -102,6 +109,14 @@ class DocumentLimits final : public nlohmann::json_sax<json> {
 
 std::string Quoted(const std::string& path) { return "'" + platform::Printable(path) + "'"; }
 
+// Whether the document can hold `text`, asked without an exception (the browser's build cannot
+// catch one): written with bad bytes dropped and with them replaced, valid UTF-8 reads the same.
+bool JsonCanHold(const std::string& text) {
+  const json value(text);
+  return value.dump(-1, ' ', false, json::error_handler_t::ignore) ==
+         value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 }  // namespace
 
 std::string ExportFileName(std::time_t localTime) {
@@ -116,17 +131,13 @@ std::string ExportSave(platform::KeyValueStore& store, std::string& error, std::
       item = {{"type", "int"}, {"value", *i}};
     } else {
       const std::string& text = std::get<std::string>(e.value);
-      try {
-        (void)json(text).dump();
-      } catch (const json::exception&) {
+      if (!JsonCanHold(text)) {
         error = "the value of '" + e.key + "' is not valid UTF-8 text, which the document cannot hold";
         return {};
       }
       item = {{"type", "text"}, {"value", text}};
     }
-    try {
-      (void)json(e.key).dump();
-    } catch (const json::exception&) {
+    if (!JsonCanHold(e.key)) {
       error = "a key of the save is not valid UTF-8 text, which the document cannot hold";
       return {};
     }
@@ -166,14 +177,12 @@ bool ReadExport(const std::string& text, std::vector<Entry>& entries, ImportFaul
     fault = limits.fault;
     return false;
   }
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {
-    // A syntax error, or a number too large for a double (1e400), which the library reports as out
-    // of range rather than as a parse error.
-    return bad("", "the file is not a JSON document (" + platform::Printable(e.what(), 300) + ")");
-  }
+  // A syntax error, or a number too large for a double (1e400), which the library reports as out of
+  // range rather than as a parse error.
+  if (!limits.syntaxError.empty())
+    return bad("", "the file is not a JSON document (" + platform::Printable(limits.syntaxError, 300) + ")");
+  const json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) return bad("", "the file is not a JSON document");
   if (!doc.is_object()) return bad("", "the file is not an export of a save (no JSON object)");
   if (!doc.contains("format") || doc["format"] != kExportFormat)
     return bad("format", std::string("not \"") + kExportFormat + "\": the file is not an export of a save");

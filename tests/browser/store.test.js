@@ -5,7 +5,41 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
 const h = require("./harness.js");
+
+const SETTINGS = "BattleScreen/Menu/settingTab/SettingListViewport";
+const TRANSFER = `${SETTINGS}/SettingList/SaveTransferRow`;
+const CONFIRM = "BattleScreen/WeaponPropertyViewArea/SaveImportConfirm/Panel";
+const QUESTION = "SaveQuestion/Panel";
+const stored = () => {
+  const out = {};
+  for (let i = 0; i < localStorage.length; ++i) {
+    const k = localStorage.key(i);
+    if (k.startsWith("ricochet-squad")) out[k] = localStorage.getItem(k);
+  }
+  return out;
+};
+
+// Opens the settings tab and brings its last row, the save row, into view with a finger.
+async function saveRowInView(page) {
+  const inView = (d) => {
+    const y = h.screenPoint(d, `${TRANSFER}/importSaveButton`).y;
+    return y > 1070 && y < 1240;
+  };
+  let d = await h.until(page, (x) => h.node(x, "settingTabButton"), { what: "the menu" });
+  if (!h.node(d, "importSaveButton")) {
+    await h.tap(page, d, "BattleScreen/Menu/settingTabButton");
+    d = await h.until(page, (x) => h.node(x, "importSaveButton"), { what: "the settings tab" });
+  }
+  if (inView(d)) return d;
+  await page.touchscreen.touchStart(375, 1250);
+  for (let y = 1230; y >= 1050; y -= 20) await page.touchscreen.touchMove(375, y);
+  await page.touchscreen.touchEnd();
+  return h.until(page, inView, { what: "the save row in view" });
+}
 
 test("the browser's store", async (t) => {
   const server = await h.startServer();
@@ -39,6 +73,57 @@ test("the browser's store", async (t) => {
       other: localStorage.getItem("other-game/nowStage"),
     }));
     assert.deepEqual(left, { journal: null, lv3: "i:4", other: "i:50" });
+    h.assertClean(page);
+    await page.browserContext().close();
+  });
+
+  await t.test("a damaged save offers its newest good backup; left, it stays; restored, it plays", async () => {
+    const seed = (good, broken) => {
+      if (sessionStorage.getItem("seeded")) return;
+      sessionStorage.setItem("seeded", "1");
+      localStorage.setItem("ricochet-squad/isNotNew", "i:1");
+      localStorage.setItem("ricochet-squad/weaponLv[0]", "i:2");
+      localStorage.setItem("ricochet-squad/nowStage", "i:12x");
+      localStorage.setItem("ricochet-squad-backup/ricochet-export-20261223-090000.json", good.replace('"value": 6', '"value": 5'));
+      localStorage.setItem("ricochet-squad-backup/ricochet-export-20261224-101500.json", good);
+      localStorage.setItem("ricochet-squad-backup/ricochet-export-20261225-080000.json", broken);
+    };
+    const good = h.saveDocument({ isNotNew: 1, nowStage: 12, "weaponLv[0]": 6 });
+    // The newest backup was cut short: the one before it is offered.
+    const broken = good.slice(0, good.length / 2);
+    const page = await h.openPage(browser, server.url, { touch: true, languages: ["en-US"], beforeLoad: seed,
+                                                        beforeLoadArgs: [good, broken] });
+    await h.firstFrame(page);
+    let d = await h.until(page, (x) => h.node(x, "saveQuestionRestoreButton"), { what: "the question" });
+    assert.match(h.node(d, "saveQuestionDesText").text, /24 Dec, 10:15/);
+    assert.match(h.node(d, "saveQuestionDetailsText").text, /nowStage/);
+    assert.equal(h.node(d, "heroTabButton"), undefined, "no game runs on the damaged save");
+    const before = await page.evaluate(stored);
+
+    await h.tap(page, d, `${QUESTION}/saveQuestionQuitButton`);
+    await page.waitForFunction(() => document.getElementById("notice").classList.contains("shown"), { timeout: 10000 });
+    assert.match(await page.evaluate(() => document.getElementById("notice").textContent), /left as it is/);
+    d = await h.dump(page);
+    assert.equal(h.node(d, "heroTabButton"), undefined);
+    assert.deepEqual(await page.evaluate(stored), before, "leaving it changes nothing stored");
+
+    await page.reload({ waitUntil: "load" });
+    await h.firstFrame(page);
+    d = await h.until(page, (x) => h.node(x, "saveQuestionRestoreButton"), { what: "the question again" });
+    await h.tap(page, d, `${QUESTION}/saveQuestionRestoreButton`);
+    d = await h.until(page, (x) => h.node(x, "heroTabButton"), { what: "the game on the backup" });
+    assert.equal(d.controller.nowStage, 12);
+    assert.equal(d.controller.weaponLv[0], 6);
+    const after = await page.evaluate(stored);
+    assert.equal(after["ricochet-squad/nowStage"], "i:12");
+    const [kept] = Object.keys(after).filter((k) => k.startsWith("ricochet-squad-damaged/"));
+    assert.deepEqual(JSON.parse(after[kept]), { "isNotNew": "i:1", "weaponLv[0]": "i:2", "nowStage": "i:12x" },
+                     "the damaged save is kept whole");
+
+    await page.reload({ waitUntil: "load" });
+    await h.firstFrame(page);
+    d = await h.until(page, (x) => h.node(x, "heroTabButton"), { what: "the game after a reload" });
+    assert.equal(d.controller.weaponLv[0], 6);
     h.assertClean(page);
     await page.browserContext().close();
   });
@@ -135,6 +220,56 @@ test("export and import in the page", async (t) => {
     assert.equal(d.controller.weaponLv[0], 4);
     const texts = d.scene.filter((n) => n.active && typeof n.text === "string").map((n) => n.text);
     assert.ok(texts.some((x) => /sha256|checksum/.test(x)), `the refusal names the checksum: ${texts.filter((x) => /mport/i.test(x))}`);
+    h.assertClean(page);
+    await page.browserContext().close();
+  });
+  await t.test("a tap on import opens the file picker; a good file replaces the save, a damaged one is refused", async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "ricochet-pick-"));
+    t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+    const good = path.join(dir, "good.json");
+    fs.writeFileSync(good, h.saveDocument({ isNotNew: 1, "weaponLv[0]": 9 }));
+    const damaged = path.join(dir, "damaged.json");
+    fs.writeFileSync(damaged, fs.readFileSync(good, "utf8").replace('"value": 9', '"value": 10'));
+    const seed = () => {
+      if (sessionStorage.getItem("seeded")) return;
+      sessionStorage.setItem("seeded", "1");
+      localStorage.setItem("ricochet-squad/isNotNew", "i:1");
+      localStorage.setItem("ricochet-squad/weaponLv[0]", "i:4");
+    };
+    const page = await h.openPage(browser, server.url, { touch: true, languages: ["en-US"], beforeLoad: seed });
+    await h.firstFrame(page);
+    let d = await saveRowInView(page);
+    // Picks `file` through the picker the import button opens and confirms; resolves with the dump
+    // once the game says how it went.
+    const importPicked = async (file, x) => {
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }),
+                                           h.tap(page, x, `${TRANSFER}/importSaveButton`)]);
+      assert.equal(chooser.isMultiple(), false);
+      await chooser.accept([file]);
+      const asked = await h.until(page, (y) => h.node(y, "importSaveConfirmButton"), { what: "the confirmation" });
+      await new Promise((r) => setTimeout(r, 500));  // the confirmation's opening
+      await h.tap(page, asked, `${CONFIRM}/importSaveConfirmButton`);
+      return h.until(page, (y) => !h.node(y, "importSaveConfirmButton") &&
+                                  h.shownTexts(y).some((s) => /^Import|^Save imported/.test(s)),
+                     { what: "the import's outcome" });
+    };
+    assert.equal(await page.evaluate(() => document.querySelector("input[type=file]")), null, "no picker before the tap");
+    d = await importPicked(good, d);
+    assert.ok(h.shownTexts(d).includes("Save imported"), h.shownTexts(d).filter((s) => /mport/.test(s)).join(" | "));
+    assert.equal(d.controller.weaponLv[0], 9);
+    assert.equal(await page.evaluate(() => localStorage.getItem("ricochet-squad/weaponLv[0]")), "i:9");
+    assert.equal(await page.evaluate(() => document.querySelector("input[type=file]").accept), ".json,application/json");
+
+    d = await saveRowInView(page);  // the game was built again from the new save
+    const before = await page.evaluate(stored);
+    d = await importPicked(damaged, d);
+    assert.ok(h.shownTexts(d).includes("Import refused: bad field sha256"),
+              h.shownTexts(d).filter((s) => /mport/.test(s)).join(" | "));
+    assert.equal(d.controller.weaponLv[0], 9);
+    const after = await page.evaluate(stored);
+    for (const key of Object.keys(before).filter((k) => !k.startsWith("ricochet-squad/stat")))
+      assert.ok(key in after, `${key} is still stored`);
+    assert.equal(after["ricochet-squad/weaponLv[0]"], "i:9");
     h.assertClean(page);
     await page.browserContext().close();
   });

@@ -101,7 +101,8 @@ nlohmann::json ReadUnder(const char* prefix) {
 
 std::vector<std::string> WebStore::BackupNames() const {
   std::vector<std::string> names;
-  for (auto& [name, text] : ReadUnder(kBackupPrefix).items()) names.push_back(name);
+  const nlohmann::json entries = ReadUnder(kBackupPrefix);  // kept alive for the loop over it
+  for (auto& [name, text] : entries.items()) names.push_back(name);
   // Names carry their stamp, so the newest sorts last.
   std::sort(names.rbegin(), names.rend());
   return names;
