@@ -29,12 +29,14 @@ async function saveRowInView(page) {
     const y = h.screenPoint(d, `${TRANSFER}/importSaveButton`).y;
     return y > 1070 && y < 1240;
   };
+  const tabOpen = (d) => d.scene.find((n) => n.path === "BattleScreen/Menu/settingTab").active;
   let d = await h.until(page, (x) => h.node(x, "settingTabButton"), { what: "the menu" });
-  if (!h.node(d, "importSaveButton")) {
+  if (!tabOpen(d)) {
     await h.tap(page, d, "BattleScreen/Menu/settingTabButton");
-    d = await h.until(page, (x) => h.node(x, "importSaveButton"), { what: "the settings tab" });
+    d = await h.until(page, tabOpen, { what: "the settings tab" });
   }
   if (inView(d)) return d;
+  await new Promise((r) => setTimeout(r, 800));  // the tab's opening
   await page.touchscreen.touchStart(375, 1250);
   for (let y = 1230; y >= 1050; y -= 20) await page.touchscreen.touchMove(375, y);
   await page.touchscreen.touchEnd();
@@ -228,8 +230,12 @@ test("export and import in the page", async (t) => {
     t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
     const good = path.join(dir, "good.json");
     fs.writeFileSync(good, h.saveDocument({ isNotNew: 1, "weaponLv[0]": 9 }));
-    const damaged = path.join(dir, "damaged.json");
-    fs.writeFileSync(damaged, fs.readFileSync(good, "utf8").replace('"value": 9', '"value": 10'));
+    const text = fs.readFileSync(good, "utf8");
+    // Damaged files, each refused with the desktop's words.
+    const damaged = [
+      { name: "changed.json", text: text.replace('"value": 9', '"value": 10'), said: /^Import refused: bad field sha256$/ },
+      { name: "cut.json", text: text.slice(0, 60), said: /^Import failed: the file is not a JSON document \(.*parse error/ },
+    ];
     const seed = () => {
       if (sessionStorage.getItem("seeded")) return;
       sessionStorage.setItem("seeded", "1");
@@ -260,16 +266,18 @@ test("export and import in the page", async (t) => {
     assert.equal(await page.evaluate(() => localStorage.getItem("ricochet-squad/weaponLv[0]")), "i:9");
     assert.equal(await page.evaluate(() => document.querySelector("input[type=file]").accept), ".json,application/json");
 
-    d = await saveRowInView(page);  // the game was built again from the new save
-    const before = await page.evaluate(stored);
-    d = await importPicked(damaged, d);
-    assert.ok(h.shownTexts(d).includes("Import refused: bad field sha256"),
-              h.shownTexts(d).filter((s) => /mport/.test(s)).join(" | "));
-    assert.equal(d.controller.weaponLv[0], 9);
-    const after = await page.evaluate(stored);
-    for (const key of Object.keys(before).filter((k) => !k.startsWith("ricochet-squad/stat")))
-      assert.ok(key in after, `${key} is still stored`);
-    assert.equal(after["ricochet-squad/weaponLv[0]"], "i:9");
+    for (const c of damaged) {
+      const file = path.join(dir, c.name);
+      fs.writeFileSync(file, c.text);
+      d = await saveRowInView(page);  // the game was built again from the new save
+      const before = await page.evaluate(stored);
+      d = await importPicked(file, d);
+      assert.ok(h.shownTexts(d).some((s) => c.said.test(s)), `${c.name}: ${h.shownTexts(d).filter((s) => /mport/.test(s))}`);
+      assert.equal(d.controller.weaponLv[0], 9, c.name);
+      const after = await page.evaluate(stored);
+      for (const key of Object.keys(before)) assert.ok(key in after, `${c.name}: ${key} is still stored`);
+      assert.equal(after["ricochet-squad/weaponLv[0]"], "i:9", c.name);
+    }
     h.assertClean(page);
     await page.browserContext().close();
   });
