@@ -78,6 +78,26 @@ test("the page", async (t) => {
     await page.browserContext().close();
   });
 
+  await t.test("a page driven by a test script says so until the script drives it", async () => {
+    const page = await h.openPage(browser, `${server.url}?drive=script`);
+    await h.firstFrame(page);
+    const cue = () => page.evaluate(() => {
+      const el = document.getElementById("scripted");
+      return el && getComputedStyle(el).display !== "none" ? el.textContent : null;
+    });
+    assert.match(await cue(), /test script/);
+    await h.run(page, ["start", "frames 2"]);
+    assert.equal(await cue(), null);
+    h.assertClean(page);
+    await page.browserContext().close();
+
+    const played = await h.openPage(browser, server.url);
+    await h.firstFrame(played);
+    assert.equal(await played.evaluate(() => document.getElementById("scripted")), null, "no cue on a played page");
+    h.assertClean(played);
+    await played.browserContext().close();
+  });
+
   await t.test("the language follows navigator.languages", async () => {
     const cases = [
       { languages: ["zh-CN", "en"], settings: "设置" },
