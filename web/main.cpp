@@ -27,6 +27,7 @@
 #include "game/fight_control.h"
 #include "game/save_transfer.h"
 #include "platform/audio/sdl_music.h"
+#include "platform/base/printable.h"
 #include "platform/device/settings.h"
 #include "platform/net/fetch_http.h"
 #include "platform/render/renderer.h"
@@ -343,6 +344,7 @@ bool Page::AskAboutDamage() {
     std::fprintf(stderr, "ricochet: the backup %s cannot be restored: %s\n", name.c_str(), fault.Describe().c_str());
   }
   if (restoreName_.empty()) {
+    restoreEntries_.clear();
     std::fprintf(stderr, "ricochet: no good backup to restore; the damaged entries read as absent\n");
     return false;
   }
@@ -354,7 +356,7 @@ bool Page::AskAboutDamage() {
       reason += " ...";
       break;
     }
-    reason += " '" + key + "'";
+    reason += " '" + platform::Printable(key) + "'";
   }
   platform::Engine& engine = game_->GetEngine();
   const Language text(engine.GetDevice().SystemLanguage());
