@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -248,26 +249,62 @@ std::string QueryText(const nlohmann::json& query, const char* key) {
   return it != query.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// Text as a TOML basic string: JSON's escapes are TOML's; DEL, which JSON leaves bare, is escaped too.
+std::string TomlString(const std::string& text) {
+  std::string out = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  for (size_t at; (at = out.find('\x7f')) != std::string::npos;) out.replace(at, 1, "\\u007F");
+  return out;
+}
+
+// A decimal number as TOML writes one (sign, no leading zero, fraction, exponent). Anything else
+// ("0x10", "inf", " 2", ".5") would not parse as TOML, so it goes in as text.
+bool TomlNumber(std::string_view t) {
+  size_t i = 0;
+  auto digits = [&t, &i] {
+    const size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  const size_t whole = i;
+  const size_t n = digits();
+  if (n == 0 || (n > 1 && t[whole] == '0')) return false;
+  bool wholeOnly = true;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    wholeOnly = false;
+    if (digits() == 0) return false;
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    wholeOnly = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  // A whole number past 64 bits is a parse error too.
+  return i == t.size() && !(wholeOnly && n > 18);
+}
+
 // Query keys of the form TABLE.KEY (ads.outcome=fail, ads.video_seconds=2) are settings, read as
 // the desktop reads its settings file, with its checks and messages. Numbers and true/false go in
-// as they are, anything else as text.
+// as they are, anything else as text; names are quoted, so that whatever the address holds the file
+// parses (a parse error would be thrown, and the browser build cannot catch it) and a bad name is
+// told as an unknown one.
 bool ApplyQuerySettings(const nlohmann::json& query, platform::Settings& settings, std::string& error) {
   std::map<std::string, std::vector<std::string>> tables;
   for (auto& [key, value] : query.items()) {
     const size_t dot = key.find('.');
     if (dot == std::string::npos || !value.is_string()) continue;
     const std::string text = value.get<std::string>();
-    char* end = nullptr;
-    std::strtod(text.c_str(), &end);
-    const bool bare = (!text.empty() && *end == '\0') || text == "true" || text == "false";
-    tables[key.substr(0, dot)].push_back(key.substr(dot + 1) + " = " + (bare ? text : nlohmann::json(text).dump()));
+    const bool bare = TomlNumber(text) || text == "true" || text == "false";
+    tables[key.substr(0, dot)].push_back(TomlString(key.substr(dot + 1)) + " = " + (bare ? text : TomlString(text)));
   }
   if (tables.empty()) return true;
   const char* path = "/tmp/page-settings.toml";
   std::FILE* f = std::fopen(path, "w");
   if (!f) return true;
   for (const auto& [table, lines] : tables) {
-    std::fprintf(f, "[%s]\n", table.c_str());
+    std::fprintf(f, "[%s]\n", TomlString(table).c_str());
     for (const std::string& line : lines) std::fprintf(f, "%s\n", line.c_str());
   }
   std::fclose(f);

@@ -98,6 +98,30 @@ test("the page", async (t) => {
     await played.browserContext().close();
   });
 
+  await t.test("settings in the address: any text is told in a notice, never stops the page", async () => {
+    const cases = [
+      { query: "ads.video_seconds=2", said: null },
+      { query: "ads.x%20y=1", said: /key 'ads\.x y': unknown key/ },
+      { query: "ads%5Bx%5D.y=1", said: /key 'ads\[x\]': unknown table/ },
+      { query: "ads.video_seconds=infinity", said: /key 'ads\.video_seconds'/ },
+      { query: "ads.video_seconds=99999999999999999999", said: /key 'ads\.video_seconds'/ },
+      { query: "ads.outcome=%7F%22%5C", said: /key 'ads\.outcome'/ },
+    ];
+    for (const c of cases) {
+      const page = await h.openPage(browser, `${server.url}?${c.query}`);
+      await h.firstFrame(page);
+      await h.until(page, (x) => h.node(x, "heroTabButton"), { what: `the game with ?${c.query}` });
+      const notice = await page.evaluate(() => {
+        const n = document.getElementById("notice");
+        return n.classList.contains("shown") ? n.textContent : null;
+      });
+      if (c.said) assert.match(notice || "", c.said, `?${c.query}`);
+      else assert.equal(notice, null, `?${c.query}`);
+      h.assertClean(page);
+      await page.browserContext().close();
+    }
+  });
+
   await t.test("the language follows navigator.languages", async () => {
     const cases = [
       { languages: ["zh-CN", "en"], settings: "设置" },
