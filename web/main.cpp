@@ -427,7 +427,8 @@ void Page::AnswerDamage() {
       ricochet_page_notice(("The backup could not be restored: " + error).c_str());
       return;  // the question stays
     }
-    std::fprintf(stderr, "ricochet: the backup %s is in place; the damaged entries are kept as %sricochet-damaged-%s.json\n",
+    std::fprintf(stderr,
+                 "ricochet: the backup %s is in place; the damaged entries are kept as %sricochet-damaged-%s.json\n",
                  restoreName_.c_str(), platform::WebStore::kDamagedPrefix, stamp.c_str());
   }
   game_->GetEngine().GetScene().Destroy(*question_);
