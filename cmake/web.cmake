@@ -85,7 +85,23 @@ foreach(weight Regular Bold)
 endforeach()
 add_custom_target(ricochet-web-fonts DEPENDS ${RICOCHET_FONT_FILES})
 
-add_executable(ricochet web/main.cpp app/scenario.cpp app/dump.cpp app/save_question.cpp)
+# The build id: a digest of everything the page is built from, compiled into the module and written
+# into the page's app.js, so that a page never runs a module of another build (see web/page/sw.js).
+file(GLOB_RECURSE RICOCHET_BUILD_INPUTS CONFIGURE_DEPENDS src/* app/* web/* tools/web/*)
+list(FILTER RICOCHET_BUILD_INPUTS EXCLUDE REGEX "\\.md$")
+list(APPEND RICOCHET_BUILD_INPUTS "${CMAKE_SOURCE_DIR}/CMakeLists.txt" "${CMAKE_SOURCE_DIR}/cmake/web.cmake"
+     "${CMAKE_SOURCE_DIR}/dist/ricochet-squad.svg" ${RICOCHET_FONT_FILES})
+set(RICOCHET_BUILD_ID_FILE "${CMAKE_BINARY_DIR}/build-id.txt")
+set(RICOCHET_BUILD_ID_HEADER "${CMAKE_BINARY_DIR}/generated/web_build_id.h")
+add_custom_command(OUTPUT "${RICOCHET_BUILD_ID_HEADER}" "${RICOCHET_PAGE_DIR}/app.js" "${RICOCHET_BUILD_ID_FILE}"
+  COMMAND ${RICOCHET_HOST_PYTHON} "${CMAKE_SOURCE_DIR}/tools/web/page_build.py" id
+          --header "${RICOCHET_BUILD_ID_HEADER}" --app-template "${CMAKE_SOURCE_DIR}/web/page/app.js"
+          --app "${RICOCHET_PAGE_DIR}/app.js" --id-out "${RICOCHET_BUILD_ID_FILE}" --root "${CMAKE_SOURCE_DIR}"
+          ${RICOCHET_BUILD_INPUTS}
+  DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/page_build.py" ${RICOCHET_BUILD_INPUTS}
+  COMMENT "Stamping the page's build id")
+
+add_executable(ricochet web/main.cpp app/scenario.cpp app/dump.cpp app/save_question.cpp "${RICOCHET_BUILD_ID_HEADER}")
 target_include_directories(ricochet PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(ricochet PRIVATE ricochet_game)
 add_dependencies(ricochet ricochet-web-fonts)
@@ -104,3 +120,43 @@ foreach(file index.html page.js)
   configure_file("${CMAKE_SOURCE_DIR}/web/page/${file}" "${RICOCHET_PAGE_DIR}/${file}" COPYONLY)
 endforeach()
 configure_file("/usr/share/doc/fonts-noto-cjk/copyright" "${RICOCHET_PAGE_DIR}/fonts/LICENSE-NotoSansCJK.txt" COPYONLY)
+
+# The installable app: its manifest and icons, drawn from the game's own vector icon (dist/) by
+# librsvg's converter. The maskable one bleeds the tile's colour to the edges and keeps the picture
+# inside the middle 80 %, the part every launcher's mask leaves.
+find_program(RICOCHET_RSVG rsvg-convert PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+configure_file("${CMAKE_SOURCE_DIR}/web/page/manifest.webmanifest" "${RICOCHET_PAGE_DIR}/manifest.webmanifest" COPYONLY)
+set(RICOCHET_ICON_SVG "${CMAKE_SOURCE_DIR}/dist/ricochet-squad.svg")
+set(RICOCHET_MASKABLE_SVG "${CMAKE_BINARY_DIR}/icon-maskable.svg")
+add_custom_command(OUTPUT "${RICOCHET_MASKABLE_SVG}"
+  COMMAND ${CMAKE_COMMAND} -DIN=${RICOCHET_ICON_SVG} -DOUT=${RICOCHET_MASKABLE_SVG}
+          -P "${CMAKE_SOURCE_DIR}/cmake/web_maskable_icon.cmake"
+  DEPENDS "${RICOCHET_ICON_SVG}" "${CMAKE_SOURCE_DIR}/cmake/web_maskable_icon.cmake"
+  COMMENT "Framing the icon for launchers that mask it")
+set(RICOCHET_WEB_ICONS)
+foreach(icon "192;${RICOCHET_ICON_SVG};icon-192" "512;${RICOCHET_ICON_SVG};icon-512"
+             "512;${RICOCHET_MASKABLE_SVG};icon-maskable-512")
+  list(GET icon 0 size)
+  list(GET icon 1 svg)
+  list(GET icon 2 name)
+  set(png "${RICOCHET_PAGE_DIR}/icons/${name}.png")
+  add_custom_command(OUTPUT "${png}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${RICOCHET_PAGE_DIR}/icons"
+    COMMAND ${RICOCHET_RSVG} --width ${size} --height ${size} --format png --output "${png}" "${svg}"
+    DEPENDS "${svg}"
+    COMMENT "Drawing ${name}.png")
+  list(APPEND RICOCHET_WEB_ICONS "${png}")
+endforeach()
+
+# The offline worker, written once everything it keeps is built: each file's digest goes in.
+set(RICOCHET_OFFLINE_FILES index.html page.js app.js ricochet.js ricochet.wasm ricochet.data manifest.webmanifest
+    icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
+add_custom_command(OUTPUT "${RICOCHET_PAGE_DIR}/sw.js"
+  COMMAND ${RICOCHET_HOST_PYTHON} "${CMAKE_SOURCE_DIR}/tools/web/page_build.py" worker
+          --template "${CMAKE_SOURCE_DIR}/web/page/sw.js" --page "${RICOCHET_PAGE_DIR}"
+          --id-file "${RICOCHET_BUILD_ID_FILE}" ${RICOCHET_OFFLINE_FILES}
+  DEPENDS ricochet "${CMAKE_SOURCE_DIR}/tools/web/page_build.py" "${CMAKE_SOURCE_DIR}/web/page/sw.js"
+          "${RICOCHET_BUILD_ID_FILE}" "${RICOCHET_PAGE_DIR}/app.js" ${RICOCHET_WEB_ICONS}
+          "${RICOCHET_PAGE_DIR}/index.html" "${RICOCHET_PAGE_DIR}/page.js" "${RICOCHET_PAGE_DIR}/manifest.webmanifest"
+  COMMENT "Writing the offline worker")
+add_custom_target(ricochet-offline ALL DEPENDS "${RICOCHET_PAGE_DIR}/sw.js")

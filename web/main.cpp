@@ -41,6 +41,7 @@
 #include "screen/ad_overlay.h"
 #include "screen/save_transfer_looks.h"
 #include "ui/language.h"
+#include "web_build_id.h"
 
 // What the page tells the game at start, as one JSON object: its URL query, its origin and the
 // browser's languages and reachability.
@@ -92,6 +93,29 @@ EM_JS(void, ricochet_page_watch, (), {
 // clang-format on
 
 extern "C" void ricochet_keep_sdl_helpers();  // web/library.js
+
+// The page (app.js) holds the id of the build it came with; a module of another build (a cache
+// that mixed two builds) must not run under it. The page decides what to do and says so.
+// clang-format off
+EM_JS(int, ricochet_page_accepts_build, (const char* id), {
+  return Module.acceptBuild ? (Module.acceptBuild(UTF8ToString(id)) ? 1 : 0) : 1;
+});
+// clang-format on
+
+// A hidden page makes no sound: the browser's audio context is suspended (SDL's audio callback
+// stops with it) and resumed on return if it was running.
+// clang-format off
+EM_JS(void, ricochet_page_sound, (int on), {
+  const ctx = Module.SDL2 && Module.SDL2.audioContext;
+  if (!ctx) return;
+  if (!on) {
+    Module.soundWasRunning = ctx.state === "running";
+    if (Module.soundWasRunning) ctx.suspend();
+  } else if (Module.soundWasRunning) {
+    ctx.resume();
+  }
+});
+// clang-format on
 
 // A file the game wrote for the player (an export) becomes a download of the browser.
 // clang-format off
@@ -167,7 +191,7 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   void SetOnline(bool online) {
     game_->GetEngine().GetDevice().SetNetworkOverride(online ? platform::Network::Local : platform::Network::None);
   }
-  void SetHidden(bool hidden) { game_->GetEngine().SetApplicationPaused(hidden); }
+  void SetHidden(bool hidden);
   void FitToPage();
   void Quit() { game_->Quit(); }
   // Frames only from the test hook: the page draws what they leave and moves nothing itself.
@@ -230,6 +254,7 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
 
   bool scripted_ = false;
   bool drewFirst_ = false;
+  bool hidden_ = false;
   double lastFrame_ = 0;
   double fittedRatio_ = 0;  // the pixel density of the last FitToPage
 };
@@ -514,6 +539,21 @@ void Page::AfterFrame() {
   }
 }
 
+void Page::SetHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  game_->GetEngine().SetApplicationPaused(hidden);
+  ricochet_page_sound(hidden ? 0 : 1);
+  // No frames at all while hidden (a phone's battery); the first frame back starts the clock anew
+  // rather than counting the time away, which the offline reward pays.
+  if (hidden) {
+    emscripten_pause_main_loop();
+  } else {
+    lastFrame_ = 0;
+    emscripten_resume_main_loop();
+  }
+}
+
 void Page::FitToPage() {
   // The canvas covers the page's safe area; the renderer letterboxes the portrait canvas inside it,
   // at the screen's own pixel density (SDL's high-DPI window). Taps are read against the canvas,
@@ -625,6 +665,7 @@ EMSCRIPTEN_KEEPALIVE const char* ricochet_dump() {
 
 int main() {
   ricochet_keep_sdl_helpers();
+  if (!ricochet_page_accepts_build(RICOCHET_WEB_BUILD_ID)) return 0;
   static Page page;
   std::string error;
   if (!page.Open(error)) {

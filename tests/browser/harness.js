@@ -13,9 +13,10 @@ const WEB_ROOT = process.env.RICOCHET_WEB_ROOT || path.join(SOURCE, "build-web",
 const TIMESERVER = path.join(DESKTOP_BUILD, "ricochet-timeserver");
 
 // Starts ricochet-timeserver --web-root on `port` (0: a free one); resolves once it listens.
-function startServer(extraArgs = [], port = 0) {
+// `webRoot` serves another copy of the page (a test's "new build").
+function startServer(extraArgs = [], port = 0, { webRoot = WEB_ROOT } = {}) {
   return new Promise((resolve, reject) => {
-    const child = spawn(TIMESERVER, ["--port", String(port), "--web-root", WEB_ROOT, ...extraArgs], {
+    const child = spawn(TIMESERVER, ["--port", String(port), "--web-root", webRoot, ...extraArgs], {
       stdio: ["ignore", "pipe", "inherit"],
     });
     let out = "";

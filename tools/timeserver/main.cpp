@@ -266,6 +266,8 @@ int main(int argc, char** argv) {
   // One request per connection: an idle kept-alive connection would hold up shutdown for seconds.
   server->set_keep_alive_max_count(1);
   server->Get("/cgi-bin/gts/time5a.pr", [&options](const httplib::Request& req, httplib::Response& res) {
+    // The time is new with every request: no cache on the way may keep an answer.
+    res.set_header("Cache-Control", "no-store");
     if (req.params.size() != 1 || req.get_param_value("a") != "1") {
       res.status = 404;
       res.set_content("not found\n", "text/plain");
