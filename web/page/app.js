@@ -33,6 +33,9 @@
   hook.build = { page: BUILD, module: null };
   // "pending", then "ready" (this build plays offline) or "unavailable" (with `reason`).
   hook.offline = { state: "pending", build: null, reason: null };
+  // Once asked: whether the browser keeps the save under storage pressure, and whether the page
+  // said that it may not (only the first time it is refused).
+  hook.storage = null;
 
   async function dropCaches() {
     if (!window.caches) return;
@@ -106,7 +109,6 @@
         : "Offline play needs the game served over https (or from localhost); it plays online here.");
       return;
     }
-    navigator.serviceWorker.addEventListener("message", onWorkerMessage);
     let registration;
     try {
       registration = await navigator.serviceWorker.register("sw.js");
@@ -115,19 +117,33 @@
       unavailable("register", `Offline play is not available: the browser refused its worker (${e.message}).`);
       return;
     }
-    // A first visit hears from the installing worker; a later one asks the worker in charge.
-    if (registration.active) registration.active.postMessage({ kind: "check" });
+    // A first visit hears from the installing worker; a later one asks the worker in charge and
+    // looks for a newer build now rather than whenever the browser gets to it (offline: no news).
+    if (registration.active) {
+      registration.active.postMessage({ kind: "check" });
+      registration.update().catch(() => {});
+    }
   }
 
   // The browser may clear a site's storage under pressure unless it grants that it persist.
   async function askToKeepSave() {
     if (!navigator.storage || !navigator.storage.persist) return;
-    if ((await navigator.storage.persisted()) || (await navigator.storage.persist())) return;
-    if (localStorage.getItem(PERSIST_SAID) !== null) return;
-    note("This browser may clear the game's save when the device runs short of space. " +
-         "Export the save in the settings tab to keep a copy.", 12000);
-    try { localStorage.setItem(PERSIST_SAID, "1"); } catch (e) { /* full: said again next time */ }
+    if ((await navigator.storage.persisted()) || (await navigator.storage.persist())) {
+      hook.storage = { persisted: true, said: false };
+      return;
+    }
+    const said = localStorage.getItem(PERSIST_SAID) === null;
+    if (said) {
+      note("This browser may clear the game's save when the device runs short of space. " +
+           "Export the save in the settings tab to keep a copy.", 12000);
+      try { localStorage.setItem(PERSIST_SAID, "1"); } catch (e) { /* full: said again next time */ }
+    }
+    hook.storage = { persisted: false, said };
   }
+
+  // Heard from the start: a worker that takes over while the game loads says so before the
+  // registration below.
+  if ("serviceWorker" in navigator) navigator.serviceWorker.addEventListener("message", onWorkerMessage);
 
   // After the first frame, so that keeping the files never slows the game's start.
   hook.firstFrame.then(() => {
