@@ -55,6 +55,28 @@ async function measure(browser, url, rate) {
   return { rate, firstFrameMs, samples, downloads, stage: d.controller.nowStage, weapons: d.controller.weaponLv };
 }
 
+// The start of an installed game with no network: one visit keeps the page (the offline worker),
+// then each of LOADS reloads with DevTools' offline mode on measures navigation to the first frame.
+async function measureOfflineStart(browser, url, loads = 5) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 750, height: 1334, deviceScaleFactor: 1 });
+  await page.evaluateOnNewDocument(seedLateStage);
+  await page.goto(url, { waitUntil: "load" });
+  await h.firstFrame(page, 60000);
+  await page.waitForFunction(() => window.ricochet.offline.state === "ready", { timeout: 60000 });
+  await page.setOfflineMode(true);
+  const ms = [];
+  for (let i = 0; i < loads; ++i) {
+    await page.reload({ waitUntil: "load" });
+    ms.push(await h.firstFrame(page, 60000));
+  }
+  await context.close();
+  const s = [...ms].sort((a, b) => a - b);
+  console.log(`offline start (kept page, no network), ${loads} loads: navigation to first frame ` +
+              `min ${s[0].toFixed(0)} / median ${pct(s, 50).toFixed(0)} / max ${s[s.length - 1].toFixed(0)} ms`);
+}
+
 (async () => {
   const server = await h.startServer();
   const browser = await h.launch();
@@ -77,6 +99,7 @@ async function measure(browser, url, rate) {
     for (const x of first.downloads)
       console.log(`  ${x.url.replace(server.url, "/").padEnd(28)} ${String(x.raw).padStart(9)} B  gzip ${String(x.gzip).padStart(9)} B`);
     console.log(`download: ${(raw / 1048576).toFixed(2)} MiB as served, ${(gz / 1048576).toFixed(2)} MiB gzip-compressed`);
+    await measureOfflineStart(browser, server.url);
   } finally {
     await browser.close();
     await server.stop();

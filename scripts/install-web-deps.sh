@@ -39,8 +39,9 @@ APTDIR="$ROOT/apt"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# ---- 1. Debian packages: emscripten, fonttools (font subsetting), chromium (browser tests), node.
-need=(emscripten python3-fonttools chromium)
+# ---- 1. Debian packages: emscripten, fonttools (font subsetting), librsvg2-bin (the app icons),
+# chromium (browser tests), node.
+need=(emscripten python3-fonttools librsvg2-bin chromium)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
 for p in "${need[@]}"; do installed "$p" || missing+=("$p"); done

@@ -144,20 +144,16 @@ test("the installed app", async (t) => {
       server = await h.startServer([], port, { webRoot: dir });
 
       // The kept build starts, whole; the new one fills its own cache meanwhile and takes over.
-      console.log("T reload1", Date.now());
       await page.reload({ waitUntil: "load" });
       await h.firstFrame(page);
-      console.log("T ff1", Date.now());
       const during = await page.evaluate(() => ({ build: window.ricochet.build, mark: window.ricochetBuildMark || null }));
       assert.deepEqual(during, { build: { page: old, module: old }, mark: null });
       await offlineState(page, "updated");
-      console.log("T updated", Date.now());
       assert.ok((await notes(page)).some((n) => /new version/.test(n)));
       assert.deepEqual(await page.evaluate(() => caches.keys()), [`ricochet-squad-${next}`]);
 
       await page.reload({ waitUntil: "load" });
       await h.firstFrame(page);
-      console.log("T ff2", Date.now());
       const after = await page.evaluate(() => ({ build: window.ricochet.build, mark: window.ricochetBuildMark || null }));
       assert.deepEqual(after, { build: { page: next, module: next }, mark: next });
       await offlineState(page, "ready");
@@ -258,11 +254,15 @@ test("the installed app", async (t) => {
       };
       const page = await h.openPage(browser, server.url, { beforeLoad: refuse });
       await h.firstFrame(page);
+      await page.waitForFunction(() => window.ricochet.offline.state === "ready");
+      assert.equal(await page.evaluate(() => window.ricochet.storage), null, "not asked before the first touch");
+      await page.mouse.click(5, 5);
       await page.waitForFunction(() => window.ricochet.storage !== null);
       assert.deepEqual(await page.evaluate(() => window.ricochet.storage), { persisted: false, said: true });
       assert.ok((await notes(page)).some((n) => /may clear the game's save/.test(n)));
       await page.reload({ waitUntil: "load" });
       await h.firstFrame(page);
+      await page.mouse.click(5, 5);
       await page.waitForFunction(() => window.ricochet.storage !== null);
       assert.deepEqual(await page.evaluate(() => window.ricochet.storage), { persisted: false, said: false });
       assert.ok(!(await notes(page)).some((n) => /may clear/.test(n)));

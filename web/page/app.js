@@ -145,9 +145,16 @@
   // registration below.
   if ("serviceWorker" in navigator) navigator.serviceWorker.addEventListener("message", onWorkerMessage);
 
-  // After the first frame, so that keeping the files never slows the game's start.
+  // After the first frame, so that keeping the files never slows the game's start. The storage
+  // request waits for the player's first touch: a browser that asks the player (rather than
+  // deciding itself) asks only then, and a page nobody has touched shows nothing over the game.
   hook.firstFrame.then(() => {
     keepForOffline().catch((e) => console.warn(`ricochet: offline set-up: ${e}`));
-    askToKeepSave().catch((e) => console.warn(`ricochet: storage persistence: ${e}`));
+    const kinds = ["pointerdown", "touchstart", "keydown"];
+    const touched = () => {
+      for (const kind of kinds) removeEventListener(kind, touched, { capture: true });
+      askToKeepSave().catch((e) => console.warn(`ricochet: storage persistence: ${e}`));
+    };
+    for (const kind of kinds) addEventListener(kind, touched, { capture: true, passive: true });
   });
 })();
