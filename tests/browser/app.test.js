@@ -67,6 +67,16 @@ function otherBuild(to, { module = true } = {}) {
   return dir;
 }
 
+// Runs `body` with a time server of its own (serving `webRoot`), stopped however the body ends.
+async function withServer(body, { webRoot } = {}) {
+  const server = await h.startServer([], 0, webRoot ? { webRoot } : {});
+  try {
+    await body(server);
+  } finally {
+    await server.stop();
+  }
+}
+
 test("the installed app", async (t) => {
   const browser = await h.launch();
   const temps = [];
@@ -76,8 +86,7 @@ test("the installed app", async (t) => {
   });
 
   await t.test("installable: Chromium finds nothing missing; the server's types and cache rules", async () => {
-    const server = await h.startServer();
-    try {
+    await withServer(async (server) => {
       // Chromium does not install from an incognito-like context: the browser's own one.
       const page = await h.openPage(browser, server.url, { context: browser.defaultBrowserContext() });
       await h.firstFrame(page);
@@ -94,14 +103,11 @@ test("the installed app", async (t) => {
       assert.equal((await headers("cgi-bin/gts/time5a.pr?a=1")).get("cache-control"), "no-store");
       h.assertClean(page);
       await page.close();
-    } finally {
-      await server.stop();
-    }
+    });
   });
 
   await t.test("after one visit it loads and plays with no network; the save stays as it was", async () => {
-    const server = await h.startServer();
-    try {
+    await withServer(async (server) => {
       const page = await h.openPage(browser, server.url, { touch: true, beforeLoad: seed, beforeLoadArgs: [STAGE, COINS],
                                                            allow: TIME_FAILS });
       await h.firstFrame(page);
@@ -124,9 +130,7 @@ test("the installed app", async (t) => {
       assert.equal(d.controller.goldenWeaponTimesUsed, 0);
       h.assertClean(page);
       await page.browserContext().close();
-    } finally {
-      await server.stop();
-    }
+    });
   });
 
   await t.test("a new build served: the next load after it took over is wholly the new one", async () => {
@@ -165,8 +169,7 @@ test("the installed app", async (t) => {
   });
 
   await t.test("a kept module of another build: one reload from the network, then kept again", async () => {
-    const server = await h.startServer();
-    try {
+    await withServer(async (server) => {
       const page = await h.openPage(browser, server.url, { beforeLoad: seed, beforeLoadArgs: [37, "s:500"] });
       await h.firstFrame(page);
       await offlineState(page, "ready");
@@ -181,7 +184,14 @@ test("the installed app", async (t) => {
           if (find.every((c, j) => bytes[i + j] === c)) bytes.set(new TextEncoder().encode("f".repeat(16)), i);
         await cache.put(url, new Response(bytes, { headers: { "Content-Type": "application/wasm" } }));
       }, build);
-      const before = await savedIn(page);
+      // The save as each load finds it: the refused load must leave it as it found it.
+      await page.evaluateOnNewDocument(() => {
+        const save = {};
+        for (const k of Object.keys(localStorage))
+          if (k.startsWith("ricochet-squad/")) save[k] = localStorage.getItem(k);
+        const loads = JSON.parse(sessionStorage.getItem("loads") || "[]");
+        sessionStorage.setItem("loads", JSON.stringify([...loads, save]));
+      });
 
       await page.reload({ waitUntil: "load" });
       await page.waitForFunction((b) => window.ricochet && window.ricochet.build.module === b, { timeout: 30000 }, build);
@@ -194,20 +204,19 @@ test("the installed app", async (t) => {
       assert.ok(kept, "the cache holds this build's module again");
       const d = await h.dump(page);
       assert.equal(d.controller.nowStage, 37);
-      assert.equal(before["ricochet-squad/coinNumLong"], "s:500");
+      const loads = await page.evaluate(() => JSON.parse(sessionStorage.getItem("loads")));
+      assert.equal(loads.length, 2, "the refused load and the one from the network");
+      assert.deepEqual(loads[1], loads[0]);
       assert.equal(await page.evaluate(() => document.getElementById("notice").classList.contains("shown")), false);
       h.assertClean(page);
       await page.browserContext().close();
-    } finally {
-      await server.stop();
-    }
+    });
   });
 
   await t.test("a page and module that never match: said on the page, the game not started, the save kept", async () => {
     const dir = otherBuild("fedcba9876543210", { module: false });
     temps.push(dir);
-    const server = await h.startServer([], 0, { webRoot: dir });
-    try {
+    await withServer(async (server) => {
       const page = await h.openPage(browser, server.url, { beforeLoad: seed, beforeLoadArgs: [37, "s:500"] });
       await page.waitForFunction(() => document.getElementById("notice").classList.contains("shown"), { timeout: 30000 });
       const said = await page.evaluate(() => document.getElementById("notice").textContent);
@@ -218,14 +227,11 @@ test("the installed app", async (t) => {
                                 "ricochet-squad/coinNumLong": "s:500" });
       h.assertClean(page);
       await page.browserContext().close();
-    } finally {
-      await server.stop();
-    }
+    }, { webRoot: dir });
   });
 
   await t.test("no room to keep the game: it plays from the network and says offline play is not available", async () => {
-    const server = await h.startServer();
-    try {
+    await withServer(async (server) => {
       const context = await browser.createBrowserContext();
       const blank = await context.newPage();
       const cdp = await blank.createCDPSession();
@@ -240,14 +246,11 @@ test("the installed app", async (t) => {
       await h.until(page, (x) => (x.store.statTimePlayed || 0) > played, { ms: 20000, what: "play going on" });
       h.assertClean(page);
       await context.close();
-    } finally {
-      await server.stop();
-    }
+    });
   });
 
   await t.test("storage not made lasting: said once, and not again", async () => {
-    const server = await h.startServer();
-    try {
+    await withServer(async (server) => {
       const refuse = () => {
         Object.defineProperty(navigator.storage, "persisted", { value: async () => false });
         Object.defineProperty(navigator.storage, "persist", { value: async () => false });
@@ -268,9 +271,7 @@ test("the installed app", async (t) => {
       assert.ok(!(await notes(page)).some((n) => /may clear/.test(n)));
       h.assertClean(page);
       await page.browserContext().close();
-    } finally {
-      await server.stop();
-    }
+    });
   });
 });
 
