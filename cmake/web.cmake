@@ -90,15 +90,16 @@ add_custom_target(ricochet-web-fonts DEPENDS ${RICOCHET_FONT_FILES})
 file(GLOB_RECURSE RICOCHET_BUILD_INPUTS CONFIGURE_DEPENDS src/* app/* web/* tools/web/*)
 list(FILTER RICOCHET_BUILD_INPUTS EXCLUDE REGEX "\\.md$")
 list(APPEND RICOCHET_BUILD_INPUTS "${CMAKE_SOURCE_DIR}/CMakeLists.txt" "${CMAKE_SOURCE_DIR}/cmake/web.cmake"
-     "${CMAKE_SOURCE_DIR}/dist/ricochet-squad.svg" ${RICOCHET_FONT_FILES})
+     "${CMAKE_SOURCE_DIR}/cmake/web_maskable_icon.cmake" "${CMAKE_SOURCE_DIR}/dist/ricochet-squad.svg")
+list(TRANSFORM RICOCHET_FONT_FILES PREPEND "--generated=" OUTPUT_VARIABLE RICOCHET_GENERATED_ARGS)
 set(RICOCHET_BUILD_ID_FILE "${CMAKE_BINARY_DIR}/build-id.txt")
 set(RICOCHET_BUILD_ID_HEADER "${CMAKE_BINARY_DIR}/generated/web_build_id.h")
 add_custom_command(OUTPUT "${RICOCHET_BUILD_ID_HEADER}" "${RICOCHET_PAGE_DIR}/app.js" "${RICOCHET_BUILD_ID_FILE}"
   COMMAND ${RICOCHET_HOST_PYTHON} "${CMAKE_SOURCE_DIR}/tools/web/page_build.py" id
           --header "${RICOCHET_BUILD_ID_HEADER}" --app-template "${CMAKE_SOURCE_DIR}/web/page/app.js"
           --app "${RICOCHET_PAGE_DIR}/app.js" --id-out "${RICOCHET_BUILD_ID_FILE}" --root "${CMAKE_SOURCE_DIR}"
-          ${RICOCHET_BUILD_INPUTS}
-  DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/page_build.py" ${RICOCHET_BUILD_INPUTS}
+          ${RICOCHET_GENERATED_ARGS} ${RICOCHET_BUILD_INPUTS}
+  DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/page_build.py" ${RICOCHET_BUILD_INPUTS} ${RICOCHET_FONT_FILES}
   COMMENT "Stamping the page's build id")
 
 add_executable(ricochet web/main.cpp app/scenario.cpp app/dump.cpp app/save_question.cpp "${RICOCHET_BUILD_ID_HEADER}")

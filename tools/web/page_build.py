@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 # The page's build id and its offline worker, for cmake/web.cmake:
-#   page_build.py id --header H --app-template T --app OUT --id-out F --root DIR FILE...
-#       the id: a digest of the files the page is built from (their paths under DIR and contents);
+#   page_build.py id --header H --app-template T --app OUT --id-out F --root DIR [--generated G]... FILE...
+#       the id: a digest of the files the page is built from (their paths under DIR, or the names
+#       of the generated ones G, and their contents);
 #       writes it into the header the browser main includes, into the page's app.js and into F.
 #   page_build.py worker --template T --page DIR (--id ID | --id-file F) NAME...
 #       writes DIR/sw.js from T with the id and the SHA-256 of each NAME in DIR, which the worker
@@ -34,16 +35,14 @@ def file_digest(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-def build_id(root, files):
-    # A file outside the source tree (a generated font) counts by its name, so that the id does not
-    # depend on where the build folder is.
-    def label(path):
-        rel = os.path.relpath(path, root)
-        return os.path.basename(path) if rel.startswith("..") else rel
-
+def build_id(root, files, generated):
+    # A source counts by its path in the tree, a generated file (a font subset) by its name, so
+    # that the id does not depend on where the build folder is.
+    labelled = {os.path.relpath(os.path.abspath(p), root): p for p in files}
+    labelled.update({"generated/" + os.path.basename(p): p for p in generated})
     whole = hashlib.sha256()
-    for path in sorted({os.path.abspath(p) for p in files}, key=label):
-        whole.update(label(path).encode() + b"\0" + file_digest(path).encode() + b"\n")
+    for label in sorted(labelled):
+        whole.update(label.encode() + b"\0" + file_digest(labelled[label]).encode() + b"\n")
     # 16 hex digits: short enough to read in a report, far from any chance collision.
     return whole.hexdigest()[:16]
 
@@ -57,6 +56,7 @@ def main():
     a.add_argument("--app", required=True)
     a.add_argument("--id-out", required=True)
     a.add_argument("--root", required=True)
+    a.add_argument("--generated", action="append", default=[])
     a.add_argument("files", nargs="+")
     w = sub.add_parser("worker")
     w.add_argument("--template", required=True)
@@ -68,7 +68,7 @@ def main():
     args = ap.parse_args()
 
     if args.what == "id":
-        ident = build_id(os.path.abspath(args.root), args.files)
+        ident = build_id(os.path.abspath(args.root), args.files, args.generated)
         write_if_changed(args.header, f'#pragma once\n#define RICOCHET_WEB_BUILD_ID "{ident}"\n')
         with open(args.app_template, encoding="utf-8") as f:
             app = f.read()
