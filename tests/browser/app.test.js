@@ -154,7 +154,9 @@ test("the installed app", async (t) => {
       assert.deepEqual(during, { build: { page: old, module: old }, mark: null });
       await offlineState(page, "updated");
       assert.ok((await notes(page)).some((n) => /new version/.test(n)));
-      assert.deepEqual(await page.evaluate(() => caches.keys()), [`ricochet-squad-${next}`]);
+      const kept = await page.evaluate(() => caches.keys());
+      assert.equal(kept.length, 1, `one cache: ${kept}`);
+      assert.ok(kept[0].startsWith(`ricochet-squad-${next}-`), kept[0]);
 
       await page.reload({ waitUntil: "load" });
       await h.firstFrame(page);
@@ -176,7 +178,7 @@ test("the installed app", async (t) => {
       const build = pageBuild();
       // The cache's module now says it is of another build, as if two builds had been mixed.
       await page.evaluate(async (from) => {
-        const cache = await caches.open(`ricochet-squad-${from}`);
+        const cache = await caches.open((await caches.keys())[0]);
         const url = new URL("ricochet.wasm", location.href).href;
         const bytes = new Uint8Array(await (await cache.match(url)).arrayBuffer());
         const find = new TextEncoder().encode(from);
@@ -198,10 +200,12 @@ test("the installed app", async (t) => {
       await h.firstFrame(page);
       await offlineState(page, "ready");
       const kept = await page.evaluate(async (b) => {
-        const r = await (await caches.open(`ricochet-squad-${b}`)).match(new URL("ricochet.wasm", location.href).href);
+        const names = await caches.keys();
+        if (names.length !== 1) return `caches: ${names}`;
+        const r = await (await caches.open(names[0])).match(new URL("ricochet.wasm", location.href).href);
         return new TextDecoder("latin1").decode(await r.arrayBuffer()).includes(b);
       }, build);
-      assert.ok(kept, "the cache holds this build's module again");
+      assert.equal(kept, true, "the one cache holds this build's module again");
       const d = await h.dump(page);
       assert.equal(d.controller.nowStage, 37);
       const loads = await page.evaluate(() => JSON.parse(sessionStorage.getItem("loads")));

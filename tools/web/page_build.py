@@ -84,10 +84,14 @@ def main():
             ident = f.read().strip()
     with open(args.template, encoding="utf-8") as f:
         worker = f.read()
-    for mark in ("@RICOCHET_BUILD_ID@", "@RICOCHET_PAGE_FILES@"):
+    for mark in ("@RICOCHET_BUILD_ID@", "@RICOCHET_PAGE_FILES@", "@RICOCHET_FILES_TAG@"):
         if mark not in worker:
             sys.exit(f"{args.template} has no {mark}")
     files = {name: file_digest(os.path.join(args.page, name)) for name in args.names}
+    # The cache is named after the files themselves as well: two builds of one id (the same
+    # sources through another toolchain) never share a cache.
+    tag = hashlib.sha256(json.dumps(files, sort_keys=True).encode()).hexdigest()[:16]
+    worker = worker.replace("@RICOCHET_FILES_TAG@", tag)
     worker = worker.replace("@RICOCHET_BUILD_ID@", ident)
     worker = worker.replace("@RICOCHET_PAGE_FILES@", json.dumps(files, indent=2, sort_keys=True))
     write_if_changed(os.path.join(args.page, "sw.js"), worker)

@@ -8,7 +8,8 @@
 
 const BUILD = "@RICOCHET_BUILD_ID@";
 const FILES = @RICOCHET_PAGE_FILES@;
-const CACHE = `ricochet-squad-${BUILD}`;
+// One cache per build and set of files (a digest of FILES).
+const CACHE = `ricochet-squad-${BUILD}-@RICOCHET_FILES_TAG@`;
 // The network time must be asked every time: never from, nor into, a cache.
 const TIME_PATH = "/cgi-bin/gts/time5a.pr";
 
