@@ -234,6 +234,24 @@ test("the installed app", async (t) => {
     }, { webRoot: dir });
   });
 
+  await t.test("files that are not the worker's build (a server mid-update): none kept, and the page says so", async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "ricochet-build-"));
+    temps.push(dir);
+    fs.cpSync(h.WEB_ROOT, dir, { recursive: true });
+    fs.appendFileSync(path.join(dir, "ricochet.js"), "\n// a byte more than the worker knows\n");
+    await withServer(async (server) => {
+      const page = await h.openPage(browser, server.url);
+      await h.firstFrame(page);
+      await offlineState(page, "unavailable");
+      assert.equal(await page.evaluate(() => window.ricochet.offline.reason), "changed");
+      assert.ok((await notes(page)).some((n) => /Offline play is not ready: the game was being updated/.test(n)));
+      assert.deepEqual(await page.evaluate(() => caches.keys()), [], "nothing of it kept");
+      assert.equal(await page.evaluate(() => navigator.serviceWorker.controller), null);
+      h.assertClean(page);
+      await page.browserContext().close();
+    }, { webRoot: dir });
+  });
+
   await t.test("no room to keep the game: it plays from the network and says offline play is not available", async () => {
     await withServer(async (server) => {
       const context = await browser.createBrowserContext();
