@@ -17,7 +17,8 @@
       notes.id = "app-notes";
       notes.setAttribute("role", "status");
       notes.style.cssText = "position:fixed;left:0;right:0;bottom:0;z-index:1;pointer-events:none;" +
-        "display:flex;flex-direction:column;align-items:center;gap:4px;padding:8px";
+        "display:flex;flex-direction:column;align-items:center;gap:4px;padding:8px;" +
+        "padding-bottom:calc(8px + env(safe-area-inset-bottom, 0px))";
       document.body.appendChild(notes);
     }
     const line = document.createElement("div");
