@@ -33,8 +33,20 @@ const savedIn = (page) => page.evaluate(() => {
   return out;
 });
 
-const offlineState = (page, state) =>
-  page.waitForFunction((s) => window.ricochet.offline && window.ricochet.offline.state === s, { timeout: 60000 }, state);
+async function offlineState(page, state) {
+  try {
+    await page.waitForFunction((s) => window.ricochet.offline && window.ricochet.offline.state === s,
+                               { timeout: 60000 }, state);
+  } catch (e) {
+    const seen = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      const url = (w) => w && w.scriptURL && w.state;
+      return { offline: window.ricochet.offline, caches: await caches.keys(),
+               workers: r && { active: url(r.active), waiting: url(r.waiting), installing: url(r.installing) } };
+    }).catch((x) => String(x));
+    throw new Error(`offline state ${state} not reached: ${JSON.stringify(seen)} (${e.message})`);
+  }
+}
 const notes = (page) => page.evaluate(() => Array.from(document.querySelectorAll(".app-note"), (n) => n.textContent));
 const pageBuild = () => /const BUILD = "([0-9a-f]{16})"/.exec(fs.readFileSync(path.join(h.WEB_ROOT, "app.js"), "utf8"))[1];
 

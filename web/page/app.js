@@ -91,9 +91,11 @@
     const m = event.data || {};
     if (m.kind === "ready") {
       if (m.build === BUILD) {
-        hook.offline = { state: "ready", build: BUILD, reason: null };
-      } else if (m.activated) {
-        // A newer build took over while this one runs; this page keeps everything it loaded.
+        // A late answer of this build's worker does not undo news of a newer one.
+        if (hook.offline.state !== "updated") hook.offline = { state: "ready", build: BUILD, reason: null };
+      } else if (hook.offline.state !== "updated") {
+        // A newer build took over while this one runs (its worker says so as it takes over, and
+        // answers a check once in charge); this page keeps everything it loaded.
         hook.offline = { state: "updated", build: m.build, reason: null };
         note("A new version of the game is ready: it starts the next time the game is opened.");
       }

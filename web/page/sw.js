@@ -86,7 +86,7 @@ self.addEventListener("activate", (event) => {
     for (const name of await caches.keys())
       if (name.startsWith("ricochet-squad-") && name !== CACHE) await caches.delete(name);
     await self.clients.claim();
-    await tellPages({ kind: "ready", build: BUILD, activated: true });
+    await tellPages({ kind: "ready", build: BUILD });
   })());
 });
 
