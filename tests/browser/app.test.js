@@ -33,20 +33,26 @@ const savedIn = (page) => page.evaluate(() => {
   return out;
 });
 
-async function offlineState(page, state) {
+// What the page shows of itself, for a failure's message.
+const pageSays = (page) => page.evaluate(async () => {
+  const r = navigator.serviceWorker && await navigator.serviceWorker.getRegistration();
+  const url = (w) => w && w.state;
+  return { build: window.ricochet.build, offline: window.ricochet.offline, locked: window.ricochet.locked,
+           notice: document.getElementById("notice").textContent, caches: await caches.keys(),
+           workers: r && { active: url(r.active), waiting: url(r.waiting), installing: url(r.installing) } };
+}).catch((x) => String(x));
+
+// Waits for `fn(arg)` in the page; on a time-out, fails with what the page shows.
+async function waitFor(page, what, fn, arg, ms = 60000) {
   try {
-    await page.waitForFunction((s) => window.ricochet.offline && window.ricochet.offline.state === s,
-                               { timeout: 60000 }, state);
+    await page.waitForFunction(fn, { timeout: ms }, arg);
   } catch (e) {
-    const seen = await page.evaluate(async () => {
-      const r = await navigator.serviceWorker.getRegistration();
-      const url = (w) => w && w.scriptURL && w.state;
-      return { offline: window.ricochet.offline, caches: await caches.keys(),
-               workers: r && { active: url(r.active), waiting: url(r.waiting), installing: url(r.installing) } };
-    }).catch((x) => String(x));
-    throw new Error(`offline state ${state} not reached: ${JSON.stringify(seen)} (${e.message})`);
+    throw new Error(`${what} not reached: ${JSON.stringify(await pageSays(page))} (${e.message})`);
   }
 }
+
+const offlineState = (page, state) => waitFor(page, `offline state ${state}`,
+  (s) => window.ricochet.offline && window.ricochet.offline.state === s, state);
 const notes = (page) => page.evaluate(() => Array.from(document.querySelectorAll(".app-note"), (n) => n.textContent));
 const pageBuild = () => /const BUILD = "([0-9a-f]{16})"/.exec(fs.readFileSync(path.join(h.WEB_ROOT, "app.js"), "utf8"))[1];
 
@@ -208,7 +214,7 @@ test("the installed app", async (t) => {
       });
 
       await page.reload({ waitUntil: "load" });
-      await page.waitForFunction((b) => window.ricochet && window.ricochet.build.module === b, { timeout: 30000 }, build);
+      await waitFor(page, "this build's module", (b) => window.ricochet && window.ricochet.build.module === b, build);
       await h.firstFrame(page);
       await offlineState(page, "ready");
       const kept = await page.evaluate(async (b) => {
