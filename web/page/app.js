@@ -6,8 +6,8 @@
 
 (function () {
   const BUILD = "@RICOCHET_BUILD_ID@";
-  const RETRIED = "ricochet-squad-page:reloaded-from-network";  // sessionStorage: one reload a tab
-  const PERSIST_SAID = "ricochet-squad-page/persist-denied-said";  // localStorage: said once
+  const RETRIED = "ricochet-page:reloaded-from-network";  // sessionStorage: one reload a tab
+  const PERSIST_SAID = "ricochet-page/persist-denied-said";  // localStorage: said once (apart from the save's keys)
 
   // Short notes along the bottom edge, apart from the game's own notice; taps go through them.
   let notes = null;
