@@ -44,11 +44,13 @@
   }
 
   // Once a tab, a page that got a module of another build (or none that runs) drops the kept
-  // files and loads again from the network; a second time it says so and stops.
+  // files and loads again from the network; a second time the network itself gave them (a server
+  // in the middle of an update), so it says so and stops. The game never started: nothing stored
+  // was touched.
   function recover(what) {
     if (sessionStorage.getItem(RETRIED) !== null) {
-      window.Module.showNotice(`The game cannot start: ${what}. Reload the page; if this stays, clear this ` +
-                               "site's data in the browser's settings (the save is kept until then).");
+      window.Module.showNotice(`The game cannot start: ${what}. The game may be in the middle of an update: ` +
+                               "reload the page in a while. The save is untouched.");
       return;
     }
     sessionStorage.setItem(RETRIED, what);
