@@ -119,13 +119,24 @@
   const refusal = "Ricochet Squad is already open in another tab or window. Play there, or close it and reload this page.";
   if (navigator.locks && navigator.locks.request) {
     // Held for as long as the page lives: the promise never settles.
-    navigator.locks.request("ricochet-squad", { ifAvailable: true }, (lock) => {
-      if (!lock) {
-        showNotice(refusal);
-        return undefined;
-      }
+    const hold = () => {
       load();
       return new Promise(() => {});
+    };
+    navigator.locks.request("ricochet-squad", { ifAvailable: true }, (lock) => {
+      if (lock) return hold();
+      // On a reload the page before may not have let go yet: wait a moment for it before saying
+      // that the game is open elsewhere.
+      const waiting = new AbortController();
+      const giveUp = setTimeout(() => waiting.abort(), 3000);
+      navigator.locks.request("ricochet-squad", { signal: waiting.signal }, () => {
+        clearTimeout(giveUp);
+        return hold();
+      }).catch((e) => {
+        if (e && e.name === "AbortError") showNotice(refusal);
+        else throw e;
+      });
+      return undefined;
     });
   } else {
     // Without Web Locks (an old browser, a page not served securely) one tab cannot see another.
