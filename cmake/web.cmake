@@ -114,6 +114,11 @@ target_link_options(ricochet PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   "SHELL:--preload-file ${RICOCHET_FONT_DIR}@/fonts")
+# For Chromium's CPU profiler (bench/web_frames.js --profile): keeps the functions' names in the module.
+option(RICOCHET_WEB_PROFILING "Keep function names in the browser build, for profiling" OFF)
+if(RICOCHET_WEB_PROFILING)
+  target_link_options(ricochet PRIVATE --profiling-funcs)
+endif()
 set_property(TARGET ricochet APPEND PROPERTY LINK_DEPENDS ${RICOCHET_FONT_FILES} ${CMAKE_SOURCE_DIR}/web/library.js)
 
 # The page around the module, and the font's licence beside the font.

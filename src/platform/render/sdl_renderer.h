@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/blend.h"
@@ -123,7 +124,8 @@ class SdlRenderer final : public Renderer {
   bool software_ = false;
   std::string name_;
   std::shared_ptr<FontLibrary> fonts_;
-  std::map<std::string, SDL_Texture*, std::less<>> pictures_;
+  // Looked up for every sprite of every frame: hashed rather than ordered.
+  std::unordered_map<std::string, SDL_Texture*> pictures_;
   struct ScaledKey {
     std::string picture;
     int w, h;
