@@ -31,7 +31,9 @@
 #include "platform/base/printable.h"
 #include "platform/device/settings.h"
 #include "platform/net/fetch_http.h"
+#include "platform/render/picture.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/node_helpers.h"
@@ -179,6 +181,16 @@ EM_JS(void, ricochet_page_watch_size, (), {
 });
 // clang-format on
 
+// Calls the game back whenever the page is idle (between frames) until it says it is done.
+// clang-format off
+EM_JS(void, ricochet_page_when_idle, (), {
+  const later = (f) => (typeof requestIdleCallback === "function" ? requestIdleCallback(f, {timeout: 1000})
+                                                                    : setTimeout(() => f({timeRemaining: () => 4}), 50));
+  const run = (deadline) => { if (Module._ricochet_idle(deadline.timeRemaining())) later(run); };
+  later(run);
+});
+// clang-format on
+
 namespace {
 
 constexpr double kLongestFrame = 1.0 / 3.0;
@@ -194,6 +206,7 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   void SetHidden(bool hidden);
   void FitToPage();
   void Quit() { game_->Quit(); }
+  bool Idle(double ms);
   // Frames only from the test hook: the page draws what they leave and moves nothing itself.
   bool Scripted() const { return scripted_; }
 
@@ -260,6 +273,7 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   bool scripted_ = false;
   bool drewFirst_ = false;
   bool hidden_ = false;
+  std::vector<std::string> unprepared_;  // pictures not yet made ready for drawing, last first
   double lastFrame_ = 0;
   double fittedRatio_ = 0;  // the pixel density of the last FitToPage
 };
@@ -600,7 +614,24 @@ void Page::Tick() {
   if (!drewFirst_) {
     drewFirst_ = true;
     ricochet_page_first_frame();
+    // Every picture is painted when it is first drawn, a hitch of a frame each time something new
+    // comes on screen; after the first frame the page's idle time paints the rest ahead.
+    unprepared_ = platform::PictureLibrary::Instance().Names();
+    std::reverse(unprepared_.begin(), unprepared_.end());
+    ricochet_page_when_idle();
   }
+}
+
+bool Page::Idle(double ms) {
+  // Half the idle time the browser offers, and at least one picture: idle time may be short for
+  // a long while on a busy page.
+  const double end = emscripten_get_now() + ms * 0.5;
+  do {
+    if (unprepared_.empty()) return false;
+    window_->Renderer().PreparePicture(unprepared_.back());
+    unprepared_.pop_back();
+  } while (emscripten_get_now() < end);
+  return !unprepared_.empty();
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -626,6 +657,9 @@ EMSCRIPTEN_KEEPALIVE void ricochet_set_online(int online) {
 EMSCRIPTEN_KEEPALIVE void ricochet_fit_page() {
   if (gPage) gPage->FitToPage();
 }
+
+// The page is idle for about `ms`: true while there is more to do then.
+EMSCRIPTEN_KEEPALIVE int ricochet_idle(double ms) { return gPage && gPage->Idle(ms) ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void ricochet_quit() {
   if (gPage) gPage->Quit();

@@ -683,6 +683,14 @@ SDL_Texture* SdlRenderer::PictureTexture(const std::string& name) {
   return t;
 }
 
+void SdlRenderer::PreparePicture(const std::string& name) {
+  // In memory a picture is copied at the size it is drawn, known only then.
+  if (software_)
+    PictureLibrary::Instance().Get(name);
+  else
+    PictureTexture(name);
+}
+
 namespace {
 
 // The picture stretched to w x h with the bilinear filter the software renderer applies to a

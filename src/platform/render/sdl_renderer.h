@@ -60,6 +60,9 @@ class SdlRenderer final : public Renderer {
   // SDL's driver name, with the OpenGL rasteriser when known: "software", "opengl (AMD ...)".
   const std::string& Name() const { return name_; }
   TextCache& Texts() { return texts_; }
+  // Paints the picture and, when drawing on the GPU, makes its texture, so its first frame on
+  // screen does neither (a page warms up this way while it waits for frames).
+  void PreparePicture(const std::string& name);
 
   Color clearColor{18, 14, 28, 255};
   // Software renderers only: the static layers at the back are drawn once into a texture and
