@@ -97,6 +97,7 @@ SdlRenderer::~SdlRenderer() {
   if (backdrop_) SDL_DestroyTexture(backdrop_);
   for (auto& [name, t] : pictures_)
     if (t) SDL_DestroyTexture(t);
+  for (SDL_Texture* page : atlasPages_) SDL_DestroyTexture(page);
   if (barBack_) SDL_DestroyTexture(barBack_);
   if (barFront_) SDL_DestroyTexture(barFront_);
   SDL_DestroyRenderer(renderer_);
@@ -688,7 +689,70 @@ void SdlRenderer::PreparePicture(const std::string& name) {
   if (software_)
     PictureLibrary::Instance().Get(name);
   else
-    PictureTexture(name);
+    PictureSpot(name);
+}
+
+const SdlRenderer::AtlasSpot& SdlRenderer::PictureSpot(const std::string& name) {
+  if (auto it = spots_.find(name); it != spots_.end()) return it->second;
+  static const AtlasSpot kNone;
+  const PixelCanvas* canvas = PictureLibrary::Instance().Get(name);
+  if (!canvas) {
+    PictureTexture(name);  // which says so; the art may register it later
+    return kNone;
+  }
+  const int w = canvas->Width(), h = canvas->Height();
+  AtlasSpot spot;
+  if (w > 0 && h > 0 && w <= kAtlasMaxPiece && h <= kAtlasMaxPiece) spot = Place(canvas->Pixels().data(), w, h);
+  if (!spot.texture) spot = {PictureTexture(name), 0, 0, w, h};
+  return spots_.emplace(name, spot).first->second;
+}
+
+SdlRenderer::AtlasSpot SdlRenderer::Place(const uint32_t* pixels, int w, int h) {
+  const int pw = w + 2, ph = h + 2;
+  if (shelfX_ + pw > kAtlasSize) {
+    shelfY_ += shelfHeight_;
+    shelfX_ = 0;
+    shelfHeight_ = 0;
+  }
+  if (atlasPages_.empty() || shelfY_ + ph > kAtlasSize) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.max_texture_width < kAtlasSize ||
+        info.max_texture_height < kAtlasSize)
+      return {};
+    SDL_Texture* page =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+    if (!page) return {};
+    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(page, SDL_ScaleModeLinear);
+    atlasPages_.push_back(page);
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+  }
+  // The picture with each edge row and column repeated once outside it.
+  std::vector<uint32_t> padded(static_cast<size_t>(pw) * ph);
+  for (int y = 0; y < ph; ++y) {
+    const uint32_t* row = pixels + static_cast<size_t>(std::clamp(y - 1, 0, h - 1)) * w;
+    uint32_t* out = padded.data() + static_cast<size_t>(y) * pw;
+    out[0] = row[0];
+    std::copy(row, row + w, out + 1);
+    out[pw - 1] = row[w - 1];
+  }
+  const SDL_Rect at{shelfX_, shelfY_, pw, ph};
+  if (SDL_UpdateTexture(atlasPages_.back(), &at, padded.data(), pw * 4) != 0) return {};
+  const AtlasSpot spot{atlasPages_.back(), shelfX_ + 1, shelfY_ + 1, w, h};
+  shelfX_ += pw;
+  shelfHeight_ = std::max(shelfHeight_, ph);
+  return spot;
+}
+
+SdlRenderer::AtlasSpot SdlRenderer::BarPill(bool front) {
+  if (software_) return {BarTexture(front), 0, 0, kPillW, kPillH};
+  AtlasSpot& spot = pillSpots_[front ? 1 : 0];
+  if (!spot.texture) {
+    const PixelCanvas pill = PillCanvas(front);
+    spot = Place(pill.Pixels().data(), kPillW, kPillH);
+    if (!spot.texture) spot = {BarTexture(front), 0, 0, kPillW, kPillH};
+  }
+  return spot;
 }
 
 namespace {
@@ -832,6 +896,12 @@ void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint
       }
     }
   }
+  if (!software_) {
+    const AtlasSpot& spot = PictureSpot(node.sprite->picture);
+    const SDL_Rect src{spot.x, spot.y, spot.w, spot.h};
+    DrawPiece(spot.texture, &src, {0, 0}, node.size, world, color);
+    return;
+  }
   const PremulImage* premul =
       CanvasInMemory() && !drawingToTexture_ ? PremulPicture(node.sprite->picture, 0, 0) : nullptr;
   DrawPiece(PictureTexture(node.sprite->picture), nullptr, {0, 0}, node.size, world, color, premul,
@@ -846,22 +916,23 @@ SDL_Texture* SdlRenderer::BarTexture(bool front) {
 
 void SdlRenderer::DrawBar(const Node& node, const Transform& world, Tint tint) {
   const FillBar& bar = *node.bar;
-  auto pill = [&](SDL_Texture* t, float left, float width, float height, Color col) {
+  auto pill = [&](const AtlasSpot& t, float left, float width, float height, Color col) {
     if (width <= 0.0f || height <= 0.0f) return;
     Color c{Channel(col.r, tint.r), Channel(col.g, tint.g), Channel(col.b, tint.b), Channel(col.a, tint.a)};
     float cap = std::fmin(0.5f * height, 0.5f * width);
-    static const SDL_Rect kLeft{0, 0, kPillH / 2, kPillH};
-    static const SDL_Rect kMid{kPillH / 2, 0, kPillW - kPillH, kPillH};
-    static const SDL_Rect kRight{kPillW - kPillH / 2, 0, kPillH / 2, kPillH};
-    DrawPiece(t, &kLeft, {left + 0.5f * cap, 0}, {cap, height}, world, c);
-    if (width > 2 * cap) DrawPiece(t, &kMid, {left + 0.5f * width, 0}, {width - 2 * cap, height}, world, c);
-    DrawPiece(t, &kRight, {left + width - 0.5f * cap, 0}, {cap, height}, world, c);
+    const SDL_Rect leftEnd{t.x, t.y, kPillH / 2, kPillH};
+    const SDL_Rect middle{t.x + kPillH / 2, t.y, kPillW - kPillH, kPillH};
+    const SDL_Rect rightEnd{t.x + kPillW - kPillH / 2, t.y, kPillH / 2, kPillH};
+    DrawPiece(t.texture, &leftEnd, {left + 0.5f * cap, 0}, {cap, height}, world, c);
+    if (width > 2 * cap)
+      DrawPiece(t.texture, &middle, {left + 0.5f * width, 0}, {width - 2 * cap, height}, world, c);
+    DrawPiece(t.texture, &rightEnd, {left + width - 0.5f * cap, 0}, {cap, height}, world, c);
   };
   float w = node.size.x, h = node.size.y;
-  pill(BarTexture(false), -0.5f * w, w, h, bar.back);
+  pill(BarPill(false), -0.5f * w, w, h, bar.back);
   float fill = std::isfinite(bar.fill) ? std::fmin(std::fmax(bar.fill, 0.0f), 1.0f) : 0.0f;
   float inset = std::fmin(2.0f, 0.12f * h);
-  pill(BarTexture(true), -0.5f * w + inset, (w - 2 * inset) * fill, h - 2 * inset, bar.front);
+  pill(BarPill(true), -0.5f * w + inset, (w - 2 * inset) * fill, h - 2 * inset, bar.front);
 }
 
 const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {

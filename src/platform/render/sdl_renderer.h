@@ -107,6 +107,19 @@ class SdlRenderer final : public Renderer {
   // A picture's premultiplied pixels at w x h (0 x 0: its own size), for DirectTarget drawing.
   const PremulImage* PremulPicture(const std::string& name, int w, int h);
   SDL_Texture* PictureTexture(const std::string& name);
+  // On the GPU pictures share a few large textures, so that pieces of different pictures drawn
+  // one after another are one draw call: the texture and the picture's rectangle in it.
+  struct AtlasSpot {
+    SDL_Texture* texture = nullptr;
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  const AtlasSpot& PictureSpot(const std::string& name);
+  // Copies w x h pixels into an atlas page with a border of their own edge pixels (so filtering
+  // at the rectangle's edge samples what a texture of its own would); an empty spot when they do
+  // not fit one.
+  AtlasSpot Place(const uint32_t* pixels, int w, int h);
+  // The bar's pill texture and where the pill starts in it.
+  AtlasSpot BarPill(bool front);
   // The picture stretched once to w x h output pixels (software renderer only).
   SDL_Texture* ScaledPictureTexture(const std::string& name, int w, int h);
   void ClearScaled();
@@ -154,6 +167,12 @@ class SdlRenderer final : public Renderer {
   // pieces drawn do not change every frame.
   std::map<std::pair<uint64_t, int>, uint32_t> strides_;
   std::vector<int16_t> kinds_;  // DrawChildren's kind of each child, for every level being drawn
+  std::unordered_map<std::string, AtlasSpot> spots_;
+  std::vector<SDL_Texture*> atlasPages_;
+  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;  // the free end of the newest page's last shelf
+  AtlasSpot pillSpots_[2];
+  static constexpr int kAtlasSize = 2048;
+  static constexpr int kAtlasMaxPiece = 512;  // larger pictures keep a texture of their own
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;
