@@ -97,7 +97,8 @@ SdlRenderer::~SdlRenderer() {
   if (backdrop_) SDL_DestroyTexture(backdrop_);
   for (auto& [name, t] : pictures_)
     if (t) SDL_DestroyTexture(t);
-  for (SDL_Texture* page : atlasPages_) SDL_DestroyTexture(page);
+  for (Atlas* atlas : {&pictureAtlas_, &textAtlas_})
+    for (SDL_Texture* page : atlas->pages) SDL_DestroyTexture(page);
   if (barBack_) SDL_DestroyTexture(barBack_);
   if (barFront_) SDL_DestroyTexture(barFront_);
   SDL_DestroyRenderer(renderer_);
@@ -702,45 +703,53 @@ const SdlRenderer::AtlasSpot& SdlRenderer::PictureSpot(const std::string& name) 
   }
   const int w = canvas->Width(), h = canvas->Height();
   AtlasSpot spot;
-  if (w > 0 && h > 0 && w <= kAtlasMaxPiece && h <= kAtlasMaxPiece) spot = Place(canvas->Pixels().data(), w, h);
+  if (w > 0 && h > 0 && w <= kAtlasMaxPiece && h <= kAtlasMaxPiece) spot = Place(pictureAtlas_, canvas->Pixels().data(), w, h, w);
   if (!spot.texture) spot = {PictureTexture(name), 0, 0, w, h};
   return spots_.emplace(name, spot).first->second;
 }
 
-SdlRenderer::AtlasSpot SdlRenderer::Place(const uint32_t* pixels, int w, int h) {
+SdlRenderer::AtlasSpot SdlRenderer::Place(Atlas& atlas, const uint32_t* pixels, int w, int h, int pitch) {
   const int pw = w + 2, ph = h + 2;
-  if (shelfX_ + pw > kAtlasSize) {
-    shelfY_ += shelfHeight_;
-    shelfX_ = 0;
-    shelfHeight_ = 0;
+  if (pw > kAtlasSize || ph > kAtlasSize) return {};
+  if (atlas.x + pw > kAtlasSize) {
+    atlas.y += atlas.shelf;
+    atlas.x = 0;
+    atlas.shelf = 0;
   }
-  if (atlasPages_.empty() || shelfY_ + ph > kAtlasSize) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.max_texture_width < kAtlasSize ||
-        info.max_texture_height < kAtlasSize)
-      return {};
-    SDL_Texture* page =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
-    if (!page) return {};
-    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(page, SDL_ScaleModeLinear);
-    atlasPages_.push_back(page);
-    shelfX_ = shelfY_ = shelfHeight_ = 0;
+  if (atlas.pages.empty() || atlas.y + ph > kAtlasSize) {
+    if (atlas.maxPages == 0 || atlas.pages.size() < atlas.maxPages) {
+      SDL_RendererInfo info;
+      if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.max_texture_width < kAtlasSize ||
+          info.max_texture_height < kAtlasSize)
+        return {};
+      SDL_Texture* page =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+      if (!page) return {};
+      SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(page, SDL_ScaleModeLinear);
+      atlas.pages.push_back(page);
+      atlas.current = atlas.pages.size() - 1;
+    } else {
+      atlas.current = (atlas.current + 1) % atlas.pages.size();
+      if (&atlas == &textAtlas_) texts_.DropOnTexture(atlas.pages[atlas.current]);
+    }
+    atlas.x = atlas.y = atlas.shelf = 0;
   }
-  // The picture with each edge row and column repeated once outside it.
+  // The pixels with each edge row and column repeated once outside them.
   std::vector<uint32_t> padded(static_cast<size_t>(pw) * ph);
   for (int y = 0; y < ph; ++y) {
-    const uint32_t* row = pixels + static_cast<size_t>(std::clamp(y - 1, 0, h - 1)) * w;
+    const uint32_t* row = pixels + static_cast<size_t>(std::clamp(y - 1, 0, h - 1)) * pitch;
     uint32_t* out = padded.data() + static_cast<size_t>(y) * pw;
     out[0] = row[0];
     std::copy(row, row + w, out + 1);
     out[pw - 1] = row[w - 1];
   }
-  const SDL_Rect at{shelfX_, shelfY_, pw, ph};
-  if (SDL_UpdateTexture(atlasPages_.back(), &at, padded.data(), pw * 4) != 0) return {};
-  const AtlasSpot spot{atlasPages_.back(), shelfX_ + 1, shelfY_ + 1, w, h};
-  shelfX_ += pw;
-  shelfHeight_ = std::max(shelfHeight_, ph);
+  SDL_Texture* page = atlas.pages[atlas.current];
+  const SDL_Rect at{atlas.x, atlas.y, pw, ph};
+  if (SDL_UpdateTexture(page, &at, padded.data(), pw * 4) != 0) return {};
+  const AtlasSpot spot{page, atlas.x + 1, atlas.y + 1, w, h};
+  atlas.x += pw;
+  atlas.shelf = std::max(atlas.shelf, ph);
   return spot;
 }
 
@@ -749,7 +758,7 @@ SdlRenderer::AtlasSpot SdlRenderer::BarPill(bool front) {
   AtlasSpot& spot = pillSpots_[front ? 1 : 0];
   if (!spot.texture) {
     const PixelCanvas pill = PillCanvas(front);
-    spot = Place(pill.Pixels().data(), kPillW, kPillH);
+    spot = Place(pictureAtlas_, pill.Pixels().data(), kPillW, kPillH, kPillW);
     if (!spot.texture) spot = {BarTexture(front), 0, 0, kPillW, kPillH};
   }
   return spot;
@@ -947,10 +956,21 @@ const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
                                        key.width > 0, text.align, measure);
     int padding = 0;
     if (SDL_Surface* block = RenderTextBlock(*fonts_, layout, rs, text.outline, padding)) {
-      value.texture = SDL_CreateTextureFromSurface(renderer_, block);
-      if (value.texture) {
+      if (!software_ && block->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(block) &&
+          block->w <= kAtlasMaxTextWidth && block->h <= kAtlasMaxTextHeight) {
+        const AtlasSpot spot =
+            Place(textAtlas_, static_cast<const uint32_t*>(block->pixels), block->w, block->h, block->pitch / 4);
+        value.texture = spot.texture;
+        value.x = spot.x;
+        value.y = spot.y;
+        value.sharedTexture = spot.texture != nullptr;
+      }
+      if (!value.texture) value.texture = SDL_CreateTextureFromSurface(renderer_, block);
+      if (value.texture && !value.sharedTexture) {
         SDL_SetTextureBlendMode(value.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(value.texture, SDL_ScaleModeLinear);
+      }
+      if (value.texture) {
         value.pixelWidth = block->w;
         value.pixelHeight = block->h;
         value.width = block->w / rs;
@@ -975,7 +995,8 @@ void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) 
     if (text.align == TextAlign::Right) x = 0.5f * node.size.x - 0.5f * cached->width;
   }
   if (text.valign == TextVAlign::Top && node.size.y > 0) y = 0.5f * node.size.y - 0.5f * cached->height;
-  DrawPiece(cached->texture, nullptr, {x, y}, {cached->width, cached->height}, world,
+  const SDL_Rect src{cached->x, cached->y, cached->pixelWidth, cached->pixelHeight};
+  DrawPiece(cached->texture, cached->sharedTexture ? &src : nullptr, {x, y}, {cached->width, cached->height}, world,
             {Channel(255, tint.r), Channel(255, tint.g), Channel(255, tint.b), Channel(255, tint.a)},
             cached->premul.pixels.empty() ? nullptr : &cached->premul);
 }

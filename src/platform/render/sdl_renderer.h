@@ -114,10 +114,17 @@ class SdlRenderer final : public Renderer {
     int x = 0, y = 0, w = 0, h = 0;
   };
   const AtlasSpot& PictureSpot(const std::string& name);
-  // Copies w x h pixels into an atlas page with a border of their own edge pixels (so filtering
-  // at the rectangle's edge samples what a texture of its own would); an empty spot when they do
-  // not fit one.
-  AtlasSpot Place(const uint32_t* pixels, int w, int h);
+  // Pages of one kind of piece, filled shelf by shelf.
+  struct Atlas {
+    std::vector<SDL_Texture*> pages;
+    size_t current = 0;
+    int x = 0, y = 0, shelf = 0;  // the free end of the current page's last shelf
+    size_t maxPages = 0;          // 0: as many as needed; else the oldest page is emptied and reused
+  };
+  // Copies w x h pixels (rows `pitch` pixels apart) into the atlas with a border of their own edge
+  // pixels, so filtering at the rectangle's edge samples what a texture of its own would. An empty
+  // spot when they do not fit a page.
+  AtlasSpot Place(Atlas& atlas, const uint32_t* pixels, int w, int h, int pitch);
   // The bar's pill texture and where the pill starts in it.
   AtlasSpot BarPill(bool front);
   // The picture stretched once to w x h output pixels (software renderer only).
@@ -168,11 +175,14 @@ class SdlRenderer final : public Renderer {
   std::map<std::pair<uint64_t, int>, uint32_t> strides_;
   std::vector<int16_t> kinds_;  // DrawChildren's kind of each child, for every level being drawn
   std::unordered_map<std::string, AtlasSpot> spots_;
-  std::vector<SDL_Texture*> atlasPages_;
-  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;  // the free end of the newest page's last shelf
+  Atlas pictureAtlas_;
+  // Texts come and go (damage numbers): when the pages are full the oldest one is emptied, and
+  // the texts on it are made again when next shown.
+  Atlas textAtlas_{{}, 0, 0, 0, 0, 2};
   AtlasSpot pillSpots_[2];
   static constexpr int kAtlasSize = 2048;
   static constexpr int kAtlasMaxPiece = 512;  // larger pictures keep a texture of their own
+  static constexpr int kAtlasMaxTextWidth = 1024, kAtlasMaxTextHeight = 256;
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;
