@@ -97,8 +97,7 @@ SdlRenderer::~SdlRenderer() {
   if (backdrop_) SDL_DestroyTexture(backdrop_);
   for (auto& [name, t] : pictures_)
     if (t) SDL_DestroyTexture(t);
-  for (Atlas* atlas : {&pictureAtlas_, &textAtlas_})
-    for (SDL_Texture* page : atlas->pages) SDL_DestroyTexture(page);
+  for (const AtlasPage& page : atlas_) SDL_DestroyTexture(page.texture);
   if (barBack_) SDL_DestroyTexture(barBack_);
   if (barFront_) SDL_DestroyTexture(barFront_);
   SDL_DestroyRenderer(renderer_);
@@ -703,37 +702,63 @@ const SdlRenderer::AtlasSpot& SdlRenderer::PictureSpot(const std::string& name) 
   }
   const int w = canvas->Width(), h = canvas->Height();
   AtlasSpot spot;
-  if (w > 0 && h > 0 && w <= kAtlasMaxPiece && h <= kAtlasMaxPiece) spot = Place(pictureAtlas_, canvas->Pixels().data(), w, h, w);
+  if (w > 0 && h > 0 && w <= kAtlasMaxPiece && h <= kAtlasMaxPiece) spot = Place(canvas->Pixels().data(), w, h, w, false);
   if (!spot.texture) spot = {PictureTexture(name), 0, 0, w, h};
   return spots_.emplace(name, spot).first->second;
 }
 
-SdlRenderer::AtlasSpot SdlRenderer::Place(Atlas& atlas, const uint32_t* pixels, int w, int h, int pitch) {
+SdlRenderer::AtlasSpot SdlRenderer::Place(const uint32_t* pixels, int w, int h, int pitch, bool text) {
   const int pw = w + 2, ph = h + 2;
-  if (pw > kAtlasSize || ph > kAtlasSize) return {};
-  if (atlas.x + pw > kAtlasSize) {
-    atlas.y += atlas.shelf;
-    atlas.x = 0;
-    atlas.shelf = 0;
-  }
-  if (atlas.pages.empty() || atlas.y + ph > kAtlasSize) {
-    if (atlas.maxPages == 0 || atlas.pages.size() < atlas.maxPages) {
-      SDL_RendererInfo info;
-      if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.max_texture_width < kAtlasSize ||
-          info.max_texture_height < kAtlasSize)
-        return {};
-      SDL_Texture* page =
-          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
-      if (!page) return {};
-      SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(page, SDL_ScaleModeLinear);
-      atlas.pages.push_back(page);
-      atlas.current = atlas.pages.size() - 1;
-    } else {
-      atlas.current = (atlas.current + 1) % atlas.pages.size();
-      if (&atlas == &textAtlas_) texts_.DropOnTexture(atlas.pages[atlas.current]);
+  const int top = kAtlasSize - kAtlasTextRows;  // where the first page's rows of texts begin
+  if (pw > kAtlasSize || ph > (text ? kAtlasTextRows : top)) return {};
+  auto addPage = [this] {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.max_texture_width < kAtlasSize ||
+        info.max_texture_height < kAtlasSize)
+      return false;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+    if (!t) return false;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    AtlasPage page;
+    page.texture = t;
+    page.textY = top;
+    atlas_.push_back(page);
+    return true;
+  };
+  if (atlas_.empty() && !addPage()) return {};
+  int px = 0, py = 0;
+  AtlasPage* page = nullptr;
+  if (text) {
+    page = &atlas_.front();
+    if (page->textX + pw > kAtlasSize) {
+      page->textY += page->textShelf;
+      page->textX = page->textShelf = 0;
     }
-    atlas.x = atlas.y = atlas.shelf = 0;
+    if (page->textY + ph > kAtlasSize) {
+      texts_.DropOnTexture(page->texture);
+      page->textX = page->textShelf = 0;
+      page->textY = top;
+    }
+    px = page->textX;
+    py = page->textY;
+    page->textX += pw;
+    page->textShelf = std::max(page->textShelf, ph);
+  } else {
+    page = &atlas_.back();
+    if (page->x + pw > kAtlasSize) {
+      page->y += page->shelf;
+      page->x = page->shelf = 0;
+    }
+    if (page->y + ph > (atlas_.size() == 1 ? top : kAtlasSize)) {
+      if (!addPage()) return {};
+      page = &atlas_.back();
+    }
+    px = page->x;
+    py = page->y;
+    page->x += pw;
+    page->shelf = std::max(page->shelf, ph);
   }
   // The pixels with each edge row and column repeated once outside them.
   std::vector<uint32_t> padded(static_cast<size_t>(pw) * ph);
@@ -744,13 +769,9 @@ SdlRenderer::AtlasSpot SdlRenderer::Place(Atlas& atlas, const uint32_t* pixels, 
     std::copy(row, row + w, out + 1);
     out[pw - 1] = row[w - 1];
   }
-  SDL_Texture* page = atlas.pages[atlas.current];
-  const SDL_Rect at{atlas.x, atlas.y, pw, ph};
-  if (SDL_UpdateTexture(page, &at, padded.data(), pw * 4) != 0) return {};
-  const AtlasSpot spot{page, atlas.x + 1, atlas.y + 1, w, h};
-  atlas.x += pw;
-  atlas.shelf = std::max(atlas.shelf, ph);
-  return spot;
+  const SDL_Rect at{px, py, pw, ph};
+  if (SDL_UpdateTexture(page->texture, &at, padded.data(), pw * 4) != 0) return {};
+  return {page->texture, px + 1, py + 1, w, h};
 }
 
 SdlRenderer::AtlasSpot SdlRenderer::BarPill(bool front) {
@@ -758,7 +779,7 @@ SdlRenderer::AtlasSpot SdlRenderer::BarPill(bool front) {
   AtlasSpot& spot = pillSpots_[front ? 1 : 0];
   if (!spot.texture) {
     const PixelCanvas pill = PillCanvas(front);
-    spot = Place(pictureAtlas_, pill.Pixels().data(), kPillW, kPillH, kPillW);
+    spot = Place(pill.Pixels().data(), kPillW, kPillH, kPillW, false);
     if (!spot.texture) spot = {BarTexture(front), 0, 0, kPillW, kPillH};
   }
   return spot;
@@ -959,7 +980,7 @@ const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
       if (!software_ && block->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(block) &&
           block->w <= kAtlasMaxTextWidth && block->h <= kAtlasMaxTextHeight) {
         const AtlasSpot spot =
-            Place(textAtlas_, static_cast<const uint32_t*>(block->pixels), block->w, block->h, block->pitch / 4);
+            Place(static_cast<const uint32_t*>(block->pixels), block->w, block->h, block->pitch / 4, true);
         value.texture = spot.texture;
         value.x = spot.x;
         value.y = spot.y;

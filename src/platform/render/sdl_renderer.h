@@ -114,17 +114,12 @@ class SdlRenderer final : public Renderer {
     int x = 0, y = 0, w = 0, h = 0;
   };
   const AtlasSpot& PictureSpot(const std::string& name);
-  // Pages of one kind of piece, filled shelf by shelf.
-  struct Atlas {
-    std::vector<SDL_Texture*> pages;
-    size_t current = 0;
-    int x = 0, y = 0, shelf = 0;  // the free end of the current page's last shelf
-    size_t maxPages = 0;          // 0: as many as needed; else the oldest page is emptied and reused
-  };
-  // Copies w x h pixels (rows `pitch` pixels apart) into the atlas with a border of their own edge
-  // pixels, so filtering at the rectangle's edge samples what a texture of its own would. An empty
-  // spot when they do not fit a page.
-  AtlasSpot Place(Atlas& atlas, const uint32_t* pixels, int w, int h, int pitch);
+  // Copies w x h pixels (rows `pitch` pixels apart) into an atlas page with a border of their own
+  // edge pixels, so filtering at the rectangle's edge samples what a texture of its own would.
+  // Pictures stay for good; texts share the bottom rows of the first page with its pictures
+  // (drawn after one another, they are one draw call too) and, when those rows are full, all
+  // texts there are forgotten and made again when next shown. An empty spot when they cannot fit.
+  AtlasSpot Place(const uint32_t* pixels, int w, int h, int pitch, bool text);
   // The bar's pill texture and where the pill starts in it.
   AtlasSpot BarPill(bool front);
   // The picture stretched once to w x h output pixels (software renderer only).
@@ -175,13 +170,17 @@ class SdlRenderer final : public Renderer {
   std::map<std::pair<uint64_t, int>, uint32_t> strides_;
   std::vector<int16_t> kinds_;  // DrawChildren's kind of each child, for every level being drawn
   std::unordered_map<std::string, AtlasSpot> spots_;
-  Atlas pictureAtlas_;
-  // Texts come and go (damage numbers): when the pages are full the oldest one is emptied, and
-  // the texts on it are made again when next shown.
-  Atlas textAtlas_{{}, 0, 0, 0, 0, 2};
+  // Each page is filled shelf by shelf: the free end of its last shelf of pictures, and of texts.
+  struct AtlasPage {
+    SDL_Texture* texture = nullptr;
+    int x = 0, y = 0, shelf = 0;
+    int textX = 0, textY = 0, textShelf = 0;
+  };
+  std::vector<AtlasPage> atlas_;
   AtlasSpot pillSpots_[2];
   static constexpr int kAtlasSize = 2048;
   static constexpr int kAtlasMaxPiece = 512;  // larger pictures keep a texture of their own
+  static constexpr int kAtlasTextRows = 768;  // of the first page
   static constexpr int kAtlasMaxTextWidth = 1024, kAtlasMaxTextHeight = 256;
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;
