@@ -181,13 +181,12 @@ EM_JS(void, ricochet_page_watch_size, (), {
 });
 // clang-format on
 
-// Calls the game back whenever the page is idle (between frames) until it says it is done.
+// Calls the game back in short tasks of their own between frames until it says it is done.
+// (requestIdleCallback is no use here: a page animating every frame is never idle to Chromium.)
 // clang-format off
 EM_JS(void, ricochet_page_when_idle, (), {
-  const later = (f) => (typeof requestIdleCallback === "function" ? requestIdleCallback(f, {timeout: 1000})
-                                                                    : setTimeout(() => f({timeRemaining: () => 4}), 50));
-  const run = (deadline) => { if (Module._ricochet_idle(deadline.timeRemaining())) later(run); };
-  later(run);
+  const run = () => { if (Module._ricochet_idle(4)) setTimeout(run, 0); };
+  setTimeout(run, 0);
 });
 // clang-format on
 
@@ -615,7 +614,7 @@ void Page::Tick() {
     drewFirst_ = true;
     ricochet_page_first_frame();
     // Every picture is painted when it is first drawn, a hitch of a frame each time something new
-    // comes on screen; after the first frame the page's idle time paints the rest ahead.
+    // comes on screen; after the first frame short tasks between frames paint the rest ahead.
     unprepared_ = platform::PictureLibrary::Instance().Names();
     std::reverse(unprepared_.begin(), unprepared_.end());
     ricochet_page_when_idle();
@@ -623,9 +622,8 @@ void Page::Tick() {
 }
 
 bool Page::Idle(double ms) {
-  // Half the idle time the browser offers, and at least one picture: idle time may be short for
-  // a long while on a busy page.
-  const double end = emscripten_get_now() + ms * 0.5;
+  // At least one picture, then as many as fit in `ms`; a task this short delays a frame little.
+  const double end = emscripten_get_now() + ms;
   do {
     if (unprepared_.empty()) return false;
     window_->Renderer().PreparePicture(unprepared_.back());
@@ -658,7 +656,7 @@ EMSCRIPTEN_KEEPALIVE void ricochet_fit_page() {
   if (gPage) gPage->FitToPage();
 }
 
-// The page is idle for about `ms`: true while there is more to do then.
+// Work the page does between frames, for about `ms`: true while there is more to do.
 EMSCRIPTEN_KEEPALIVE int ricochet_idle(double ms) { return gPage && gPage->Idle(ms) ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void ricochet_quit() {
