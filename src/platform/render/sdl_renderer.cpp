@@ -246,6 +246,8 @@ void SdlRenderer::Draw(Scene& scene) {
 void SdlRenderer::FitToOutput() {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  outW_ = w;
+  outH_ = h;
   Letterbox box = ComputeLetterbox(static_cast<float>(w), static_cast<float>(h));
   // The viewport is given in scaled units, so the scale goes first.
   SDL_RenderSetScale(renderer_, box.scale, box.scale);
@@ -477,8 +479,8 @@ float SdlRenderer::RasterScale() const {
   if (surface_) return 1.0f;
   // In memory, texts are made at the exact size they are shown, then blended one to one.
   if (canvas_) return outScale_ > 0.1f ? outScale_ : 1.0f;
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return 1.0f;
+  int w = outW_, h = outH_;
+  if (w <= 0 && (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)) return 1.0f;
   // Texts are rasterised at the window's real resolution (in quarter steps, so a resize does not
   // make every text new), never below the canvas resolution.
   float s = std::fmin(w / static_cast<float>(kCanvasWidth), h / static_cast<float>(kCanvasHeight));
@@ -966,9 +968,17 @@ void SdlRenderer::DrawBar(const Node& node, const Transform& world, Tint tint) {
 }
 
 const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
-  TextKey key{text.content, text.fontSize, text.color,   static_cast<int>(std::lround(wrapWidth)),
-              text.align,   text.outline,  RasterScale()};
-  if (const CachedText* hit = texts_.Find(key)) return hit;
+  // The look-up key is kept from call to call: assigning the text reuses its memory, where a new
+  // key would copy every label of every frame.
+  probe_.content = text.content;
+  probe_.fontSize = text.fontSize;
+  probe_.color = text.color;
+  probe_.width = static_cast<int>(std::lround(wrapWidth));
+  probe_.align = text.align;
+  probe_.outline = text.outline;
+  probe_.rasterScale = RasterScale();
+  if (const CachedText* hit = texts_.Find(probe_)) return hit;
+  TextKey key = probe_;
   CachedText value;
   if (fonts_->Available()) {
     float rs = key.rasterScale;

@@ -137,6 +137,9 @@ class SdlRenderer final : public Renderer {
   SDL_Surface* canvas_ = nullptr;  // the frame in memory this Render, or nullptr
   // Canvas units to output pixels for drawing in memory: scale, then the letterbox offset.
   float outScale_ = 1, outX_ = 0, outY_ = 0;
+  // The output's size as FitToOutput found it this frame (0 before): a browser asks the page for
+  // it each time, too dear for every text.
+  int outW_ = 0, outH_ = 0;
   DrawStats stats_;
   bool vsync_ = false;
   bool software_ = false;
@@ -185,6 +188,7 @@ class SdlRenderer final : public Renderer {
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;
+  TextKey probe_;  // TextTexture's look-up key
   std::unique_ptr<SdlRenderer> screenshotter_;
 
   SDL_Texture* backdrop_ = nullptr;
