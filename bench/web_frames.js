@@ -10,8 +10,8 @@
 //   then the step's parts: the game's update, the save's commit, drawing, the end-of-frame work;
 // - the bytes the page downloads, as served and gzip-compressed;
 // - the time from navigation to the first drawn frame.
-// --phone adds a run in phone emulation (412 x 915 at 2.625 device pixels, touch, a phone's user
-// agent) at 4x. --page PATH (repeatable) measures the page at PATH of the served folder
+// --phone adds a run in phone emulation (the browser tests' phone: 412 x 915 at 2.625 device
+// pixels, touch, a phone's user agent) at 4x. --page PATH (repeatable) measures the page at PATH of the served folder
 // (RICOCHET_WEB_ROOT): two builds copied side by side are compared in the same run, taking turns,
 // --rounds times. --profile FILE writes Chromium's CPU profile of each throttled run
 // (FILE-N.cpuprofile) and prints the functions that took the most time.
@@ -43,13 +43,6 @@ function parseArgs(argv) {
   return o;
 }
 const opts = parseArgs(process.argv.slice(2));
-
-// A mid-range Android phone in portrait.
-const PHONE = {
-  viewport: { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true },
-  userAgent: "Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) " +
-             "Chrome/120.0.0.0 Mobile Safari/537.36",
-};
 
 function seedLateStage() {
   localStorage.clear();
@@ -99,8 +92,10 @@ async function measure(browser, url, rate, phone) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   if (phone) {
-    await page.setUserAgent(PHONE.userAgent);
-    await page.setViewport(PHONE.viewport);
+    const d = h.PHONE;
+    await page.setUserAgent(d.userAgent);
+    await page.setViewport({ width: d.width, height: d.height, deviceScaleFactor: d.deviceScaleFactor,
+                             hasTouch: d.hasTouch, isMobile: d.isMobile });
   } else {
     await page.setViewport({ width: 750, height: 1334, deviceScaleFactor: 1 });
   }
