@@ -183,7 +183,7 @@ class SdlRenderer final : public Renderer {
   AtlasSpot pillSpots_[2];
   static constexpr int kAtlasSize = 2048;
   static constexpr int kAtlasMaxPiece = 512;  // larger pictures keep a texture of their own
-  static constexpr int kAtlasTextRows = 768;  // of the first page
+  static constexpr int kAtlasTextRows = 1024;  // the first page's lower half
   static constexpr int kAtlasMaxTextWidth = 1024, kAtlasMaxTextHeight = 256;
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;
