@@ -110,10 +110,15 @@ set_target_properties(ricochet PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${RICOCHET_P
 target_link_options(ricochet PRIVATE
   -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ricochet_run,_ricochet_dump,_ricochet_set_online,_ricochet_quit,_ricochet_fit_page,_ricochet_frame_times,_ricochet_offer_import,_ricochet_picked_import"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ricochet_run,_ricochet_dump,_ricochet_set_online,_ricochet_quit,_ricochet_fit_page,_ricochet_frame_times,_ricochet_offer_import,_ricochet_picked_import,_ricochet_idle"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   "SHELL:--preload-file ${RICOCHET_FONT_DIR}@/fonts")
+# For Chromium's CPU profiler (bench/web_frames.js --profile): keeps the functions' names in the module.
+option(RICOCHET_WEB_PROFILING "Keep function names in the browser build, for profiling" OFF)
+if(RICOCHET_WEB_PROFILING)
+  target_link_options(ricochet PRIVATE --profiling-funcs)
+endif()
 set_property(TARGET ricochet APPEND PROPERTY LINK_DEPENDS ${RICOCHET_FONT_FILES} ${CMAKE_SOURCE_DIR}/web/library.js)
 
 # The page around the module, and the font's licence beside the font.

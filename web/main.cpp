@@ -31,7 +31,9 @@
 #include "platform/base/printable.h"
 #include "platform/device/settings.h"
 #include "platform/net/fetch_http.h"
+#include "platform/render/picture.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/node_helpers.h"
@@ -179,6 +181,15 @@ EM_JS(void, ricochet_page_watch_size, (), {
 });
 // clang-format on
 
+// Calls the game back in short tasks of their own between frames until it says it is done.
+// (requestIdleCallback is no use here: a page animating every frame is never idle to Chromium.)
+// clang-format off
+EM_JS(void, ricochet_page_when_idle, (), {
+  const run = () => { if (Module._ricochet_idle(4)) setTimeout(run, 0); };
+  setTimeout(run, 0);
+});
+// clang-format on
+
 namespace {
 
 constexpr double kLongestFrame = 1.0 / 3.0;
@@ -194,6 +205,7 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   void SetHidden(bool hidden);
   void FitToPage();
   void Quit() { game_->Quit(); }
+  bool Idle(double ms);
   // Frames only from the test hook: the page draws what they leave and moves nothing itself.
   bool Scripted() const { return scripted_; }
 
@@ -212,7 +224,11 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
 
   // game::SaveTransferHost: the export is written into the page's memory and handed to the
   // browser as a download at the end of the frame.
-  std::string SaveFolder() const override { return kSaveFolder; }
+  std::string SaveFolder() const override {
+    // Asked for by an export (or an import) only: the folder is looked through after that frame.
+    lookForExports_ = true;
+    return kSaveFolder;
+  }
   void RequestImport(std::vector<platform::KeyValueStore::Entry> entries) override {
     pendingImport_ = std::move(entries);
   }
@@ -252,9 +268,11 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   std::string restoreName_;
   std::vector<platform::KeyValueStore::Entry> restoreEntries_;
 
+  mutable bool lookForExports_ = false;
   bool scripted_ = false;
   bool drewFirst_ = false;
   bool hidden_ = false;
+  std::vector<std::string> unprepared_;  // pictures not yet made ready for drawing, last first
   double lastFrame_ = 0;
   double fittedRatio_ = 0;  // the pixel density of the last FitToPage
 };
@@ -262,9 +280,11 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
 Page* gPage = nullptr;
 
 // For the benchmark (bench/web_frames.js): each frame's C++ step and the time since the previous
-// frame began, in ms. Bounded, so a page nobody measures keeps only the latest.
+// frame began, then the step's parts (the game's update without its save, the save's writes to
+// localStorage, drawing, the end-of-frame work), in ms. Bounded, so a page nobody measures keeps
+// only the latest.
 struct FrameSample {
-  double stepMs, frameMs;
+  double stepMs, frameMs, updateMs, saveMs, drawMs, afterMs;
 };
 constexpr size_t kMaxSamples = 8192;
 std::vector<FrameSample> gSamples;
@@ -529,6 +549,9 @@ void Page::AfterFrame() {
       std::fprintf(stderr, "ricochet: cannot build the game again: %s\n", error.c_str());
     }
   }
+  // Reading a folder goes through the browser's file system emulation, too slow for every frame.
+  if (!lookForExports_) return;
+  lookForExports_ = false;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(kSaveFolder, ec)) {
     const std::string name = entry.path().filename().string();
@@ -575,18 +598,38 @@ void Page::Tick() {
   const double now = nowMs / 1000.0;
   const double since = lastFrame_ == 0 ? 1.0 / 60.0 : now - lastFrame_;
   lastFrame_ = now;
-  if (scripted_) {
-    if (engine.renderer) engine.renderer->Draw(engine.GetScene());
-  } else {
-    engine.Frame(static_cast<float>(std::min(since, kLongestFrame)), true);
-  }
+  const double savedBefore = store_->WriteMilliseconds();
+  // The same frame as Frame(dt, true), with the drawing timed on its own.
+  if (!scripted_) engine.Frame(static_cast<float>(std::min(since, kLongestFrame)), false);
+  const double updatedMs = emscripten_get_now();
+  if (engine.renderer) engine.renderer->Draw(engine.GetScene());
+  const double drawnMs = emscripten_get_now();
   AfterFrame();
+  const double endMs = emscripten_get_now();
+  const double saveMs = store_->WriteMilliseconds() - savedBefore;
   if (gSamples.size() >= kMaxSamples) gSamples.erase(gSamples.begin(), gSamples.begin() + kMaxSamples / 2);
-  gSamples.push_back({emscripten_get_now() - nowMs, since * 1000.0});
+  gSamples.push_back({endMs - nowMs, since * 1000.0, std::max(updatedMs - nowMs - saveMs, 0.0), saveMs,
+                      drawnMs - updatedMs, endMs - drawnMs});
   if (!drewFirst_) {
     drewFirst_ = true;
     ricochet_page_first_frame();
+    // Every picture is painted when it is first drawn, a hitch of a frame each time something new
+    // comes on screen; after the first frame short tasks between frames paint the rest ahead.
+    unprepared_ = platform::PictureLibrary::Instance().Names();
+    std::reverse(unprepared_.begin(), unprepared_.end());
+    ricochet_page_when_idle();
   }
+}
+
+bool Page::Idle(double ms) {
+  // At least one picture, then as many as fit in `ms`; a task this short delays a frame little.
+  const double end = emscripten_get_now() + ms;
+  do {
+    if (unprepared_.empty()) return false;
+    window_->Renderer().PreparePicture(unprepared_.back());
+    unprepared_.pop_back();
+  } while (emscripten_get_now() < end);
+  return !unprepared_.empty();
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -612,6 +655,9 @@ EMSCRIPTEN_KEEPALIVE void ricochet_set_online(int online) {
 EMSCRIPTEN_KEEPALIVE void ricochet_fit_page() {
   if (gPage) gPage->FitToPage();
 }
+
+// Work the page does between frames, for about `ms`: true while there is more to do.
+EMSCRIPTEN_KEEPALIVE int ricochet_idle(double ms) { return gPage && gPage->Idle(ms) ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void ricochet_quit() {
   if (gPage) gPage->Quit();
@@ -646,10 +692,10 @@ EMSCRIPTEN_KEEPALIVE int ricochet_offer_import(const char* text) {
   return game::WriteFileAtomically(std::string("/save/") + game::kImportFileName, text, error) ? 1 : 0;
 }
 
-// The frame samples since the last call, as [[stepMs, frameMs], ...].
+// The frame samples since the last call, as [[stepMs, frameMs, updateMs, saveMs, drawMs, afterMs], ...].
 EMSCRIPTEN_KEEPALIVE const char* ricochet_frame_times() {
   nlohmann::json out = nlohmann::json::array();
-  for (const FrameSample& f : gSamples) out.push_back({f.stepMs, f.frameMs});
+  for (const FrameSample& f : gSamples) out.push_back({f.stepMs, f.frameMs, f.updateMs, f.saveMs, f.drawMs, f.afterMs});
   gSamples.clear();
   gReply = out.dump();
   return gReply.c_str();

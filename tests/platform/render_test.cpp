@@ -279,4 +279,42 @@ TEST(TextCache, EvictsLeastRecentlyUsedByCountAndByPixels) {
   EXPECT_EQ(cache.Find(other), nullptr);  // every look-affecting field is part of the key
 }
 
+// Texts drawn from a shared page (an atlas the renderer is about to write over) go together; the
+// rest, and the pixel count, stay right.
+TEST(TextCache, DropsTheTextsOfOneSharedTexture) {
+  using platform::CachedText;
+  using platform::TextKey;
+  // Stand-ins for two pages: only compared, never drawn (the cache leaves shared ones alone).
+  alignas(8) unsigned char pageA[64] = {}, pageB[64] = {};
+  auto onPage = [](void* page, int w, int h) {
+    CachedText v;
+    v.texture = static_cast<SDL_Texture*>(page);
+    v.sharedTexture = true;
+    v.pixelWidth = w;
+    v.pixelHeight = h;
+    return v;
+  };
+  auto key = [](const char* s) {
+    TextKey k;
+    k.content = s;
+    return k;
+  };
+  platform::TextCache cache(16, 100000);
+  cache.Insert(key("a1"), onPage(pageA, 10, 10));
+  cache.Insert(key("b1"), onPage(pageB, 20, 10));
+  cache.Insert(key("a2"), onPage(pageA, 5, 4));
+  cache.Insert(key("none"), CachedText{});  // nothing visible: no texture at all
+  cache.DropOnTexture(reinterpret_cast<SDL_Texture*>(pageA));
+  EXPECT_EQ(cache.Find(key("a1")), nullptr);
+  EXPECT_EQ(cache.Find(key("a2")), nullptr);
+  ASSERT_NE(cache.Find(key("b1")), nullptr);
+  EXPECT_EQ(cache.Find(key("b1"))->texture, reinterpret_cast<SDL_Texture*>(pageB));
+  EXPECT_NE(cache.Find(key("none")), nullptr);
+  EXPECT_EQ(cache.Entries(), 2u);
+  EXPECT_EQ(cache.Pixels(), 200u);
+  // What was dropped can come back, on the other page.
+  cache.Insert(key("a1"), onPage(pageB, 10, 10));
+  EXPECT_EQ(cache.Pixels(), 300u);
+}
+
 }  // namespace

@@ -97,6 +97,7 @@ SdlRenderer::~SdlRenderer() {
   if (backdrop_) SDL_DestroyTexture(backdrop_);
   for (auto& [name, t] : pictures_)
     if (t) SDL_DestroyTexture(t);
+  for (const AtlasPage& page : atlas_) SDL_DestroyTexture(page.texture);
   if (barBack_) SDL_DestroyTexture(barBack_);
   if (barFront_) SDL_DestroyTexture(barFront_);
   SDL_DestroyRenderer(renderer_);
@@ -245,6 +246,8 @@ void SdlRenderer::Draw(Scene& scene) {
 void SdlRenderer::FitToOutput() {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  outW_ = w;
+  outH_ = h;
   Letterbox box = ComputeLetterbox(static_cast<float>(w), static_cast<float>(h));
   // The viewport is given in scaled units, so the scale goes first.
   SDL_RenderSetScale(renderer_, box.scale, box.scale);
@@ -476,8 +479,8 @@ float SdlRenderer::RasterScale() const {
   if (surface_) return 1.0f;
   // In memory, texts are made at the exact size they are shown, then blended one to one.
   if (canvas_) return outScale_ > 0.1f ? outScale_ : 1.0f;
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return 1.0f;
+  int w = outW_, h = outH_;
+  if (w <= 0 && (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)) return 1.0f;
   // Texts are rasterised at the window's real resolution (in quarter steps, so a resize does not
   // make every text new), never below the canvas resolution.
   float s = std::fmin(w / static_cast<float>(kCanvasWidth), h / static_cast<float>(kCanvasHeight));
@@ -683,6 +686,107 @@ SDL_Texture* SdlRenderer::PictureTexture(const std::string& name) {
   return t;
 }
 
+void SdlRenderer::PreparePicture(const std::string& name) {
+  // In memory a picture is copied at the size it is drawn, known only then.
+  if (software_)
+    PictureLibrary::Instance().Get(name);
+  else
+    PictureSpot(name);
+}
+
+const SdlRenderer::AtlasSpot& SdlRenderer::PictureSpot(const std::string& name) {
+  if (auto it = spots_.find(name); it != spots_.end()) return it->second;
+  static const AtlasSpot kNone;
+  const PixelCanvas* canvas = PictureLibrary::Instance().Get(name);
+  if (!canvas) {
+    PictureTexture(name);  // which says so; the art may register it later
+    return kNone;
+  }
+  const int w = canvas->Width(), h = canvas->Height();
+  AtlasSpot spot;
+  if (w > 0 && h > 0 && w <= kAtlasMaxPiece && h <= kAtlasMaxPiece) spot = Place(canvas->Pixels().data(), w, h, w, false);
+  if (!spot.texture) spot = {PictureTexture(name), 0, 0, w, h};
+  return spots_.emplace(name, spot).first->second;
+}
+
+SdlRenderer::AtlasSpot SdlRenderer::Place(const uint32_t* pixels, int w, int h, int pitch, bool text) {
+  const int pw = w + 2, ph = h + 2;
+  const int top = kAtlasSize - kAtlasTextRows;  // where the first page's rows of texts begin
+  if (pw > kAtlasSize || ph > (text ? kAtlasTextRows : top)) return {};
+  auto addPage = [this] {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.max_texture_width < kAtlasSize ||
+        info.max_texture_height < kAtlasSize)
+      return false;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+    if (!t) return false;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    AtlasPage page;
+    page.texture = t;
+    page.textY = top;
+    atlas_.push_back(page);
+    return true;
+  };
+  if (atlas_.empty() && !addPage()) return {};
+  int px = 0, py = 0;
+  AtlasPage* page = nullptr;
+  if (text) {
+    page = &atlas_.front();
+    if (page->textX + pw > kAtlasSize) {
+      page->textY += page->textShelf;
+      page->textX = page->textShelf = 0;
+    }
+    if (page->textY + ph > kAtlasSize) {
+      texts_.DropOnTexture(page->texture);
+      page->textX = page->textShelf = 0;
+      page->textY = top;
+    }
+    px = page->textX;
+    py = page->textY;
+    page->textX += pw;
+    page->textShelf = std::max(page->textShelf, ph);
+  } else {
+    page = &atlas_.back();
+    if (page->x + pw > kAtlasSize) {
+      page->y += page->shelf;
+      page->x = page->shelf = 0;
+    }
+    if (page->y + ph > (atlas_.size() == 1 ? top : kAtlasSize)) {
+      if (!addPage()) return {};
+      page = &atlas_.back();
+    }
+    px = page->x;
+    py = page->y;
+    page->x += pw;
+    page->shelf = std::max(page->shelf, ph);
+  }
+  // The pixels with each edge row and column repeated once outside them.
+  std::vector<uint32_t> padded(static_cast<size_t>(pw) * ph);
+  for (int y = 0; y < ph; ++y) {
+    const uint32_t* row = pixels + static_cast<size_t>(std::clamp(y - 1, 0, h - 1)) * pitch;
+    uint32_t* out = padded.data() + static_cast<size_t>(y) * pw;
+    out[0] = row[0];
+    std::copy(row, row + w, out + 1);
+    out[pw - 1] = row[w - 1];
+  }
+  const SDL_Rect at{px, py, pw, ph};
+  if (SDL_UpdateTexture(page->texture, &at, padded.data(), pw * 4) != 0) return {};
+  return {page->texture, px + 1, py + 1, w, h};
+}
+
+SdlRenderer::AtlasSpot SdlRenderer::BarPill(bool front) {
+  if (software_) return {BarTexture(front), 0, 0, kPillW, kPillH};
+  AtlasSpot& spot = pillSpots_[front ? 1 : 0];
+  if (!spot.texture) {
+    const PixelCanvas pill = PillCanvas(front);
+    spot = Place(pill.Pixels().data(), kPillW, kPillH, kPillW, false);
+    if (!spot.texture) spot = {BarTexture(front), 0, 0, kPillW, kPillH};
+  }
+  return spot;
+}
+
 namespace {
 
 // The picture stretched to w x h with the bilinear filter the software renderer applies to a
@@ -824,6 +928,12 @@ void SdlRenderer::DrawSprite(const Node& node, const Transform& world, Tint tint
       }
     }
   }
+  if (!software_) {
+    const AtlasSpot& spot = PictureSpot(node.sprite->picture);
+    const SDL_Rect src{spot.x, spot.y, spot.w, spot.h};
+    DrawPiece(spot.texture, &src, {0, 0}, node.size, world, color);
+    return;
+  }
   const PremulImage* premul =
       CanvasInMemory() && !drawingToTexture_ ? PremulPicture(node.sprite->picture, 0, 0) : nullptr;
   DrawPiece(PictureTexture(node.sprite->picture), nullptr, {0, 0}, node.size, world, color, premul,
@@ -838,28 +948,37 @@ SDL_Texture* SdlRenderer::BarTexture(bool front) {
 
 void SdlRenderer::DrawBar(const Node& node, const Transform& world, Tint tint) {
   const FillBar& bar = *node.bar;
-  auto pill = [&](SDL_Texture* t, float left, float width, float height, Color col) {
+  auto pill = [&](const AtlasSpot& t, float left, float width, float height, Color col) {
     if (width <= 0.0f || height <= 0.0f) return;
     Color c{Channel(col.r, tint.r), Channel(col.g, tint.g), Channel(col.b, tint.b), Channel(col.a, tint.a)};
     float cap = std::fmin(0.5f * height, 0.5f * width);
-    static const SDL_Rect kLeft{0, 0, kPillH / 2, kPillH};
-    static const SDL_Rect kMid{kPillH / 2, 0, kPillW - kPillH, kPillH};
-    static const SDL_Rect kRight{kPillW - kPillH / 2, 0, kPillH / 2, kPillH};
-    DrawPiece(t, &kLeft, {left + 0.5f * cap, 0}, {cap, height}, world, c);
-    if (width > 2 * cap) DrawPiece(t, &kMid, {left + 0.5f * width, 0}, {width - 2 * cap, height}, world, c);
-    DrawPiece(t, &kRight, {left + width - 0.5f * cap, 0}, {cap, height}, world, c);
+    const SDL_Rect leftEnd{t.x, t.y, kPillH / 2, kPillH};
+    const SDL_Rect middle{t.x + kPillH / 2, t.y, kPillW - kPillH, kPillH};
+    const SDL_Rect rightEnd{t.x + kPillW - kPillH / 2, t.y, kPillH / 2, kPillH};
+    DrawPiece(t.texture, &leftEnd, {left + 0.5f * cap, 0}, {cap, height}, world, c);
+    if (width > 2 * cap)
+      DrawPiece(t.texture, &middle, {left + 0.5f * width, 0}, {width - 2 * cap, height}, world, c);
+    DrawPiece(t.texture, &rightEnd, {left + width - 0.5f * cap, 0}, {cap, height}, world, c);
   };
   float w = node.size.x, h = node.size.y;
-  pill(BarTexture(false), -0.5f * w, w, h, bar.back);
+  pill(BarPill(false), -0.5f * w, w, h, bar.back);
   float fill = std::isfinite(bar.fill) ? std::fmin(std::fmax(bar.fill, 0.0f), 1.0f) : 0.0f;
   float inset = std::fmin(2.0f, 0.12f * h);
-  pill(BarTexture(true), -0.5f * w + inset, (w - 2 * inset) * fill, h - 2 * inset, bar.front);
+  pill(BarPill(true), -0.5f * w + inset, (w - 2 * inset) * fill, h - 2 * inset, bar.front);
 }
 
 const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
-  TextKey key{text.content, text.fontSize, text.color,   static_cast<int>(std::lround(wrapWidth)),
-              text.align,   text.outline,  RasterScale()};
-  if (const CachedText* hit = texts_.Find(key)) return hit;
+  // The look-up key is kept from call to call: assigning the text reuses its memory, where a new
+  // key would copy every label of every frame.
+  probe_.content = text.content;
+  probe_.fontSize = text.fontSize;
+  probe_.color = text.color;
+  probe_.width = static_cast<int>(std::lround(wrapWidth));
+  probe_.align = text.align;
+  probe_.outline = text.outline;
+  probe_.rasterScale = RasterScale();
+  if (const CachedText* hit = texts_.Find(probe_)) return hit;
+  TextKey key = probe_;
   CachedText value;
   if (fonts_->Available()) {
     float rs = key.rasterScale;
@@ -868,10 +987,21 @@ const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
                                        key.width > 0, text.align, measure);
     int padding = 0;
     if (SDL_Surface* block = RenderTextBlock(*fonts_, layout, rs, text.outline, padding)) {
-      value.texture = SDL_CreateTextureFromSurface(renderer_, block);
-      if (value.texture) {
+      if (!software_ && block->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(block) &&
+          block->w <= kAtlasMaxTextWidth && block->h <= kAtlasMaxTextHeight) {
+        const AtlasSpot spot =
+            Place(static_cast<const uint32_t*>(block->pixels), block->w, block->h, block->pitch / 4, true);
+        value.texture = spot.texture;
+        value.x = spot.x;
+        value.y = spot.y;
+        value.sharedTexture = spot.texture != nullptr;
+      }
+      if (!value.texture) value.texture = SDL_CreateTextureFromSurface(renderer_, block);
+      if (value.texture && !value.sharedTexture) {
         SDL_SetTextureBlendMode(value.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(value.texture, SDL_ScaleModeLinear);
+      }
+      if (value.texture) {
         value.pixelWidth = block->w;
         value.pixelHeight = block->h;
         value.width = block->w / rs;
@@ -896,7 +1026,8 @@ void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) 
     if (text.align == TextAlign::Right) x = 0.5f * node.size.x - 0.5f * cached->width;
   }
   if (text.valign == TextVAlign::Top && node.size.y > 0) y = 0.5f * node.size.y - 0.5f * cached->height;
-  DrawPiece(cached->texture, nullptr, {x, y}, {cached->width, cached->height}, world,
+  const SDL_Rect src{cached->x, cached->y, cached->pixelWidth, cached->pixelHeight};
+  DrawPiece(cached->texture, cached->sharedTexture ? &src : nullptr, {x, y}, {cached->width, cached->height}, world,
             {Channel(255, tint.r), Channel(255, tint.g), Channel(255, tint.b), Channel(255, tint.a)},
             cached->premul.pixels.empty() ? nullptr : &cached->premul);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/blend.h"
@@ -59,6 +60,9 @@ class SdlRenderer final : public Renderer {
   // SDL's driver name, with the OpenGL rasteriser when known: "software", "opengl (AMD ...)".
   const std::string& Name() const { return name_; }
   TextCache& Texts() { return texts_; }
+  // Paints the picture and, when drawing on the GPU, makes its texture, so its first frame on
+  // screen does neither (a page warms up this way while it waits for frames).
+  void PreparePicture(const std::string& name);
 
   Color clearColor{18, 14, 28, 255};
   // Software renderers only: the static layers at the back are drawn once into a texture and
@@ -103,6 +107,21 @@ class SdlRenderer final : public Renderer {
   // A picture's premultiplied pixels at w x h (0 x 0: its own size), for DirectTarget drawing.
   const PremulImage* PremulPicture(const std::string& name, int w, int h);
   SDL_Texture* PictureTexture(const std::string& name);
+  // On the GPU pictures share a few large textures, so that pieces of different pictures drawn
+  // one after another are one draw call: the texture and the picture's rectangle in it.
+  struct AtlasSpot {
+    SDL_Texture* texture = nullptr;
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  const AtlasSpot& PictureSpot(const std::string& name);
+  // Copies w x h pixels (rows `pitch` pixels apart) into an atlas page with a border of their own
+  // edge pixels, so filtering at the rectangle's edge samples what a texture of its own would.
+  // Pictures stay for good; texts share the bottom rows of the first page with its pictures
+  // (drawn after one another, they are one draw call too) and, when those rows are full, all
+  // texts there are forgotten and made again when next shown. An empty spot when they cannot fit.
+  AtlasSpot Place(const uint32_t* pixels, int w, int h, int pitch, bool text);
+  // The bar's pill texture and where the pill starts in it.
+  AtlasSpot BarPill(bool front);
   // The picture stretched once to w x h output pixels (software renderer only).
   SDL_Texture* ScaledPictureTexture(const std::string& name, int w, int h);
   void ClearScaled();
@@ -118,12 +137,16 @@ class SdlRenderer final : public Renderer {
   SDL_Surface* canvas_ = nullptr;  // the frame in memory this Render, or nullptr
   // Canvas units to output pixels for drawing in memory: scale, then the letterbox offset.
   float outScale_ = 1, outX_ = 0, outY_ = 0;
+  // The output's size as FitToOutput found it this frame (0 before): a browser asks the page for
+  // it each time, too dear for every text.
+  int outW_ = 0, outH_ = 0;
   DrawStats stats_;
   bool vsync_ = false;
   bool software_ = false;
   std::string name_;
   std::shared_ptr<FontLibrary> fonts_;
-  std::map<std::string, SDL_Texture*, std::less<>> pictures_;
+  // Looked up for every sprite of every frame: hashed rather than ordered.
+  std::unordered_map<std::string, SDL_Texture*> pictures_;
   struct ScaledKey {
     std::string picture;
     int w, h;
@@ -149,9 +172,23 @@ class SdlRenderer final : public Renderer {
   // pieces drawn do not change every frame.
   std::map<std::pair<uint64_t, int>, uint32_t> strides_;
   std::vector<int16_t> kinds_;  // DrawChildren's kind of each child, for every level being drawn
+  std::unordered_map<std::string, AtlasSpot> spots_;
+  // Each page is filled shelf by shelf: the free end of its last shelf of pictures, and of texts.
+  struct AtlasPage {
+    SDL_Texture* texture = nullptr;
+    int x = 0, y = 0, shelf = 0;
+    int textX = 0, textY = 0, textShelf = 0;
+  };
+  std::vector<AtlasPage> atlas_;
+  AtlasSpot pillSpots_[2];
+  static constexpr int kAtlasSize = 2048;
+  static constexpr int kAtlasMaxPiece = 512;  // larger pictures keep a texture of their own
+  static constexpr int kAtlasTextRows = 1024;  // the first page's lower half
+  static constexpr int kAtlasMaxTextWidth = 1024, kAtlasMaxTextHeight = 256;
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;
+  TextKey probe_;  // TextTexture's look-up key
   std::unique_ptr<SdlRenderer> screenshotter_;
 
   SDL_Texture* backdrop_ = nullptr;

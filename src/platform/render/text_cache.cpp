@@ -37,7 +37,7 @@ const CachedText* TextCache::Find(const TextKey& key) {
 const CachedText* TextCache::Insert(TextKey key, CachedText value) {
   if (auto it = map_.find(key); it != map_.end()) {
     pixels_ -= static_cast<size_t>(it->second->value.pixelWidth) * it->second->value.pixelHeight;
-    if (it->second->value.texture) SDL_DestroyTexture(it->second->value.texture);
+    Release(it->second->value);
     order_.erase(it->second);
     map_.erase(it);
   }
@@ -53,15 +53,32 @@ const CachedText* TextCache::Insert(TextKey key, CachedText value) {
 void TextCache::EvictOldest() {
   Item& old = order_.back();
   pixels_ -= static_cast<size_t>(old.value.pixelWidth) * old.value.pixelHeight;
-  if (old.value.texture) SDL_DestroyTexture(old.value.texture);
+  Release(old.value);
   map_.erase(old.key);
   order_.pop_back();
   ++evictions_;
 }
 
+void TextCache::Release(CachedText& value) {
+  if (value.texture && !value.sharedTexture) SDL_DestroyTexture(value.texture);
+  value.texture = nullptr;
+}
+
+void TextCache::DropOnTexture(const SDL_Texture* texture) {
+  for (auto it = order_.begin(); it != order_.end();) {
+    if (it->value.texture != texture) {
+      ++it;
+      continue;
+    }
+    pixels_ -= static_cast<size_t>(it->value.pixelWidth) * it->value.pixelHeight;
+    Release(it->value);
+    map_.erase(it->key);
+    it = order_.erase(it);
+  }
+}
+
 void TextCache::Clear() {
-  for (Item& item : order_)
-    if (item.value.texture) SDL_DestroyTexture(item.value.texture);
+  for (Item& item : order_) Release(item.value);
   order_.clear();
   map_.clear();
   pixels_ = 0;

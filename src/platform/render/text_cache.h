@@ -32,6 +32,10 @@ struct TextKeyHash {
 
 struct CachedText {
   SDL_Texture* texture = nullptr;  // null for a text with nothing visible
+  // A texture shared with other texts (an atlas page: the text is the pixelWidth x pixelHeight
+  // rectangle at x, y), which the cache does not destroy.
+  bool sharedTexture = false;
+  int x = 0, y = 0;
   int pixelWidth = 0, pixelHeight = 0;
   float width = 0, height = 0;  // canvas units
   PremulImage premul;           // the same pixels for drawing straight onto a software frame (else empty)
@@ -39,7 +43,7 @@ struct CachedText {
 
 // Least-recently-used store of rasterised texts, bounded both by entry count and by texture
 // pixels, so damage numbers that change every frame recycle memory instead of growing it.
-// Owns the textures (destroyed on eviction).
+// Owns the textures that are not shared (destroyed on eviction).
 class TextCache {
  public:
   explicit TextCache(size_t maxEntries = 512, size_t maxPixels = size_t{8} << 20);
@@ -53,6 +57,8 @@ class TextCache {
   // The returned pointer is valid until the next Insert or Clear.
   const CachedText* Insert(TextKey key, CachedText value);
   void Clear();
+  // Forgets every entry drawn from `texture` (a shared one about to be written over).
+  void DropOnTexture(const SDL_Texture* texture);
 
   size_t Entries() const { return map_.size(); }
   size_t Pixels() const { return pixels_; }
@@ -69,6 +75,7 @@ class TextCache {
   };
   using List = std::list<Item>;
   void EvictOldest();
+  static void Release(CachedText& value);
 
   size_t maxEntries_, maxPixels_;
   List order_;  // front = most recently used

@@ -78,6 +78,20 @@ EM_JS(void, ricochet_ls_trim, (const char* prefix, int keep), {
 
 namespace platform {
 
+namespace {
+
+// Time spent writing the save (commits and plain writes), for the page's frame split.
+double gWriteMs = 0;
+
+struct WriteTimer {
+  double start = emscripten_get_now();
+  ~WriteTimer() { gWriteMs += emscripten_get_now() - start; }
+};
+
+}  // namespace
+
+double WebStore::WriteMilliseconds() { return gWriteMs; }
+
 bool WebStore::KeepBackup(const std::string& name, const std::string& text) {
   // Room first: with a full quota the oldest backup makes way for the newest.
   ricochet_ls_trim(kBackupPrefix, kKeptBackups - 1);
@@ -188,7 +202,11 @@ std::unique_ptr<WebStore> WebStore::Open() {
       for (auto& [key, v] : sets) store->values_.insert_or_assign(key, v);
       for (const std::string& key : removes) ricochet_ls_remove((kPrefix + key).c_str());
       bool ok = true;
-      for (auto& [key, v] : sets) ok = ricochet_ls_set((kPrefix + key).c_str(), Encode(v).c_str()) && ok;
+      for (auto& [key, v] : sets) {
+        const bool written = ricochet_ls_set((kPrefix + key).c_str(), Encode(v).c_str());
+        store->Mark(key, written);
+        ok = written && ok;
+      }
       if (ok) ricochet_ls_remove(kJournalKey);
     } else {
       std::fprintf(stderr, "ricochet: an unreadable save journal was dropped\n");
@@ -222,9 +240,24 @@ void WebStore::Put(std::string_view key, Value value) {
     staged_.insert_or_assign(std::string(key), std::move(value));
     return;
   }
+  if (Stored(key, value)) return;
+  const WriteTimer timer;
   const bool ok = ricochet_ls_set((kPrefix + std::string(key)).c_str(), Encode(value).c_str());
+  Mark(std::string(key), ok);
   values_.insert_or_assign(std::string(key), std::move(value));
   Report(ok);
+}
+
+bool WebStore::Stored(std::string_view key, const Value& value) const {
+  auto it = values_.find(key);
+  return it != values_.end() && it->second == value && unsaved_.find(key) == unsaved_.end();
+}
+
+void WebStore::Mark(const std::string& key, bool written) {
+  if (written)
+    unsaved_.erase(key);
+  else
+    unsaved_.insert(key);
 }
 
 void WebStore::SetInt(std::string_view key, int32_t value) { Put(key, value); }
@@ -234,8 +267,13 @@ void WebStore::Begin() { ++depth_; }
 
 void WebStore::Commit() {
   if (depth_ == 0 || --depth_ > 0) return;
+  const WriteTimer timer;
   std::map<std::string, Value, std::less<>> staged = std::move(staged_);
   staged_.clear();
+  // Most of a frame's writes put back what is already stored (the same coins, the same stage):
+  // those are durable already, and localStorage's writes are the dear part of a commit.
+  for (auto it = staged.begin(); it != staged.end();)
+    it = Stored(it->first, it->second) ? staged.erase(it) : std::next(it);
   if (staged.empty()) return;
   const Written written = Write(staged, {});
   for (auto& [key, v] : staged) values_.insert_or_assign(key, std::move(v));
@@ -248,11 +286,18 @@ WebStore::Written WebStore::Write(const std::map<std::string, Value, std::less<>
   if (journalled) {
     nlohmann::json journal = {{"set", nlohmann::json::object()}, {"remove", removes}};
     for (const auto& [key, v] : sets) journal["set"][key] = Encode(v);
-    if (!ricochet_ls_set(kJournalKey, journal.dump().c_str())) return Written::Refused;
+    if (!ricochet_ls_set(kJournalKey, journal.dump().c_str())) {
+      for (const auto& [key, v] : sets) Mark(key, false);
+      return Written::Refused;
+    }
   }
   bool ok = true;
   for (const std::string& key : removes) ok = ricochet_ls_remove((kPrefix + key).c_str()) && ok;
-  for (const auto& [key, v] : sets) ok = ricochet_ls_set((kPrefix + key).c_str(), Encode(v).c_str()) && ok;
+  for (const auto& [key, v] : sets) {
+    const bool written = ricochet_ls_set((kPrefix + key).c_str(), Encode(v).c_str());
+    Mark(key, written);
+    ok = written && ok;
+  }
   if (ok) {
     if (journalled) ricochet_ls_remove(kJournalKey);
     return Written::Done;

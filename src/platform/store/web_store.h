@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ class WebStore final : public KeyValueStore {
   // lost. False, with the save as it was, when the browser refused.
   static constexpr const char* kDamagedPrefix = "ricochet-squad-damaged/";
   bool SetAsideDamaged(const std::string& name, std::string& error);
+  // Milliseconds spent so far writing the save (commits and plain writes, all stores of the page),
+  // for timing frames.
+  static double WriteMilliseconds();
   // True while the latest write was refused.
   bool WritesFailing() const { return failing_; }
   std::function<void(const std::string& message)> onWriteFailed;
@@ -74,10 +78,16 @@ class WebStore final : public KeyValueStore {
   enum class Written { Done, Partial, Refused };
   Written Write(const std::map<std::string, Value, std::less<>>& sets, const std::vector<std::string>& removes);
   void Report(bool ok);
+  // True when `value` is what localStorage holds for `key`: writing it again would change nothing.
+  bool Stored(std::string_view key, const Value& value) const;
+  // Notes whether localStorage took `key`'s value; one it refused is written again next time even
+  // when unchanged.
+  void Mark(const std::string& key, bool written);
 
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, Value, std::less<>> staged_;
   std::map<std::string, std::string> damagedEntries_;
+  std::set<std::string, std::less<>> unsaved_;  // keys whose value in values_ localStorage may not hold
   int depth_ = 0;
   bool failing_ = false;
 };
