@@ -2,6 +2,7 @@
 // The page as an installed app: installable, playable offline after one visit, swapped whole to a
 // new build, never run with another build's module, and what it says when it cannot keep itself.
 // Then sleep and wake: no frames or sound while hidden, and a page dropped while hidden keeps all.
+// The installability check, the offline start and the update run as a phone (harness.PHONE) plays them.
 "use strict";
 
 const test = require("node:test");
@@ -106,7 +107,7 @@ test("the installed app", async (t) => {
   await t.test("installable: Chromium finds nothing missing; the server's types and cache rules", async () => {
     await withServer(async (server) => {
       // Chromium does not install from an incognito-like context: the browser's own one.
-      const page = await h.openPage(browser, server.url, { context: browser.defaultBrowserContext() });
+      const page = await h.openPage(browser, server.url, { context: browser.defaultBrowserContext(), device: h.PHONE });
       await h.firstFrame(page);
       await offlineState(page, "ready");
       const cdp = await page.createCDPSession();
@@ -126,7 +127,7 @@ test("the installed app", async (t) => {
 
   await t.test("after one visit it loads and plays with no network; the save stays as it was", async () => {
     await withServer(async (server) => {
-      const page = await h.openPage(browser, server.url, { touch: true, beforeLoad: seed, beforeLoadArgs: [STAGE, COINS],
+      const page = await h.openPage(browser, server.url, { device: h.PHONE, beforeLoad: seed, beforeLoadArgs: [STAGE, COINS],
                                                            allow: TIME_FAILS });
       await h.firstFrame(page);
       await offlineState(page, "ready");
@@ -137,7 +138,7 @@ test("the installed app", async (t) => {
       await page.reload({ waitUntil: "load" });
       await h.firstFrame(page);
       let d = await h.until(page, (x) => h.node(x, "heroTabButton"), { what: "the menu, offline" });
-      const p = h.screenPoint(d, "BattleScreen/Menu/heroTabButton");
+      const p = h.pagePoint(await h.pictureBox(page), d, "BattleScreen/Menu/heroTabButton");
       await page.touchscreen.tap(p.x, p.y);
       d = await h.until(page, (x) => !x.scene.find((n) => n.path === "BattleScreen/Menu/weaponTab").active,
                         { what: "the hero tab after a tap" });
@@ -159,7 +160,7 @@ test("the installed app", async (t) => {
     let server = await h.startServer();
     const port = server.port;
     try {
-      const page = await h.openPage(browser, server.url);
+      const page = await h.openPage(browser, server.url, { device: h.PHONE });
       await h.firstFrame(page);
       await offlineState(page, "ready");
       await server.stop();
