@@ -32,7 +32,7 @@ function parseArgs(argv) {
     };
     if (a === "--phone") o.phone = true;
     else if (a === "--rates") o.rates = value().split(",").map(Number);
-    else if (a === "--page") o.pages.push(value().replace(/^\/+/, ""));
+    else if (a === "--page") o.pages.push(value().replace(/^\/+/, "").replace(/([^/])$/, "$1/"));  // a folder: its files load relative to it
     else if (a === "--rounds") o.rounds = Number(value());
     else if (a === "--profile") o.profile = value();
     else if (/^\d+(\.\d+)?$/.test(a)) o.seconds = Number(a);
