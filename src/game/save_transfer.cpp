@@ -203,7 +203,9 @@ bool ReadExport(const std::string& text, std::vector<Entry>& entries, ImportFaul
 
   for (const auto& [key, item] : keys.items()) {
     const std::string& name = key;  // clang 14 cannot capture a structured binding
-    auto badKey = [&fault, &name](std::string reason) {
+    // A refused document yields no entries, whichever key it stumbled on.
+    auto badKey = [&fault, &name, &entries](std::string reason) {
+      entries.clear();
       fault = ImportFault{name, "", std::move(reason)};
       return false;
     };
