@@ -416,10 +416,9 @@ bool Page::Open(std::string& error) {
 bool Page::AskAboutDamage() {
   const std::map<std::string, std::string>& damaged = store_->DamagedEntries();
   if (damaged.empty()) return false;
-  for (const std::string& name : store_->BackupNames()) {
-    const std::optional<std::string> text = store_->ReadBackup(name);
+  for (const auto& [name, text] : store_->Backups()) {
     game::ImportFault fault;
-    if (text && game::ReadExport(*text, restoreEntries_, fault)) {
+    if (game::ReadExport(text, restoreEntries_, fault)) {
       restoreName_ = name;
       break;
     }

@@ -113,20 +113,14 @@ nlohmann::json ReadUnder(const char* prefix) {
 
 }  // namespace
 
-std::vector<std::string> WebStore::BackupNames() const {
-  std::vector<std::string> names;
+std::vector<std::pair<std::string, std::string>> WebStore::Backups() const {
+  std::vector<std::pair<std::string, std::string>> kept;
   const nlohmann::json entries = ReadUnder(kBackupPrefix);  // kept alive for the loop over it
-  for (auto& [name, text] : entries.items()) names.push_back(name);
+  for (auto& [name, text] : entries.items())
+    if (text.is_string()) kept.emplace_back(name, text.get<std::string>());
   // Names carry their stamp, so the newest sorts last.
-  std::sort(names.rbegin(), names.rend());
-  return names;
-}
-
-std::optional<std::string> WebStore::ReadBackup(const std::string& name) const {
-  const nlohmann::json entries = ReadUnder(kBackupPrefix);
-  auto it = entries.find(name);
-  if (it == entries.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
+  std::sort(kept.rbegin(), kept.rend());
+  return kept;
 }
 
 bool WebStore::SetAsideDamaged(const std::string& name, std::string& error) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/store/store.h"
@@ -43,10 +44,8 @@ class WebStore final : public KeyValueStore {
   static constexpr int kKeptBackups = 7;
   static constexpr const char* kBackupPrefix = "ricochet-squad-backup/";
   bool KeepBackup(const std::string& name, const std::string& text);
-  // The names of the backups kept, newest first.
-  std::vector<std::string> BackupNames() const;
-  // The document kept as backup `name`; empty when there is none.
-  std::optional<std::string> ReadBackup(const std::string& name) const;
+  // The backups kept, name and document, newest first (read from localStorage in one pass).
+  std::vector<std::pair<std::string, std::string>> Backups() const;
 
   // The entries Open found that are not this game's values, key -> text as stored.
   const std::map<std::string, std::string>& DamagedEntries() const { return damagedEntries_; }
