@@ -49,7 +49,7 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 # fetch_http.cpp).
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX
-  "/platform/(store/(sqlite_store|save_backup|data_dir)|net/http|base/(sha256|threads)|render/(png_file|font_fontconfig)|window/error_dialog)\\.cpp$")
+  "/platform/(store/(sqlite_store|save_backup|data_dir)|net/http|base/(sha256|threads)|render/(png_file|font_fontconfig|gpu_batch)|window/error_dialog)\\.cpp$")
 add_library(ricochet_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(ricochet_platform PUBLIC src ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(ricochet_platform PUBLIC SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static

@@ -215,6 +215,14 @@ void PictureLibrary::Register(std::string name, int width, int height, Painter p
 
 bool PictureLibrary::Has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
 
+bool PictureLibrary::SizeOf(std::string_view name, int& width, int& height) const {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return false;
+  width = it->second->width;
+  height = it->second->height;
+  return true;
+}
+
 void PictureLibrary::Paint(Entry& e) {
   std::call_once(e.once, [&e] {
     auto canvas = std::make_unique<PixelCanvas>(e.width, e.height);

@@ -60,6 +60,8 @@ class PictureLibrary {
 
   void Register(std::string name, int width, int height, Painter painter);
   bool Has(std::string_view name) const;
+  // The size a registered picture is painted at, known before it is painted; false if unknown.
+  bool SizeOf(std::string_view name, int& width, int& height) const;
   // Paints (once, then cached) and returns the picture, or nullptr if unknown. A picture a
   // background painter is busy with is waited for.
   const PixelCanvas* Get(std::string_view name);

@@ -86,12 +86,20 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shar
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     name_ = info.name ? info.name : "unknown";
+    // One large page holds every picture and the texts where the GPU allows it, so a frame
+    // seldom changes texture (a draw call each time).
+    if (info.max_texture_width >= kAtlasLargeW && info.max_texture_height >= kAtlasLargeH) {
+      atlasW_ = kAtlasLargeW;
+      atlasH_ = kAtlasLargeH;
+      atlasMaxPiece_ = kAtlasLargeMaxPiece;
+    }
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderer::~SdlRenderer() {
   screenshotter_.reset();
+  batch_.reset();  // its buffers and program live in the renderer's context
   texts_.Clear();
   ClearScaled();
   if (backdrop_) SDL_DestroyTexture(backdrop_);
@@ -180,6 +188,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
   // and the window maps pointer positions itself with WindowToCanvas.
   std::unique_ptr<SdlRenderer> made(new SdlRenderer(r, nullptr, SharedFonts()));
   if (!gl.empty()) made->name_ += " (" + gl + ")";
+  if (!made->software_) made->batch_ = GpuBatch::Create(r);
   if (made->software_) {
     // SDL's software renderer draws into the window's own surface: the frame is in memory, so it
     // is blended there in place and shown once by SDL_RenderPresent.
@@ -246,6 +255,9 @@ void SdlRenderer::Draw(Scene& scene) {
 void SdlRenderer::FitToOutput() {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  // A batch draws on its own: SDL's view only has to stay right for the window's touch mapping,
+  // and leaving it alone keeps SDL's queue empty.
+  if (batch_ && w == outW_ && h == outH_) return;
   outW_ = w;
   outH_ = h;
   Letterbox box = ComputeLetterbox(static_cast<float>(w), static_cast<float>(h));
@@ -430,6 +442,23 @@ void SdlRenderer::ClearCanvas() {
 void SdlRenderer::Render(Scene& scene) {
   prefixEnd_ = nullptr;
   stats_ = {};
+  if (batch_) {
+    // Nothing is cached at the back on the GPU: each frame is cleared and drawn whole, its pieces
+    // in runs of one texture and clip.
+    FitToOutput();
+    canvas_ = nullptr;
+    batch_->Begin(outW_, outH_, outScale_, outX_, outY_, clearColor);
+    batch_->SetClip({0, 0, kCanvasWidth, kCanvasHeight});
+    texts_.HoldReleases(true);
+    skipOwn_ = false;
+    stopped_ = false;
+    DrawNode(scene.Root(), Transform{}, Tint{});
+    batch_->Flush();
+    texts_.HoldReleases(false);
+    texts_.ReleaseHeld();
+    SDL_RenderFlush(renderer_);
+    return;
+  }
   // The window's surface is made again when the window changes size; asked for each frame.
   canvas_ = DrawsInMemory() ? (surface_ ? surface_ : SDL_GetWindowSurface(window_)) : nullptr;
   if (!surface_) FitToOutput();
@@ -515,7 +544,12 @@ void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inheri
   const Vec2 lo = world.Apply({-0.5f * node.size.x, -0.5f * node.size.y});
   const Vec2 hi = world.Apply({0.5f * node.size.x, 0.5f * node.size.y});
   SDL_Rect outer;
-  SDL_RenderGetClipRect(renderer_, &outer);
+  if (batch_) {
+    const QuadBatch::Clip c = batch_->CurrentClip();
+    outer = {c.x, c.y, c.w, c.h};
+  } else {
+    SDL_RenderGetClipRect(renderer_, &outer);
+  }
   if (outer.w <= 0 || outer.h <= 0) outer = {0, 0, kCanvasWidth, kCanvasHeight};
   const int x0 = static_cast<int>(std::floor(kHalfW + std::fmin(lo.x, hi.x)));
   const int x1 = static_cast<int>(std::ceil(kHalfW + std::fmax(lo.x, hi.x)));
@@ -525,6 +559,12 @@ void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inheri
   if (!SDL_IntersectRect(&outer, &mine, &inner)) {
     // The prefix may end in the part cut away; what follows must still be drawn once.
     if (prefixEnd_ && IsInside(prefixEnd_, node)) LeavePrefix();
+    return;
+  }
+  if (batch_) {
+    batch_->SetClip({inner.x, inner.y, inner.w, inner.h});
+    DrawChildren(node, world, tint);
+    batch_->SetClip({outer.x, outer.y, outer.w, outer.h});
     return;
   }
   SDL_RenderSetClipRect(renderer_, &inner);
@@ -656,9 +696,13 @@ void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 cent
   if (!texture) return;
   ++stats_.pieces;
   stats_.pixels += static_cast<size_t>(dst.w * dst.h * outScale_ * outScale_);
+  const SDL_Rect* src = static_cast<const SDL_Rect*>(srcRect);
+  if (batch_) {
+    batch_->Add(texture, src, dst.x, dst.y, dst.w, dst.h, angle, flip == SDL_FLIP_VERTICAL, color);
+    return;
+  }
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
-  const SDL_Rect* src = static_cast<const SDL_Rect*>(srcRect);
   if (upright) {
     SDL_RenderCopyF(renderer_, texture, src, &dst);
   } else if (software_) {
@@ -704,27 +748,66 @@ const SdlRenderer::AtlasSpot& SdlRenderer::PictureSpot(const std::string& name) 
   }
   const int w = canvas->Width(), h = canvas->Height();
   AtlasSpot spot;
-  if (w > 0 && h > 0 && w <= kAtlasMaxPiece && h <= kAtlasMaxPiece) spot = Place(canvas->Pixels().data(), w, h, w, false);
+  if (!planned_) PlanAtlas();
+  const auto planned = plan_.find(name);
+  if (w > 0 && h > 0 && w <= atlasMaxPiece_ && h <= atlasMaxPiece_)
+    spot = Place(canvas->Pixels().data(), w, h, w, false, planned == plan_.end() ? nullptr : &planned->second);
   if (!spot.texture) spot = {PictureTexture(name), 0, 0, w, h};
   return spots_.emplace(name, spot).first->second;
 }
 
-SdlRenderer::AtlasSpot SdlRenderer::Place(const uint32_t* pixels, int w, int h, int pitch, bool text) {
+void SdlRenderer::PlanAtlas() {
+  planned_ = true;
+  struct Item {
+    std::string name;
+    int w, h;
+  };
+  std::vector<Item> items;
+  const PictureLibrary& library = PictureLibrary::Instance();
+  for (std::string& name : library.Names()) {
+    int w = 0, h = 0;
+    if (library.SizeOf(name, w, h) && w > 0 && h > 0 && w <= atlasMaxPiece_ && h <= atlasMaxPiece_)
+      items.push_back({std::move(name), w + 2, h + 2});
+  }
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return std::tie(b.h, b.w, a.name) < std::tie(a.h, a.w, b.name);
+  });
+  size_t page = 0;
+  int x = 0, y = 0, shelf = 0;
+  for (const Item& item : items) {
+    if (x + item.w > atlasW_) {
+      y += shelf;
+      x = shelf = 0;
+    }
+    if (y + item.h > (page == 0 ? atlasH_ - kAtlasTextRows : atlasH_)) {
+      planEnd_.push_back(y + shelf);
+      ++page;
+      x = y = shelf = 0;
+    }
+    plan_[item.name] = {page, x, y, item.w, item.h};
+    x += item.w;
+    shelf = std::max(shelf, item.h);
+  }
+  planEnd_.push_back(y + shelf);
+}
+
+SdlRenderer::AtlasSpot SdlRenderer::Place(const uint32_t* pixels, int w, int h, int pitch, bool text,
+                                          const PlannedSpot* planned) {
   const int pw = w + 2, ph = h + 2;
-  const int top = kAtlasSize - kAtlasTextRows;  // where the first page's rows of texts begin
-  if (pw > kAtlasSize || ph > (text ? kAtlasTextRows : top)) return {};
-  auto addPage = [this] {
+  const int top = atlasH_ - kAtlasTextRows;  // where the first page's rows of texts begin
+  if (pw > atlasW_ || ph > (text ? kAtlasTextRows : top)) return {};
+  auto addPage = [this, top] {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.max_texture_width < kAtlasSize ||
-        info.max_texture_height < kAtlasSize)
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.max_texture_width < atlasW_ ||
+        info.max_texture_height < atlasH_)
       return false;
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, atlasW_, atlasH_);
     if (!t) return false;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     AtlasPage page;
     page.texture = t;
+    page.y = atlas_.size() < planEnd_.size() ? planEnd_[atlas_.size()] : 0;
     page.textY = top;
     atlas_.push_back(page);
     return true;
@@ -734,11 +817,13 @@ SdlRenderer::AtlasSpot SdlRenderer::Place(const uint32_t* pixels, int w, int h, 
   AtlasPage* page = nullptr;
   if (text) {
     page = &atlas_.front();
-    if (page->textX + pw > kAtlasSize) {
+    if (page->textX + pw > atlasW_) {
       page->textY += page->textShelf;
       page->textX = page->textShelf = 0;
     }
-    if (page->textY + ph > kAtlasSize) {
+    if (page->textY + ph > atlasH_) {
+      // Texts already batched this frame may be on the rows about to be written over.
+      if (batch_) batch_->Flush();
       texts_.DropOnTexture(page->texture);
       page->textX = page->textShelf = 0;
       page->textY = top;
@@ -747,20 +832,41 @@ SdlRenderer::AtlasSpot SdlRenderer::Place(const uint32_t* pixels, int w, int h, 
     py = page->textY;
     page->textX += pw;
     page->textShelf = std::max(page->textShelf, ph);
+  } else if (planned && planned->w == pw && planned->h == ph) {
+    while (atlas_.size() <= planned->page)
+      if (!addPage()) return {};
+    page = &atlas_[planned->page];
+    px = planned->x;
+    py = planned->y;
   } else {
-    page = &atlas_.back();
-    if (page->x + pw > kAtlasSize) {
-      page->y += page->shelf;
-      page->x = page->shelf = 0;
+    // A shelf up to a quarter (and 8 pixels) higher than the picture takes it; else a new one.
+    auto findShelf = [&](AtlasPage& p) -> AtlasShelf* {
+      AtlasShelf* best = nullptr;
+      for (AtlasShelf& shelf : p.shelves)
+        if (shelf.height >= ph && shelf.height <= ph + ph / 4 + 8 && shelf.x + pw <= atlasW_ &&
+            (!best || shelf.height < best->height))
+          best = &shelf;
+      if (best) return best;
+      if (p.y + ph > (&p == &atlas_.front() ? top : atlasH_)) return nullptr;
+      p.shelves.push_back({p.y, ph, 0});
+      p.y += ph;
+      return &p.shelves.back();
+    };
+    AtlasShelf* shelf = nullptr;
+    for (AtlasPage& p : atlas_) {
+      if ((shelf = findShelf(p))) {
+        page = &p;
+        break;
+      }
     }
-    if (page->y + ph > (atlas_.size() == 1 ? top : kAtlasSize)) {
+    if (!shelf) {
       if (!addPage()) return {};
       page = &atlas_.back();
+      if (!(shelf = findShelf(*page))) return {};
     }
-    px = page->x;
-    py = page->y;
-    page->x += pw;
-    page->shelf = std::max(page->shelf, ph);
+    px = shelf->x;
+    py = shelf->y;
+    shelf->x += pw;
   }
   // The pixels with each edge row and column repeated once outside them.
   std::vector<uint32_t> padded(static_cast<size_t>(pw) * ph);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/blend.h"
+#include "platform/render/gpu_batch.h"
 #include "platform/scene/node.h"
 #include "platform/render/renderer.h"
 #include "platform/render/text_cache.h"
@@ -119,7 +120,16 @@ class SdlRenderer final : public Renderer {
   // Pictures stay for good; texts share the bottom rows of the first page with its pictures
   // (drawn after one another, they are one draw call too) and, when those rows are full, all
   // texts there are forgotten and made again when next shown. An empty spot when they cannot fit.
-  AtlasSpot Place(const uint32_t* pixels, int w, int h, int pitch, bool text);
+  // A picture planned by PlanAtlas goes where the plan put it.
+  struct PlannedSpot {
+    size_t page = 0;
+    int x = 0, y = 0, w = 0, h = 0;  // the picture with its border
+  };
+  AtlasSpot Place(const uint32_t* pixels, int w, int h, int pitch, bool text, const PlannedSpot* planned = nullptr);
+  // Lays out every picture known so far, highest first, in shelves across the pages: pictures
+  // placed in the order they are first drawn waste the height of shelves (and a battle drawn from
+  // two pages changes texture at every turn). Pictures registered later fill in after the plan.
+  void PlanAtlas();
   // The bar's pill texture and where the pill starts in it.
   AtlasSpot BarPill(bool front);
   // The picture stretched once to w x h output pixels (software renderer only).
@@ -132,6 +142,8 @@ class SdlRenderer final : public Renderer {
 
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;  // offscreen target, owned
+  // On WebGL the pieces go to the GPU in one batch a frame instead of through SDL's queue.
+  std::unique_ptr<GpuBatch> batch_;
   // A window drawn in memory: its surface is the frame (SDL's software renderer shares it).
   SDL_Window* window_ = nullptr;
   SDL_Surface* canvas_ = nullptr;  // the frame in memory this Render, or nullptr
@@ -173,17 +185,29 @@ class SdlRenderer final : public Renderer {
   std::map<std::pair<uint64_t, int>, uint32_t> strides_;
   std::vector<int16_t> kinds_;  // DrawChildren's kind of each child, for every level being drawn
   std::unordered_map<std::string, AtlasSpot> spots_;
-  // Each page is filled shelf by shelf: the free end of its last shelf of pictures, and of texts.
+  // Pictures fill a page in shelves, each as high as the first picture put on it: a picture goes on
+  // the lowest shelf it fits that is not much higher than itself, so small pictures do not waste
+  // the height of large ones; `y` is where the next shelf starts. Texts fill the last shelf of
+  // their own rows.
+  struct AtlasShelf {
+    int y = 0, height = 0, x = 0;
+  };
   struct AtlasPage {
     SDL_Texture* texture = nullptr;
-    int x = 0, y = 0, shelf = 0;
+    std::vector<AtlasShelf> shelves;
+    int y = 0;
     int textX = 0, textY = 0, textShelf = 0;
   };
   std::vector<AtlasPage> atlas_;
+  bool planned_ = false;
+  std::unordered_map<std::string, PlannedSpot> plan_;
+  std::vector<int> planEnd_;  // each page's rows the plan uses
   AtlasSpot pillSpots_[2];
-  static constexpr int kAtlasSize = 2048;
-  static constexpr int kAtlasMaxPiece = 512;  // larger pictures keep a texture of their own
-  static constexpr int kAtlasTextRows = 1024;  // the first page's lower half
+  // Pages are 2048 x 2048, or one 4096 x 3072 page where the GPU has textures that large.
+  static constexpr int kAtlasLargeW = 4096, kAtlasLargeH = 3072, kAtlasLargeMaxPiece = 1100;
+  int atlasW_ = 2048, atlasH_ = 2048;
+  int atlasMaxPiece_ = 512;  // larger pictures keep a texture of their own
+  static constexpr int kAtlasTextRows = 1024;  // the bottom rows of the first page
   static constexpr int kAtlasMaxTextWidth = 1024, kAtlasMaxTextHeight = 256;
   SDL_Texture* barBack_ = nullptr;
   SDL_Texture* barFront_ = nullptr;

@@ -21,7 +21,10 @@ size_t TextKeyHash::operator()(const TextKey& k) const {
 TextCache::TextCache(size_t maxEntries, size_t maxPixels)
     : maxEntries_(maxEntries < 1 ? 1 : maxEntries), maxPixels_(maxPixels) {}
 
-TextCache::~TextCache() { Clear(); }
+TextCache::~TextCache() {
+  hold_ = false;
+  Clear();
+}
 
 const CachedText* TextCache::Find(const TextKey& key) {
   auto it = map_.find(key);
@@ -60,8 +63,18 @@ void TextCache::EvictOldest() {
 }
 
 void TextCache::Release(CachedText& value) {
-  if (value.texture && !value.sharedTexture) SDL_DestroyTexture(value.texture);
+  if (value.texture && !value.sharedTexture) {
+    if (hold_)
+      held_.push_back(value.texture);
+    else
+      SDL_DestroyTexture(value.texture);
+  }
   value.texture = nullptr;
+}
+
+void TextCache::ReleaseHeld() {
+  for (SDL_Texture* t : held_) SDL_DestroyTexture(t);
+  held_.clear();
 }
 
 void TextCache::DropOnTexture(const SDL_Texture* texture) {
@@ -82,6 +95,7 @@ void TextCache::Clear() {
   order_.clear();
   map_.clear();
   pixels_ = 0;
+  if (!hold_) ReleaseHeld();
 }
 
 }  // namespace platform

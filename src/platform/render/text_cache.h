@@ -6,6 +6,7 @@
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/blend.h"
 #include "platform/scene/node.h"
@@ -59,6 +60,10 @@ class TextCache {
   void Clear();
   // Forgets every entry drawn from `texture` (a shared one about to be written over).
   void DropOnTexture(const SDL_Texture* texture);
+  // While held, the textures of forgotten entries are kept until ReleaseHeld: a frame batched
+  // for the GPU may still draw them.
+  void HoldReleases(bool hold) { hold_ = hold; }
+  void ReleaseHeld();
 
   size_t Entries() const { return map_.size(); }
   size_t Pixels() const { return pixels_; }
@@ -75,9 +80,11 @@ class TextCache {
   };
   using List = std::list<Item>;
   void EvictOldest();
-  static void Release(CachedText& value);
+  void Release(CachedText& value);
 
   size_t maxEntries_, maxPixels_;
+  bool hold_ = false;
+  std::vector<SDL_Texture*> held_;
   List order_;  // front = most recently used
   std::unordered_map<TextKey, List::iterator, TextKeyHash> map_;
   size_t pixels_ = 0;
