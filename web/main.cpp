@@ -274,6 +274,7 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   bool hidden_ = false;
   std::vector<std::string> unprepared_;  // pictures not yet made ready for drawing, last first
   double lastFrame_ = 0;
+  bool journalAsked_ = false;  // the store waits for Idle to write a journal's keys
   double fittedRatio_ = 0;  // the pixel density of the last FitToPage
 };
 
@@ -379,6 +380,13 @@ bool Page::Open(std::string& error) {
   std::filesystem::create_directories(kSaveFolder, ec);
   store_ = platform::WebStore::Open();
   store_->onWriteFailed = [](const std::string& message) { ricochet_page_notice(message.c_str()); };
+  // A commit's keys are written in a task of their own after the frame (the journal already holds
+  // them), so a frame that saves several values pays for one write.
+  store_->onJournal = [this] {
+    if (journalAsked_) return;
+    journalAsked_ = true;
+    ricochet_page_when_idle();
+  };
   http_ = std::make_unique<platform::FetchHttp>(settings_.requestTimeoutSeconds);
 
   game::Services services;
@@ -569,6 +577,8 @@ void Page::SetHidden(bool hidden) {
   // No frames at all while hidden (a phone's battery); the first frame back starts the clock anew
   // rather than counting the time away, which the offline reward pays.
   if (hidden) {
+    // A page in the background may be closed without a word: its keys are written now.
+    store_->ApplyJournal();
     emscripten_pause_main_loop();
   } else {
     lastFrame_ = 0;
@@ -621,6 +631,10 @@ void Page::Tick() {
 }
 
 bool Page::Idle(double ms) {
+  if (journalAsked_) {
+    journalAsked_ = false;
+    store_->ApplyJournal();  // refused: the journal keeps it all for the next write or start
+  }
   // At least one picture, then as many as fit in `ms`; a task this short delays a frame little.
   const double end = emscripten_get_now() + ms;
   do {

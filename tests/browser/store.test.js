@@ -79,6 +79,63 @@ test("the browser's store", async (t) => {
     await page.browserContext().close();
   });
 
+  await t.test("a frame's commit is one journal write; its keys follow after the frame; the journal alone restores it", async () => {
+    const seed = () => {
+      if (sessionStorage.getItem("seeded")) return;
+      sessionStorage.setItem("seeded", "1");
+      localStorage.setItem("ricochet-squad/isNotNew", "i:1");
+      localStorage.setItem("ricochet-squad/nowStage", "i:30");
+    };
+    const page = await h.openPage(browser, `${server.url}?drive=script&seed=7`, { beforeLoad: seed });
+    await h.firstFrame(page);
+    await h.run(page, ["set-text coinNumLong 1000000", "start", "click weaponTabButton", "frames 40"]);
+    await new Promise((r) => setTimeout(r, 200));
+    const seen = await page.evaluate(async (readStored) => {
+      const stored = eval(readStored);  // eslint-disable-line no-eval
+      const writes = [];
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) { writes.push(k); return setItem.call(this, k, v); };
+      // Frames run inside this one task: what is stored when they return is what a page killed
+      // right after them would leave.
+      // The axe's level and the coins it costs change in one frame.
+      window.ricochet.run(["click BattleScreen/Menu/weaponTab/WeaponListViewport/weaponView/Weapon0/buttonCanUpgadeObj",
+                           "frames 3"]);
+      const atEnd = { stored: stored(), writes: writes.splice(0) };
+      await new Promise((r) => setTimeout(r, 200));
+      Storage.prototype.setItem = setItem;
+      return { atEnd, after: stored(), later: writes, dump: window.ricochet.dump() };
+    }, `(${stored})`);
+    const journal = JSON.parse(seen.atEnd.stored["ricochet-squad:journal"]);
+    assert.equal(journal.set["weaponLv[0]"], "i:1", "the purchase is in the journal");
+    assert.ok(journal.set.coinNumLong, "with its price");
+    assert.ok(seen.atEnd.writes.every((k) => k === "ricochet-squad:journal"),
+              `once journalled, every write in the frames goes to the journal: ${seen.atEnd.writes}`);
+    assert.ok(Object.keys(journal.set).some((k) => seen.atEnd.stored[`ricochet-squad/${k}`] !== journal.set[k]),
+              "the keys are not written in the frame");
+    assert.equal(seen.after["ricochet-squad:journal"], undefined, "after the frame the journal is done with");
+    for (const [k, v] of Object.entries(journal.set)) assert.equal(seen.after[`ricochet-squad/${k}`], v, k);
+    assert.ok(seen.later.length >= Object.keys(journal.set).length);
+
+    // A page killed with the keys still unwritten: the next start completes them from the journal.
+    const copy = await h.openPage(browser, `${server.url}?drive=script&seed=7`, {
+      beforeLoad: (entries) => {
+        if (sessionStorage.getItem("seeded")) return;
+        sessionStorage.setItem("seeded", "1");
+        localStorage.clear();
+        for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+      },
+      beforeLoadArgs: [seen.atEnd.stored],
+    });
+    await h.firstFrame(copy);
+    const d = await h.dump(copy);
+    for (const k of Object.keys(journal.set)) assert.deepEqual(d.store[k], seen.dump.store[k], k);
+    assert.equal(await copy.evaluate(() => localStorage.getItem("ricochet-squad:journal")), null);
+    h.assertClean(page);
+    h.assertClean(copy);
+    await page.browserContext().close();
+    await copy.browserContext().close();
+  });
+
   await t.test("a damaged save offers its newest good backup; left, it stays; restored, it plays", async () => {
     const seed = (good, broken) => {
       if (sessionStorage.getItem("seeded")) return;

@@ -236,6 +236,15 @@ void WebStore::Put(std::string_view key, Value value) {
   }
   if (Stored(key, value)) return;
   const WriteTimer timer;
+  if (journalled_) {
+    // The journal's older value of this key must not be written over it afterwards.
+    std::map<std::string, Value, std::less<>> one;
+    one.emplace(std::string(key), value);
+    const Written written = Write(one, {}, true);
+    values_.insert_or_assign(std::string(key), std::move(value));
+    Report(written == Written::Done);
+    return;
+  }
   const bool ok = ricochet_ls_set((kPrefix + std::string(key)).c_str(), Encode(value).c_str());
   Mark(std::string(key), ok);
   values_.insert_or_assign(std::string(key), std::move(value));
@@ -269,35 +278,63 @@ void WebStore::Commit() {
   for (auto it = staged.begin(); it != staged.end();)
     it = Stored(it->first, it->second) ? staged.erase(it) : std::next(it);
   if (staged.empty()) return;
-  const Written written = Write(staged, {});
+  const Written written = Write(staged, {}, true);
   for (auto& [key, v] : staged) values_.insert_or_assign(key, std::move(v));
   Report(written == Written::Done);
 }
 
 WebStore::Written WebStore::Write(const std::map<std::string, Value, std::less<>>& sets,
-                                  const std::vector<std::string>& removes) {
-  const bool journalled = sets.size() + removes.size() > 1;
-  if (journalled) {
-    nlohmann::json journal = {{"set", nlohmann::json::object()}, {"remove", removes}};
-    for (const auto& [key, v] : sets) journal["set"][key] = Encode(v);
-    if (!ricochet_ls_set(kJournalKey, journal.dump().c_str())) {
-      for (const auto& [key, v] : sets) Mark(key, false);
-      return Written::Refused;
+                                  const std::vector<std::string>& removes, bool later) {
+  if (sets.size() + removes.size() <= 1 && !journalled_ && removes.empty()) {
+    bool ok = true;
+    for (const auto& [key, v] : sets) {
+      ok = ricochet_ls_set((kPrefix + key).c_str(), Encode(v).c_str());
+      Mark(key, ok);
     }
+    return ok ? Written::Done : Written::Refused;
   }
-  bool ok = true;
-  for (const std::string& key : removes) ok = ricochet_ls_remove((kPrefix + key).c_str()) && ok;
+  // The journal holds what an earlier commit left for later as well as this write.
+  std::map<std::string, Value, std::less<>> allSets = journalSets_;
+  std::set<std::string, std::less<>> allRemoves = journalRemoves_;
+  for (const std::string& key : removes) {
+    allSets.erase(key);
+    allRemoves.insert(key);
+  }
   for (const auto& [key, v] : sets) {
-    const bool written = ricochet_ls_set((kPrefix + key).c_str(), Encode(v).c_str());
-    Mark(key, written);
-    ok = written && ok;
+    allRemoves.erase(key);
+    allSets.insert_or_assign(key, v);
   }
-  if (ok) {
-    if (journalled) ricochet_ls_remove(kJournalKey);
+  nlohmann::json journal = {{"set", nlohmann::json::object()}, {"remove", nlohmann::json::array()}};
+  for (const auto& [key, v] : allSets) journal["set"][key] = Encode(v);
+  for (const std::string& key : allRemoves) journal["remove"].push_back(key);
+  if (!ricochet_ls_set(kJournalKey, journal.dump().c_str())) {
+    // The stored journal, if any, is still the earlier one, which the keys of this write are not in.
+    for (const auto& [key, v] : sets) Mark(key, false);
+    return Written::Refused;
+  }
+  for (const auto& [key, v] : sets) Mark(key, true);
+  journalSets_ = std::move(allSets);
+  journalRemoves_ = std::move(allRemoves);
+  journalled_ = true;
+  if (later) {
+    if (onJournal) onJournal();
     return Written::Done;
   }
-  // The journal stays for the next start to complete.
-  return journalled ? Written::Partial : Written::Refused;
+  return ApplyJournal() ? Written::Done : Written::Partial;
+}
+
+bool WebStore::ApplyJournal() {
+  if (!journalled_) return true;
+  const WriteTimer timer;
+  bool ok = true;
+  for (const std::string& key : journalRemoves_) ok = ricochet_ls_remove((kPrefix + key).c_str()) && ok;
+  for (const auto& [key, v] : journalSets_) ok = ricochet_ls_set((kPrefix + key).c_str(), Encode(v).c_str()) && ok;
+  // Refused: the journal stays for the next start, and the next write joins it.
+  if (!ok || !ricochet_ls_remove(kJournalKey)) return false;
+  journalSets_.clear();
+  journalRemoves_.clear();
+  journalled_ = false;
+  return true;
 }
 
 void WebStore::Report(bool ok) {

@@ -16,8 +16,10 @@ namespace platform {
 
 // The save in the browser's localStorage: one entry per key, "ricochet-squad/KEY", holding "i:N"
 // or "s:TEXT". localStorage is synchronous, so a setter returns with its write done, as on the
-// desktop. A transaction is written first as one journal entry and then key by key; a page closed
-// in between finds the journal at the next start and completes it, so a commit is all or nothing.
+// desktop. A transaction is written as one journal entry, which makes it durable and all or
+// nothing, and then key by key; a page closed in between finds the journal at the next start and
+// completes it. A commit's keys are written between frames (ApplyJournal, which onJournal asks the
+// page for), not in the frame that committed: until then every write goes into the journal too.
 //
 // A write the browser refuses (the quota is full) leaves the stored entry as it was: the game plays
 // on with the new value in memory and `onWriteFailed` says so once per run of failures.
@@ -61,6 +63,12 @@ class WebStore final : public KeyValueStore {
   // True while the latest write was refused.
   bool WritesFailing() const { return failing_; }
   std::function<void(const std::string& message)> onWriteFailed;
+  // Called when a commit left its keys in the journal: the page calls ApplyJournal soon after.
+  std::function<void()> onJournal;
+  // Writes the journal's keys one by one and then drops it; false while it is still needed (the
+  // browser refused a write: the journal keeps everything, and the next start completes it).
+  bool ApplyJournal();
+  bool JournalPending() const { return journalled_; }
 
   using Value = std::variant<int32_t, std::string>;
   static std::string Encode(const Value& value);
@@ -75,7 +83,9 @@ class WebStore final : public KeyValueStore {
   // entry changes. Refused: nothing changed (the journal could not be written). Partial: the
   // journal is stored and the next start completes it.
   enum class Written { Done, Partial, Refused };
-  Written Write(const std::map<std::string, Value, std::less<>>& sets, const std::vector<std::string>& removes);
+  // `later`: the keys are left in the journal for ApplyJournal.
+  Written Write(const std::map<std::string, Value, std::less<>>& sets, const std::vector<std::string>& removes,
+                bool later = false);
   void Report(bool ok);
   // True when `value` is what localStorage holds for `key`: writing it again would change nothing.
   bool Stored(std::string_view key, const Value& value) const;
@@ -87,6 +97,10 @@ class WebStore final : public KeyValueStore {
   std::map<std::string, Value, std::less<>> staged_;
   std::map<std::string, std::string> damagedEntries_;
   std::set<std::string, std::less<>> unsaved_;  // keys whose value in values_ localStorage may not hold
+  // What the stored journal holds and the keys do not yet, while journalled_.
+  std::map<std::string, Value, std::less<>> journalSets_;
+  std::set<std::string, std::less<>> journalRemoves_;
+  bool journalled_ = false;
   int depth_ = 0;
   bool failing_ = false;
 };
