@@ -275,6 +275,7 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   std::vector<std::string> unprepared_;  // pictures not yet made ready for drawing, last first
   double lastFrame_ = 0;
   bool journalAsked_ = false;  // the store waits for Idle to write a journal's keys
+  bool textsAsked_ = false;    // the renderer waits for Idle to make new texts
   double fittedRatio_ = 0;  // the pixel density of the last FitToPage
 };
 
@@ -409,6 +410,12 @@ bool Page::Open(std::string& error) {
   // The page's size is the browser's to give: a phone on its side is lower than any desktop window.
   SDL_SetWindowMinimumSize(window_->Raw(), 1, 1);
   FitToPage();
+  // A text first shown is made in a task after the frame, as the pictures are painted ahead.
+  window_->Renderer().onTextsWaiting = [this] {
+    if (textsAsked_) return;
+    textsAsked_ = true;
+    ricochet_page_when_idle();
+  };
   std::string audioError;
   music_ = platform::SdlMusicPlayer::Open(audioError);
   if (music_)
@@ -634,6 +641,10 @@ bool Page::Idle(double ms) {
   if (journalAsked_) {
     journalAsked_ = false;
     store_->ApplyJournal();  // refused: the journal keeps it all for the next write or start
+  }
+  if (textsAsked_) {
+    textsAsked_ = window_->Renderer().MakeWaitingTexts(ms);
+    if (textsAsked_) return true;
   }
   // At least one picture, then as many as fit in `ms`; a task this short delays a frame little.
   const double end = emscripten_get_now() + ms;

@@ -191,3 +191,14 @@ async function tap(page, d, path) {
 const shownTexts = (d) => d.scene.filter((n) => n.active && typeof n.text === "string").map((n) => n.text);
 
 Object.assign(module.exports, { saveDocument, tap, shownTexts });
+
+// What the page has stored for the save's `key` as its next start would read it: a journal the page
+// has not finished writing out holds the newest values.
+const storedValue = (page, key) => page.evaluate((k) => {
+  const journal = JSON.parse(localStorage.getItem("ricochet-squad:journal") || "null");
+  if (journal && journal.set && k in journal.set) return journal.set[k];
+  if (journal && Array.isArray(journal.remove) && journal.remove.includes(k)) return null;
+  return localStorage.getItem(`ricochet-squad/${k}`);
+}, key);
+
+Object.assign(module.exports, { storedValue });

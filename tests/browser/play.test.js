@@ -52,7 +52,7 @@ test("playing in the page", async (t) => {
       d = await h.until(tab, (x) => x.controller.weaponLv[0] === i + 1, { what: `axe level ${i + 1}` });
     }
 
-    const stored = await tab.evaluate(() => localStorage.getItem("ricochet-squad/coinNumLong"));
+    const stored = await h.storedValue(tab, "coinNumLong");
     await tab.reload({ waitUntil: "load" });
     await h.firstFrame(tab);
     d = await h.until(tab, (x) => h.node(x, "heroTabButton"), { what: "the game after the reload" });
@@ -118,7 +118,7 @@ test("playing in the page", async (t) => {
     await tap(page, d, `${MUSIC}/musicOnButton`);
     d = await h.until(page, (x) => h.node(x, "musicOffButton"), { what: "the switch showing off" });
     assert.equal(d.controller.settingMusic, 0);
-    assert.equal(await page.evaluate(() => localStorage.getItem("ricochet-squad/settingMusic")), "i:0");
+    assert.equal(await h.storedValue(page, "settingMusic"), "i:0");
     await heard(page, false);
 
     await page.reload({ waitUntil: "load" });

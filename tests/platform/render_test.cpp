@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/render/picture.h"
 #include "platform/scene/scene.h"
@@ -177,6 +178,64 @@ TEST_F(OffscreenRender, UnchangedTextIsNotRasterisedAgain) {
   label.text->content = "12346";
   renderer->Render(scene);
   EXPECT_EQ(renderer->Texts().Misses(), 2u);
+}
+
+// Set apart from UnchangedTextIsNotRasterisedAgain: a page has texts that change on screen made
+// after the frame, the frame showing the text from before; a label just shown is drawn at once.
+TEST_F(OffscreenRender, ChangedTextOnScreenIsMadeAfterTheFrame) {
+  int asked = 0;
+  renderer->onTextsWaiting = [&asked] { ++asked; };
+  Node& counter = scene.CreateNode(scene.Root(), "counter");
+  counter.size = {300, 80};
+  counter.text.emplace();
+  counter.text->content = "1111";
+  counter.text->fontSize = 40;
+  auto snapshot = [&] {
+    SDL_Surface* s = renderer->Surface();
+    return std::vector<uint32_t>(static_cast<const uint32_t*>(s->pixels),
+                                 static_cast<const uint32_t*>(s->pixels) + s->h * (s->pitch / 4));
+  };
+  renderer->Render(scene);
+  renderer->Render(scene);
+  const std::vector<uint32_t> before = snapshot();
+  EXPECT_EQ(asked, 0);
+
+  counter.text->content = "8888";
+  Node& fresh = scene.CreateNode(scene.Root(), "fresh");
+  fresh.position = {0, -400};
+  fresh.size = {300, 80};
+  fresh.text.emplace();
+  fresh.text->content = "NEW";
+  fresh.text->fontSize = 40;
+  renderer->Render(scene);
+  EXPECT_EQ(asked, 1);
+  int freshPixels = 0;
+  for (float x = -150; x < 150; x += 2)
+    for (float y = -440; y < -360; y += 2) freshPixels += PixelAt(renderer->Surface(), x, y) != 0x120E1Cu;
+  EXPECT_GT(freshPixels, 20) << "a text just shown is drawn in its first frame";
+  // The counter still shows "1111": its rows (around the canvas's middle, row 667) are as before.
+  const std::vector<uint32_t> during = snapshot();
+  const size_t pitch = renderer->Surface()->pitch / 4, first = 600 * pitch, last = 740 * pitch;
+  int counterPixels = 0;
+  for (size_t i = first; i < last; ++i) counterPixels += before[i] != before[first];
+  ASSERT_GT(counterPixels, 50) << "the counter is drawn in the rows looked at";
+  for (size_t i = first; i < last; ++i) ASSERT_EQ(during[i], before[i]) << "pixel " << i;
+
+  EXPECT_FALSE(renderer->MakeWaitingTexts(1000));
+  renderer->Render(scene);
+  EXPECT_EQ(asked, 1) << "nothing left to make";
+  const std::vector<uint32_t> after = snapshot();
+  int changed = 0;
+  for (size_t i = first; i < last; ++i) changed += after[i] != before[i];
+  EXPECT_GT(changed, 50) << "the counter shows 8888 once it is made";
+
+  // Without a page to make them later, a changed text is made in its frame.
+  renderer->onTextsWaiting = nullptr;
+  renderer->Render(scene);
+  counter.text->content = "1111";
+  renderer->Render(scene);
+  const std::vector<uint32_t> plain = snapshot();
+  for (size_t i = first; i < last; ++i) ASSERT_EQ(plain[i], before[i]) << "pixel " << i;
 }
 
 // Pixels that differ between two canvases of the same size.

@@ -442,6 +442,10 @@ void SdlRenderer::ClearCanvas() {
 void SdlRenderer::Render(Scene& scene) {
   prefixEnd_ = nullptr;
   stats_ = {};
+  // Only this frame's missing texts are worth making after it.
+  waitingTexts_.clear();
+  waiting_.clear();
+  ++renderedFrames_;
   if (batch_) {
     // Nothing is cached at the back on the GPU: each frame is cleared and drawn whole, its pieces
     // in runs of one texture and clip.
@@ -457,6 +461,7 @@ void SdlRenderer::Render(Scene& scene) {
     texts_.HoldReleases(false);
     texts_.ReleaseHeld();
     SDL_RenderFlush(renderer_);
+    EndTexts();
     return;
   }
   // The window's surface is made again when the window changes size; asked for each frame.
@@ -485,6 +490,16 @@ void SdlRenderer::Render(Scene& scene) {
   skipOwn_ = false;
   prefixEnd_ = nullptr;
   SDL_RenderFlush(renderer_);
+  EndTexts();
+}
+
+void SdlRenderer::EndTexts() {
+  // The first frame makes every text it shows; later ones may leave changed texts for after them.
+  deferTexts_ = static_cast<bool>(onTextsWaiting);
+  if (renderedFrames_ % 600 == 0)
+    for (auto it = shownTexts_.begin(); it != shownTexts_.end();)
+      it = it->second.frame + 1 < renderedFrames_ ? shownTexts_.erase(it) : std::next(it);  // not drawn lately
+  if (!waitingTexts_.empty() && onTextsWaiting) onTextsWaiting();
 }
 
 bool SdlRenderer::SaveScreenshot(Scene& scene, const std::string& path, std::string& error) {
@@ -1073,7 +1088,7 @@ void SdlRenderer::DrawBar(const Node& node, const Transform& world, Tint tint) {
   pill(BarPill(true), -0.5f * w + inset, (w - 2 * inset) * fill, h - 2 * inset, bar.front);
 }
 
-const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
+const CachedText* SdlRenderer::FindText(const Text& text, float wrapWidth) {
   // The look-up key is kept from call to call: assigning the text reuses its memory, where a new
   // key would copy every label of every frame.
   probe_.content = text.content;
@@ -1083,8 +1098,28 @@ const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
   probe_.align = text.align;
   probe_.outline = text.outline;
   probe_.rasterScale = RasterScale();
-  if (const CachedText* hit = texts_.Find(probe_)) return hit;
-  TextKey key = probe_;
+  return texts_.Find(probe_);
+}
+
+const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
+  if (const CachedText* hit = FindText(text, wrapWidth)) return hit;
+  return MakeText(probe_);
+}
+
+bool SdlRenderer::MakeWaitingTexts(double ms) {
+  const uint64_t end = SDL_GetPerformanceCounter() + static_cast<uint64_t>(ms * 1e-3 * SDL_GetPerformanceFrequency());
+  while (!waitingTexts_.empty()) {
+    TextKey key = std::move(waitingTexts_.back());
+    waitingTexts_.pop_back();
+    waiting_.erase(key);
+    if (!texts_.Find(key)) MakeText(std::move(key));
+    if (SDL_GetPerformanceCounter() >= end) break;
+  }
+  return !waitingTexts_.empty();
+}
+
+const CachedText* SdlRenderer::MakeText(TextKey key) {
+  const Text text{key.content, key.fontSize, key.color, key.align, TextVAlign::Middle, key.width > 0, key.outline};
   CachedText value;
   if (fonts_->Available()) {
     float rs = key.rasterScale;
@@ -1124,7 +1159,33 @@ const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
 
 void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) {
   const Text& text = *node.text;
-  const CachedText* cached = TextTexture(text, text.wrap ? node.size.x : 0.0f);
+  const float wrapWidth = text.wrap ? node.size.x : 0.0f;
+  const CachedText* cached = nullptr;
+  // The cached back layers are kept by what they show: they always get the text itself.
+  if (deferTexts_ && !buildingBackdrop_) {
+    // A node drawn in the frame before whose text changed (a counter running up, a clock) keeps
+    // showing the newest of its texts that is made, and the new one is made after the frame: it
+    // lags a frame behind. A text just shown is made now, so nothing pops in late.
+    ShownText& shown = shownTexts_[node.Id()];
+    cached = FindText(text, wrapWidth);
+    bool current = cached != nullptr;
+    if (!cached && shown.frame + 1 == renderedFrames_) {
+      if (waiting_.insert(probe_).second) waitingTexts_.push_back(probe_);
+      if ((cached = texts_.Find(shown.wanted)))
+        shown.key = shown.wanted;
+      else
+        cached = texts_.Find(shown.key);
+    }
+    if (!cached) {
+      cached = MakeText(probe_);  // nothing of its own to show meanwhile
+      current = true;
+    }
+    if (current && !(shown.key == probe_)) shown.key = probe_;
+    if (!(shown.wanted == probe_)) shown.wanted = probe_;
+    shown.frame = renderedFrames_;
+  } else {
+    cached = TextTexture(text, wrapWidth);
+  }
   if (!cached || !cached->texture) return;
   float x = 0, y = 0;
   if (node.size.x > 0) {

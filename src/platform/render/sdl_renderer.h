@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/render/blend.h"
@@ -64,6 +66,13 @@ class SdlRenderer final : public Renderer {
   // Paints the picture and, when drawing on the GPU, makes its texture, so its first frame on
   // screen does neither (a page warms up this way while it waits for frames).
   void PreparePicture(const std::string& name);
+  // Set (by a page), a node whose text changed while it is on screen (a counter, a clock) shows
+  // its text from before for a frame, and the new text is made after the frame rather than in it,
+  // rasterising being the dearest part of such a frame; a text just shown is made at once. Called
+  // after a frame that left some; MakeWaitingTexts makes them for about `ms`, true while some
+  // still wait.
+  std::function<void()> onTextsWaiting;
+  bool MakeWaitingTexts(double ms);
 
   Color clearColor{18, 14, 28, 255};
   // Software renderers only: the static layers at the back are drawn once into a texture and
@@ -137,6 +146,11 @@ class SdlRenderer final : public Renderer {
   void ClearScaled();
   SDL_Texture* BarTexture(bool front);
   const CachedText* TextTexture(const Text& text, float wrapWidth);
+  // The cached text (probe_ holding its key), or nullptr.
+  const CachedText* FindText(const Text& text, float wrapWidth);
+  const CachedText* MakeText(TextKey key);
+  // After a frame: whether the next may leave texts for later, and asking for the ones this left.
+  void EndTexts();
   float RasterScale() const;
   void FitToOutput();
 
@@ -213,6 +227,17 @@ class SdlRenderer final : public Renderer {
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;
   TextKey probe_;  // TextTexture's look-up key
+  bool deferTexts_ = false;
+  uint64_t renderedFrames_ = 0;  // frames drawn
+  std::vector<TextKey> waitingTexts_;
+  std::unordered_set<TextKey, TextKeyHash> waiting_;
+  // Each text node's text as last drawn and as last asked for, and the frame it was drawn in (old
+  // ones are forgotten).
+  struct ShownText {
+    TextKey key, wanted;  // drawn, and asked for
+    uint64_t frame = 0;
+  };
+  std::unordered_map<uint64_t, ShownText> shownTexts_;
   std::unique_ptr<SdlRenderer> screenshotter_;
 
   SDL_Texture* backdrop_ = nullptr;
