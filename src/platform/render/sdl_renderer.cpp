@@ -754,7 +754,19 @@ void SdlRenderer::PreparePicture(const std::string& name) {
 }
 
 const SdlRenderer::AtlasSpot& SdlRenderer::PictureSpot(const std::string& name) {
-  if (auto it = spots_.find(name); it != spots_.end()) return it->second;
+  // Every sprite of every frame asks: a few dozen names, looked up first in a small table indexed
+  // by the name's length and letters (spots are never moved or dropped, so a hit stays right).
+  SpotMemo* memo = nullptr;
+  if (!name.empty()) {
+    const size_t n = name.size();
+    const auto at = [&name](size_t i) { return static_cast<unsigned char>(name[i]); };
+    memo = &spotMemo_[(n * 31 + at(0) * 7 + at(n / 2) * 13 + at(n - 1) * 5 + at(n * 3 / 4)) % spotMemo_.size()];
+    if (memo->spot && memo->name == name) return *memo->spot;
+  }
+  if (auto it = spots_.find(name); it != spots_.end()) {
+    if (memo) *memo = {name, &it->second};
+    return it->second;
+  }
   static const AtlasSpot kNone;
   const PixelCanvas* canvas = PictureLibrary::Instance().Get(name);
   if (!canvas) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -199,6 +200,11 @@ class SdlRenderer final : public Renderer {
   std::map<std::pair<uint64_t, int>, uint32_t> strides_;
   std::vector<int16_t> kinds_;  // DrawChildren's kind of each child, for every level being drawn
   std::unordered_map<std::string, AtlasSpot> spots_;
+  struct SpotMemo {
+    std::string name;
+    const AtlasSpot* spot = nullptr;
+  };
+  std::array<SpotMemo, 256> spotMemo_;  // PictureSpot's first look
   // Pictures fill a page in shelves, each as high as the first picture put on it: a picture goes on
   // the lowest shelf it fits that is not much higher than itself, so small pictures do not waste
   // the height of large ones; `y` is where the next shelf starts. Texts fill the last shelf of
