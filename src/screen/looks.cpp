@@ -107,6 +107,7 @@ void LookHurtShow(Node& root) {
   text.color = {255, 236, 96, 255};
   text.outline = true;
   text.wrap = false;
+  text.mayWait = true;  // a new number every hit: a frame's delay is not seen
   root.text = text;
 }
 

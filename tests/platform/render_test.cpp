@@ -213,6 +213,20 @@ TEST_F(OffscreenRender, ChangedTextOnScreenIsMadeAfterTheFrame) {
   for (float x = -150; x < 150; x += 2)
     for (float y = -440; y < -360; y += 2) freshPixels += PixelAt(renderer->Surface(), x, y) != 0x120E1Cu;
   EXPECT_GT(freshPixels, 20) << "a text just shown is drawn in its first frame";
+  // A floating number may wait: it is not drawn until it is made.
+  Node& number = scene.CreateNode(scene.Root(), "number");
+  number.position = {0, 400};
+  number.size = {300, 80};
+  number.text.emplace();
+  number.text->content = "725.25K";
+  number.text->fontSize = 40;
+  number.text->mayWait = true;
+  auto numberPixels = [&] {
+    int n = 0;
+    for (float x = -150; x < 150; x += 2)
+      for (float y = 360; y < 440; y += 2) n += PixelAt(renderer->Surface(), x, y) != 0x120E1Cu;
+    return n;
+  };
   // The counter still shows "1111": its rows (around the canvas's middle, row 667) are as before.
   const std::vector<uint32_t> during = snapshot();
   const size_t pitch = renderer->Surface()->pitch / 4, first = 600 * pitch, last = 740 * pitch;
@@ -221,9 +235,12 @@ TEST_F(OffscreenRender, ChangedTextOnScreenIsMadeAfterTheFrame) {
   ASSERT_GT(counterPixels, 50) << "the counter is drawn in the rows looked at";
   for (size_t i = first; i < last; ++i) ASSERT_EQ(during[i], before[i]) << "pixel " << i;
 
+  renderer->Render(scene);
+  EXPECT_EQ(numberPixels(), 0) << "the number waits for its text";
   EXPECT_FALSE(renderer->MakeWaitingTexts(1000));
   renderer->Render(scene);
-  EXPECT_EQ(asked, 1) << "nothing left to make";
+  EXPECT_GT(numberPixels(), 20) << "and shows once it is made";
+  EXPECT_EQ(asked, 2) << "nothing left to make";
   const std::vector<uint32_t> after = snapshot();
   int changed = 0;
   for (size_t i = first; i < last; ++i) changed += after[i] != before[i];

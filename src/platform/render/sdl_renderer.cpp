@@ -255,9 +255,6 @@ void SdlRenderer::Draw(Scene& scene) {
 void SdlRenderer::FitToOutput() {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
-  // A batch draws on its own: SDL's view only has to stay right for the window's touch mapping,
-  // and leaving it alone keeps SDL's queue empty.
-  if (batch_ && w == outW_ && h == outH_) return;
   outW_ = w;
   outH_ = h;
   Letterbox box = ComputeLetterbox(static_cast<float>(w), static_cast<float>(h));
@@ -1177,18 +1174,23 @@ void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) 
   if (deferTexts_ && !buildingBackdrop_) {
     // A node drawn in the frame before whose text changed (a counter running up, a clock) keeps
     // showing the newest of its texts that is made, and the new one is made after the frame: it
-    // lags a frame behind. A text just shown is made now, so nothing pops in late.
+    // lags a frame behind. A text just shown is made now, so nothing pops in late, unless it may
+    // wait (a floating number): then it shows from the next frame.
     ShownText& shown = shownTexts_[node.Id()];
     cached = FindText(text, wrapWidth);
     bool current = cached != nullptr;
-    if (!cached && shown.frame + 1 == renderedFrames_) {
+    const bool continuing = shown.frame + 1 == renderedFrames_;
+    if (!cached && (continuing || text.mayWait)) {
       if (waiting_.insert(probe_).second) waitingTexts_.push_back(probe_);
-      if ((cached = texts_.Find(shown.wanted)))
+      if (!continuing || text.mayWait) {
+        // Shown from the next frame on (a pooled number never shows its last life's text).
+      } else if ((cached = texts_.Find(shown.wanted))) {
         shown.key = shown.wanted;
-      else
+      } else {
         cached = texts_.Find(shown.key);
+      }
     }
-    if (!cached) {
+    if (!cached && !text.mayWait) {
       cached = MakeText(probe_);  // nothing of its own to show meanwhile
       current = true;
     }

@@ -69,7 +69,8 @@ class SdlRenderer final : public Renderer {
   void PreparePicture(const std::string& name);
   // Set (by a page), a node whose text changed while it is on screen (a counter, a clock) shows
   // its text from before for a frame, and the new text is made after the frame rather than in it,
-  // rasterising being the dearest part of such a frame; a text just shown is made at once. Called
+  // rasterising being the dearest part of such a frame; a text just shown is made at once, unless
+  // it may wait (Text::mayWait), and then it first shows in the next frame. Called
   // after a frame that left some; MakeWaitingTexts makes them for about `ms`, true while some
   // still wait.
   std::function<void()> onTextsWaiting;

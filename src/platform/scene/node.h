@@ -42,6 +42,9 @@ struct Text {
   TextVAlign valign = TextVAlign::Middle;
   bool wrap = true;      // wrap inside the node's layout width
   bool outline = false;  // dark outline for text drawn over the battle field
+  // May first show a frame after its node does (a number floating up from a hit): a page then
+  // makes it after the frame instead of in it.
+  bool mayWait = false;
 };
 
 // Horizontal bar filled from the left by `fill` (0..1).
