@@ -36,8 +36,10 @@ test("playing in the page", async (t) => {
     d = await h.until(tab, (x) => !x.scene.find((n) => n.path === "BattleScreen/Menu/weaponTab").active,
                       { what: "the hero tab" });
     await tap(tab, d, "BattleScreen/Menu/weaponTabButton");
-    d = await h.until(tab, (x) => x.scene.find((n) => n.path === "BattleScreen/Menu/weaponTab").active,
-                      { what: "the weapon tab" });
+    // The card's UP shows once the open tab's cards have looked at the coins (a frame or two).
+    d = await h.until(tab, (x) => x.scene.find((n) => n.path === "BattleScreen/Menu/weaponTab").active &&
+                                  x.scene.find((n) => n.path === AXE_UP)?.active,
+                      { what: "the weapon tab with the axe's UP" });
     const coinsBefore = d.controller.coinNum;
     assert.ok(coinsBefore >= 1000000, `seeded coins read back: ${coinsBefore}`);
     // The card's UP buys the first level at once; the icon opens the axe's view, whose upgrade
