@@ -274,6 +274,12 @@ class Page final : public app::GameHost, public game::SaveTransferHost {
   bool hidden_ = false;
   std::vector<std::string> unprepared_;  // pictures not yet made ready for drawing, last first
   double lastFrame_ = 0;
+  // Idle runs from the next task on, `asked` telling it what for.
+  static void AskForIdle(bool& asked) {
+    if (asked) return;
+    asked = true;
+    ricochet_page_when_idle();
+  }
   bool journalAsked_ = false;  // the store waits for Idle to write a journal's keys
   bool textsAsked_ = false;    // the renderer waits for Idle to make new texts
   double fittedRatio_ = 0;  // the pixel density of the last FitToPage
@@ -383,11 +389,7 @@ bool Page::Open(std::string& error) {
   store_->onWriteFailed = [](const std::string& message) { ricochet_page_notice(message.c_str()); };
   // A commit's keys are written in a task of their own after the frame (the journal already holds
   // them), so a frame that saves several values pays for one write.
-  store_->onJournal = [this] {
-    if (journalAsked_) return;
-    journalAsked_ = true;
-    ricochet_page_when_idle();
-  };
+  store_->onJournal = [this] { AskForIdle(journalAsked_); };
   http_ = std::make_unique<platform::FetchHttp>(settings_.requestTimeoutSeconds);
 
   game::Services services;
@@ -411,11 +413,7 @@ bool Page::Open(std::string& error) {
   SDL_SetWindowMinimumSize(window_->Raw(), 1, 1);
   FitToPage();
   // A text first shown is made in a task after the frame, as the pictures are painted ahead.
-  window_->Renderer().onTextsWaiting = [this] {
-    if (textsAsked_) return;
-    textsAsked_ = true;
-    ricochet_page_when_idle();
-  };
+  window_->Renderer().onTextsWaiting = [this] { AskForIdle(textsAsked_); };
   std::string audioError;
   music_ = platform::SdlMusicPlayer::Open(audioError);
   if (music_)

@@ -46,6 +46,23 @@ class OffscreenRender : public ::testing::Test {
     return n;
   }
 
+  Node& Label(const std::string& name, platform::Vec2 pos, const std::string& content) {
+    Node& n = scene.CreateNode(scene.Root(), name);
+    n.position = pos;
+    n.size = {300, 80};
+    n.text.emplace();
+    n.text->content = content;
+    n.text->fontSize = 40;
+    return n;
+  }
+  // Pixels other than the clear colour in the 300 x 80 rectangle a Label at (0, y) covers.
+  int InkAround(float y) {
+    int n = 0;
+    for (float x = -150; x < 150; x += 2)
+      for (float dy = -40; dy < 40; dy += 2) n += PixelAt(renderer->Surface(), x, y + dy) != 0x120E1Cu;
+    return n;
+  }
+
   Scene scene;
   std::unique_ptr<SdlRenderer> renderer;
 };
@@ -185,11 +202,7 @@ TEST_F(OffscreenRender, UnchangedTextIsNotRasterisedAgain) {
 TEST_F(OffscreenRender, ChangedTextOnScreenIsMadeAfterTheFrame) {
   int asked = 0;
   renderer->onTextsWaiting = [&asked] { ++asked; };
-  Node& counter = scene.CreateNode(scene.Root(), "counter");
-  counter.size = {300, 80};
-  counter.text.emplace();
-  counter.text->content = "1111";
-  counter.text->fontSize = 40;
+  Node& counter = Label("counter", {0, 0}, "1111");
   auto snapshot = [&] {
     SDL_Surface* s = renderer->Surface();
     return std::vector<uint32_t>(static_cast<const uint32_t*>(s->pixels),
@@ -201,32 +214,10 @@ TEST_F(OffscreenRender, ChangedTextOnScreenIsMadeAfterTheFrame) {
   EXPECT_EQ(asked, 0);
 
   counter.text->content = "8888";
-  Node& fresh = scene.CreateNode(scene.Root(), "fresh");
-  fresh.position = {0, -400};
-  fresh.size = {300, 80};
-  fresh.text.emplace();
-  fresh.text->content = "NEW";
-  fresh.text->fontSize = 40;
+  Label("fresh", {0, -400}, "NEW");
   renderer->Render(scene);
   EXPECT_EQ(asked, 1);
-  int freshPixels = 0;
-  for (float x = -150; x < 150; x += 2)
-    for (float y = -440; y < -360; y += 2) freshPixels += PixelAt(renderer->Surface(), x, y) != 0x120E1Cu;
-  EXPECT_GT(freshPixels, 20) << "a text just shown is drawn in its first frame";
-  // A floating number may wait: it is not drawn until it is made.
-  Node& number = scene.CreateNode(scene.Root(), "number");
-  number.position = {0, 400};
-  number.size = {300, 80};
-  number.text.emplace();
-  number.text->content = "725.25K";
-  number.text->fontSize = 40;
-  number.text->mayWait = true;
-  auto numberPixels = [&] {
-    int n = 0;
-    for (float x = -150; x < 150; x += 2)
-      for (float y = 360; y < 440; y += 2) n += PixelAt(renderer->Surface(), x, y) != 0x120E1Cu;
-    return n;
-  };
+  EXPECT_GT(InkAround(-400), 20) << "a text just shown is drawn in its first frame";
   // The counter still shows "1111": its rows (around the canvas's middle, row 667) are as before.
   const std::vector<uint32_t> during = snapshot();
   const size_t pitch = renderer->Surface()->pitch / 4, first = 600 * pitch, last = 740 * pitch;
@@ -235,11 +226,13 @@ TEST_F(OffscreenRender, ChangedTextOnScreenIsMadeAfterTheFrame) {
   ASSERT_GT(counterPixels, 50) << "the counter is drawn in the rows looked at";
   for (size_t i = first; i < last; ++i) ASSERT_EQ(during[i], before[i]) << "pixel " << i;
 
+  // A floating number may wait: it is not drawn until it is made.
+  Label("number", {0, 400}, "725.25K").text->mayWait = true;
   renderer->Render(scene);
-  EXPECT_EQ(numberPixels(), 0) << "the number waits for its text";
+  EXPECT_EQ(InkAround(400), 0) << "the number waits for its text";
   EXPECT_FALSE(renderer->MakeWaitingTexts(1000));
   renderer->Render(scene);
-  EXPECT_GT(numberPixels(), 20) << "and shows once it is made";
+  EXPECT_GT(InkAround(400), 20) << "and shows once it is made";
   EXPECT_EQ(asked, 2) << "nothing left to make";
   const std::vector<uint32_t> after = snapshot();
   int changed = 0;

@@ -491,8 +491,6 @@ void SdlRenderer::Render(Scene& scene) {
 }
 
 void SdlRenderer::EndTexts() {
-  // The first frame makes every text it shows; later ones may leave changed texts for after them.
-  deferTexts_ = static_cast<bool>(onTextsWaiting);
   if (renderedFrames_ % 600 == 0)
     for (auto it = shownTexts_.begin(); it != shownTexts_.end();)
       it = it->second.frame + 1 < renderedFrames_ ? shownTexts_.erase(it) : std::next(it);  // not drawn lately
@@ -1128,15 +1126,14 @@ bool SdlRenderer::MakeWaitingTexts(double ms) {
 }
 
 const CachedText* SdlRenderer::MakeText(TextKey key) {
-  const Text text{key.content, key.fontSize, key.color, key.align, TextVAlign::Middle, key.width > 0, key.outline};
   CachedText value;
   if (fonts_->Available()) {
     float rs = key.rasterScale;
     TtfMeasure measure(*fonts_, rs);
-    TextLayout layout = LayoutRichText(ParseRichText(text.content, text.color, text.fontSize), key.width * rs,
-                                       key.width > 0, text.align, measure);
+    TextLayout layout = LayoutRichText(ParseRichText(key.content, key.color, key.fontSize), key.width * rs,
+                                       key.width > 0, key.align, measure);
     int padding = 0;
-    if (SDL_Surface* block = RenderTextBlock(*fonts_, layout, rs, text.outline, padding)) {
+    if (SDL_Surface* block = RenderTextBlock(*fonts_, layout, rs, key.outline, padding)) {
       if (!software_ && block->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(block) &&
           block->w <= kAtlasMaxTextWidth && block->h <= kAtlasMaxTextHeight) {
         const AtlasSpot spot =
@@ -1171,7 +1168,8 @@ void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) 
   const float wrapWidth = text.wrap ? node.size.x : 0.0f;
   const CachedText* cached = nullptr;
   // The cached back layers are kept by what they show: they always get the text itself.
-  if (deferTexts_ && !buildingBackdrop_) {
+  // The first frame makes every text it shows; later ones may leave changed texts for after them.
+  if (onTextsWaiting && renderedFrames_ > 1 && !buildingBackdrop_) {
     // A node drawn in the frame before whose text changed (a counter running up, a clock) keeps
     // showing the newest of its texts that is made, and the new one is made after the frame: it
     // lags a frame behind. A text just shown is made now, so nothing pops in late, unless it may

@@ -234,7 +234,6 @@ class SdlRenderer final : public Renderer {
   SDL_Texture* barFront_ = nullptr;
   TextCache texts_;
   TextKey probe_;  // TextTexture's look-up key
-  bool deferTexts_ = false;
   uint64_t renderedFrames_ = 0;  // frames drawn
   std::vector<TextKey> waitingTexts_;
   std::unordered_set<TextKey, TextKeyHash> waiting_;

@@ -236,19 +236,12 @@ void WebStore::Put(std::string_view key, Value value) {
   }
   if (Stored(key, value)) return;
   const WriteTimer timer;
-  if (journalled_) {
-    // The journal's older value of this key must not be written over it afterwards.
-    std::map<std::string, Value, std::less<>> one;
-    one.emplace(std::string(key), value);
-    const Written written = Write(one, {}, true);
-    values_.insert_or_assign(std::string(key), std::move(value));
-    Report(written == Written::Done);
-    return;
-  }
-  const bool ok = ricochet_ls_set((kPrefix + std::string(key)).c_str(), Encode(value).c_str());
-  Mark(std::string(key), ok);
+  // Write goes through the journal while one waits: its older value must not land over this one.
+  std::map<std::string, Value, std::less<>> one;
+  one.emplace(std::string(key), value);
+  const Written written = Write(one, {}, true);
   values_.insert_or_assign(std::string(key), std::move(value));
-  Report(ok);
+  Report(written == Written::Done);
 }
 
 bool WebStore::Stored(std::string_view key, const Value& value) const {
@@ -285,7 +278,7 @@ void WebStore::Commit() {
 
 WebStore::Written WebStore::Write(const std::map<std::string, Value, std::less<>>& sets,
                                   const std::vector<std::string>& removes, bool later) {
-  if (sets.size() + removes.size() <= 1 && !journalled_ && removes.empty()) {
+  if (sets.size() <= 1 && removes.empty() && !journalled_) {
     bool ok = true;
     for (const auto& [key, v] : sets) {
       ok = ricochet_ls_set((kPrefix + key).c_str(), Encode(v).c_str());
