@@ -43,22 +43,27 @@ test("playing in the page", async (t) => {
     const coinsBefore = d.controller.coinNum;
     assert.ok(coinsBefore >= 1000000, `seeded coins read back: ${coinsBefore}`);
     // The card's UP buys the first level at once; the icon opens the axe's view, whose upgrade
-    // button buys a level a tap.
+    // button buys a level a tap. On a loaded machine one frame may last a third of a second, as
+    // long as a hold that goes on buying: each tap is awaited as at least one level more (a quick
+    // tap buying exactly one is phone.test.js's), and the reload must keep the level reached.
     await tap(tab, d, AXE_UP);
-    d = await h.until(tab, (x) => x.controller.weaponLv[0] === 1, { what: "axe level 1 from UP" });
+    d = await h.until(tab, (x) => x.controller.weaponLv[0] >= 1, { what: "axe level 1 from UP" });
     await tap(tab, d, AXE_ICON);
     d = await h.until(tab, (x) => h.node(x, "upgradeButton"), { what: "the axe's view" });
     await new Promise((r) => setTimeout(r, 800));  // the view's opening animation
-    for (let i = 1; i < 3; ++i) {
+    for (let i = 0; i < 2; ++i) {
+      const before = d.controller.weaponLv[0];
       await tap(tab, d, VIEW_UPGRADE);
-      d = await h.until(tab, (x) => x.controller.weaponLv[0] === i + 1, { what: `axe level ${i + 1}` });
+      d = await h.until(tab, (x) => x.controller.weaponLv[0] > before, { what: `axe level ${before + 1}` });
     }
+    await new Promise((r) => setTimeout(r, 500));  // the last touch's end handled
+    const level = (await h.dump(tab)).controller.weaponLv[0];
 
     const stored = await h.storedValue(tab, "coinNumLong");
     await tab.reload({ waitUntil: "load" });
     await h.firstFrame(tab);
     d = await h.until(tab, (x) => h.node(x, "heroTabButton"), { what: "the game after the reload" });
-    assert.equal(d.controller.weaponLv[0], 3);
+    assert.equal(d.controller.weaponLv[0], level);
     assert.ok(d.controller.coinNum >= Number(stored.slice(2)),
               `coins after the reload ${d.controller.coinNum}, stored before it ${stored}`);
     h.assertClean(tab);
