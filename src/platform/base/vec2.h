@@ -40,8 +40,13 @@ struct Transform {
 
   static Transform From(Vec2 position, float rotationDegrees, Vec2 scale) {
     constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-    float r = rotationDegrees * kDegToRad;
-    float cs = std::cos(r), sn = std::sin(r);
+    // Most nodes are not turned; cos(0) and sin(0) are exactly 1 and 0.
+    float cs = 1.0f, sn = 0.0f;
+    if (rotationDegrees != 0.0f) {
+      const float r = rotationDegrees * kDegToRad;
+      cs = std::cos(r);
+      sn = std::sin(r);
+    }
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};
   }
   Transform operator*(const Transform& o) const {

@@ -657,7 +657,10 @@ void SdlRenderer::DrawChildren(Node& node, const Transform& world, Tint tint) {
 void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 centre, Vec2 size, const Transform& world,
                             Color color, const PremulImage* premul, const std::string* turnKey) {
   if ((!texture && !premul) || color.a == 0) return;
-  float sx = std::hypot(world.a, world.b);
+  // Most pieces are not turned: then the scale is |a| and the angle 0 or 180 exactly, without the
+  // library's hypot and atan2.
+  const bool level = world.b == 0.0f;
+  float sx = level ? std::fabs(world.a) : std::hypot(world.a, world.b);
   if (sx < 1e-6f) return;
   float sy = (world.a * world.d - world.b * world.c) / sx;  // signed: negative means mirrored
   float w = size.x * sx, h = size.y * std::fabs(sy);
@@ -668,7 +671,8 @@ void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 cent
   if (cx + reach < 0 || cy + reach < 0 || cx - reach > kCanvasWidth || cy - reach > kCanvasHeight) return;
   SDL_FRect dst{cx - 0.5f * w, cy - 0.5f * h, w, h};
   // Canvas y points up, SDL's down: a counter-clockwise angle becomes SDL's clockwise negative.
-  double angle = -std::atan2(world.b, world.a) * 180.0 / kPi;
+  double angle =
+      level && world.a > 0.0f ? (std::signbit(world.b) ? 0.0 : -0.0) : -std::atan2(world.b, world.a) * 180.0 / kPi;
   SDL_RendererFlip flip = sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
   const bool upright = std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE;
   FrameTarget target;
@@ -750,12 +754,12 @@ void SdlRenderer::PreparePicture(const std::string& name) {
 
 const SdlRenderer::AtlasSpot& SdlRenderer::PictureSpot(const std::string& name) {
   // Every sprite of every frame asks: a few dozen names, looked up first in a small table indexed
-  // by the name's length and letters (spots are never moved or dropped, so a hit stays right).
+  // by a hash of the name (spots are never moved or dropped, so a hit stays right).
   SpotMemo* memo = nullptr;
   if (!name.empty()) {
-    const size_t n = name.size();
-    const auto at = [&name](size_t i) { return static_cast<unsigned char>(name[i]); };
-    memo = &spotMemo_[(n * 31 + at(0) * 7 + at(n / 2) * 13 + at(n - 1) * 5 + at(n * 3 / 4)) % spotMemo_.size()];
+    uint32_t h = 2166136261u;  // FNV-1a over the whole name: names differ in any letter
+    for (const char ch : name) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    memo = &spotMemo_[h % spotMemo_.size()];
     if (memo->spot && memo->name == name) return *memo->spot;
   }
   if (auto it = spots_.find(name); it != spots_.end()) {
@@ -791,9 +795,8 @@ void SdlRenderer::PlanAtlas() {
     if (library.SizeOf(name, w, h) && w > 0 && h > 0 && w <= atlasMaxPiece_ && h <= atlasMaxPiece_)
       items.push_back({std::move(name), w + 2, h + 2});
   }
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    return std::tie(b.h, b.w, a.name) < std::tie(a.h, a.w, b.name);
-  });
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return std::tie(b.h, b.w, a.name) < std::tie(a.h, a.w, b.name); });
   size_t page = 0;
   int x = 0, y = 0, shelf = 0;
   for (const Item& item : items) {
@@ -1084,8 +1087,7 @@ void SdlRenderer::DrawBar(const Node& node, const Transform& world, Tint tint) {
     const SDL_Rect middle{t.x + kPillH / 2, t.y, kPillW - kPillH, kPillH};
     const SDL_Rect rightEnd{t.x + kPillW - kPillH / 2, t.y, kPillH / 2, kPillH};
     DrawPiece(t.texture, &leftEnd, {left + 0.5f * cap, 0}, {cap, height}, world, c);
-    if (width > 2 * cap)
-      DrawPiece(t.texture, &middle, {left + 0.5f * width, 0}, {width - 2 * cap, height}, world, c);
+    if (width > 2 * cap) DrawPiece(t.texture, &middle, {left + 0.5f * width, 0}, {width - 2 * cap, height}, world, c);
     DrawPiece(t.texture, &rightEnd, {left + width - 0.5f * cap, 0}, {cap, height}, world, c);
   };
   float w = node.size.x, h = node.size.y;
