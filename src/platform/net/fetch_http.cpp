@@ -98,6 +98,7 @@ void FetchHttp::Cancel(RequestId id) {
 }
 
 void FetchHttp::Poll() {
+  if (live_.empty()) return;  // most frames: no clock read, which is a call out to the page
   const double now = MonotonicSeconds();
   std::vector<RequestId> ready;
   for (const auto& [id, live] : live_)

@@ -24,14 +24,17 @@ bool QuadBatch::Add(const void* texture, int texW, int texH, int srcX, int srcY,
     c = static_cast<float>(std::cos(rad));
     s = static_cast<float>(std::sin(rad));
   }
-  auto corner = [&](float x, float y, float u, float v) {
-    vertices_.push_back({c * x - s * y + cx, s * x + c * y + cy, u, v, color.r, color.g, color.b, color.a});
-  };
   // Top left, top right, bottom right, bottom left: two triangles 0-1-2 and 2-3-0.
-  corner(-hx, -hy, u0, v0);
-  corner(hx, -hy, u1, v0);
-  corner(hx, hy, u1, v1);
-  corner(-hx, hy, u0, v1);
+  const size_t at = vertices_.size();
+  vertices_.resize(at + 4);
+  Vertex* out = vertices_.data() + at;
+  auto corner = [&](Vertex& to, float x, float y, float u, float v) {
+    to = {c * x - s * y + cx, s * x + c * y + cy, u, v, color.r, color.g, color.b, color.a};
+  };
+  corner(out[0], -hx, -hy, u0, v0);
+  corner(out[1], hx, -hy, u1, v0);
+  corner(out[2], hx, hy, u1, v1);
+  corner(out[3], -hx, hy, u0, v1);
   if (runs_.empty() || runs_.back().texture != texture || !(runs_.back().clip == clip_))
     runs_.push_back({texture, clip_, Quads() - 1, 0});
   ++runs_.back().count;

@@ -667,8 +667,13 @@ void SdlRenderer::DrawPiece(SDL_Texture* texture, const void* srcRect, Vec2 cent
   if (w <= 0.0f || h <= 0.0f) return;
   Vec2 c = world.Apply(centre);
   float cx = kHalfW + c.x, cy = kHalfH - c.y;
-  float reach = 0.5f * std::hypot(w, h);
-  if (cx + reach < 0 || cy + reach < 0 || cx - reach > kCanvasWidth || cy - reach > kCanvasHeight) return;
+  // Off the canvas even turned: the half diagonal reaches no further than half of w + h, so a
+  // piece well inside needs no hypot.
+  const float most = 0.5f * (w + h);
+  if (cx - most < 0 || cy - most < 0 || cx + most > kCanvasWidth || cy + most > kCanvasHeight) {
+    const float reach = 0.5f * std::hypot(w, h);
+    if (cx + reach < 0 || cy + reach < 0 || cx - reach > kCanvasWidth || cy - reach > kCanvasHeight) return;
+  }
   SDL_FRect dst{cx - 0.5f * w, cy - 0.5f * h, w, h};
   // Canvas y points up, SDL's down: a counter-clockwise angle becomes SDL's clockwise negative.
   double angle =
