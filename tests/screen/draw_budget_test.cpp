@@ -33,6 +33,29 @@ class BudgetGuard {
   bool enabled_;
 };
 
+TEST(DrawBudget, FindsEachKindByItsWholeNameWhenKindsComeAndGo) {
+  DrawBudget budget;
+  const std::string longName(70, 'x');
+  budget.Limit("Hit", 3);
+  budget.Limit(longName, 2);
+  budget.Limit("Row", 4);
+  EXPECT_EQ(budget.KindOf("Hit"), 0);
+  EXPECT_EQ(budget.KindOf(longName), 1);
+  EXPECT_EQ(budget.KindOf("Row"), 2);
+  EXPECT_EQ(budget.KindOf("Hut"), -1);                 // a kind's length, another name
+  EXPECT_EQ(budget.KindOf(std::string(69, 'x')), -1);  // long too, but not the name
+  EXPECT_EQ(budget.KindOf(""), -1);
+  budget.Limit("Hit", 0);  // lifted: "Row" has the same length and must still be found
+  EXPECT_EQ(budget.KindOf("Hit"), -1);
+  EXPECT_EQ(budget.KindOf("Row"), 1);
+  budget.Limit("Row", 9);  // a new limit for a kind already there
+  EXPECT_EQ(budget.KindOf("Row"), 1);
+  EXPECT_EQ(budget.LimitOf(1), 9);
+  budget.Limit(longName, 0);
+  EXPECT_EQ(budget.KindOf(longName), -1);
+  EXPECT_EQ(budget.KindOf("Row"), 0);
+}
+
 TEST(DrawBudget, DrawsAtMostTheLimitOfACrowdAndEverythingElse) {
   BudgetGuard guard;
   platform::PictureLibrary::Instance().Register("budget_dot", 4, 4, [](platform::PixelCanvas& c) {

@@ -9,18 +9,18 @@ DrawBudget& DrawBudget::Instance() {
 }
 
 void DrawBudget::Limit(std::string_view name, int limit) {
-  for (size_t i = 0; i < count_; ++i)
-    if (kinds_[i].name == name) {
-      if (limit > 0) {
-        kinds_[i].limit = limit;
-      } else {
-        for (size_t j = i + 1; j < count_; ++j) kinds_[j - 1] = kinds_[j];
-        kinds_[--count_] = Kind{};
-      }
-      return;
-    }
-  if (limit <= 0 || count_ == kMaxKinds) return;
-  kinds_[count_++] = Kind{std::string(name), limit};
+  size_t i = 0;
+  while (i < count_ && kinds_[i].name != name) ++i;
+  if (i < count_ && limit > 0) {
+    kinds_[i].limit = limit;
+  } else if (i < count_) {
+    for (size_t j = i + 1; j < count_; ++j) kinds_[j - 1] = kinds_[j];
+    kinds_[--count_] = Kind{};
+  } else if (limit > 0 && count_ < kMaxKinds) {
+    kinds_[count_++] = Kind{std::string(name), limit};
+  }
+  lengths_ = 0;
+  for (size_t k = 0; k < count_; ++k) lengths_ |= uint64_t{1} << LengthBit(kinds_[k].name);
 }
 
 }  // namespace platform

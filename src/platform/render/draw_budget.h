@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,8 @@ class DrawBudget {
   void Limit(std::string_view name, int limit);
   // The kind's slot (below kMaxKinds), or -1 when pieces of that name are always drawn.
   int KindOf(std::string_view name) const {
-    if (!enabled) return -1;
+    // Every child of a crowded parent asks, every frame: most names are not of any kind's length.
+    if (!enabled || !(lengths_ >> LengthBit(name) & 1u)) return -1;
     for (size_t i = 0; i < count_; ++i)
       if (kinds_[i].name == name) return static_cast<int>(i);
     return -1;
@@ -40,6 +42,8 @@ class DrawBudget {
   };
   std::array<Kind, kMaxKinds> kinds_;
   size_t count_ = 0;
+  uint64_t lengths_ = 0;  // bit n: some kind's name is n letters long (bit 63: 63 or more)
+  static size_t LengthBit(std::string_view name) { return name.size() < 63 ? name.size() : 63; }
 };
 
 }  // namespace platform

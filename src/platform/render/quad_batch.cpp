@@ -25,16 +25,12 @@ bool QuadBatch::Add(const void* texture, int texW, int texH, int srcX, int srcY,
     s = static_cast<float>(std::sin(rad));
   }
   // Top left, top right, bottom right, bottom left: two triangles 0-1-2 and 2-3-0.
-  const size_t at = vertices_.size();
-  vertices_.resize(at + 4);
-  Vertex* out = vertices_.data() + at;
-  auto corner = [&](Vertex& to, float x, float y, float u, float v) {
-    to = {c * x - s * y + cx, s * x + c * y + cy, u, v, color.r, color.g, color.b, color.a};
+  auto corner = [&](float x, float y, float u, float v) {
+    return Vertex{c * x - s * y + cx, s * x + c * y + cy, u, v, color.r, color.g, color.b, color.a};
   };
-  corner(out[0], -hx, -hy, u0, v0);
-  corner(out[1], hx, -hy, u1, v0);
-  corner(out[2], hx, hy, u1, v1);
-  corner(out[3], -hx, hy, u0, v1);
+  const Vertex quad[4] = {corner(-hx, -hy, u0, v0), corner(hx, -hy, u1, v0), corner(hx, hy, u1, v1),
+                          corner(-hx, hy, u0, v1)};
+  vertices_.insert(vertices_.end(), quad, quad + 4);
   if (runs_.empty() || runs_.back().texture != texture || !(runs_.back().clip == clip_))
     runs_.push_back({texture, clip_, Quads() - 1, 0});
   ++runs_.back().count;
