@@ -92,6 +92,9 @@ std::unique_ptr<Window> Window::Open(Engine& engine, std::string& error) {
   if (const std::string dir = CacheDir(), build = ProgramBuild(); !dir.empty() && !build.empty())
     PictureLibrary::Instance().UseDiskCache(dir + "/art.bin", build);
 
+  // Everything is drawn in painter's order: a depth buffer would only be cleared every frame (by
+  // the browser too, which clears all of a WebGL canvas's buffers before each frame).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   std::unique_ptr<Window> w(new Window());
   w->window_ = SDL_CreateWindow("Ricochet Squad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
