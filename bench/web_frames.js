@@ -15,11 +15,14 @@
 // (RICOCHET_WEB_ROOT): two builds copied side by side are compared in the same run, taking turns,
 // --rounds times. --profile FILE writes Chromium's CPU profile of each throttled run
 // (FILE-N.cpuprofile) and prints the functions that took the most time.
+// Each run's line ends with the machine's one-minute load average before and after it: the same
+// build's figures move with it more than with most changes.
 // WebGL runs on SwiftShader (the CPU) here, so the whole frame overstates a phone's.
 "use strict";
 
 const fs = require("node:fs");
 const zlib = require("node:zlib");
+const os = require("node:os");
 const h = require("../tests/browser/harness.js");
 
 function parseArgs(argv) {
@@ -113,6 +116,8 @@ async function measure(browser, url, rate, phone) {
   const firstFrameMs = await h.firstFrame(page, 60000);
   await new Promise((r) => setTimeout(r, 3000));  // settle: the first textures and fonts
   await page.evaluate(() => window.ricochet.frameTimes());
+  // The machine's load moves a run's figures more than most changes do: each run says what it was.
+  const loadBefore = os.loadavg()[0];
   const profiling = opts.profile && rate > 1;
   if (profiling) {
     await cdp.send("Profiler.enable");
@@ -121,11 +126,12 @@ async function measure(browser, url, rate, phone) {
   }
   await new Promise((r) => setTimeout(r, opts.seconds * 1000));
   const samples = await page.evaluate(() => window.ricochet.frameTimes());
+  const load = [loadBefore, os.loadavg()[0]];
   let profile = null;
   if (profiling) ({ profile } = await cdp.send("Profiler.stop"));
   const d = await h.dump(page);
   await context.close();
-  return { firstFrameMs, samples, downloads, profile, stage: d.controller.nowStage, weapons: d.controller.weaponLv };
+  return { firstFrameMs, samples, downloads, profile, load, stage: d.controller.nowStage, weapons: d.controller.weaponLv };
 }
 
 function report(label, m) {
@@ -133,7 +139,8 @@ function report(label, m) {
   const [step, frame] = [col(0), col(1)];
   console.log(`${label.padEnd(16)} ${String(m.samples.length).padStart(6)} ${fmt(pct(step, 50))}   ` +
               `${fmt(pct(step, 95))}   ${fmt(pct(step, 99))} |  ${fmt(pct(frame, 50))}   ${fmt(pct(frame, 95))}   ` +
-              `${fmt(pct(frame, 99))}   first frame ${m.firstFrameMs.toFixed(0)} ms`);
+              `${fmt(pct(frame, 99))}   first frame ${m.firstFrameMs.toFixed(0)} ms   ` +
+              `load ${m.load[0].toFixed(1)} to ${m.load[1].toFixed(1)}`);
   // Older builds of the page give the step and the frame only.
   if (m.samples.length && m.samples[0].length >= 6) {
     const part = (k) => `${fmt(pct(col(k), 50))} /${fmt(pct(col(k), 95))}`;
