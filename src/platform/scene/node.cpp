@@ -8,7 +8,7 @@ namespace platform {
 Scene& Behaviour::GetScene() const { return node_->GetScene(); }
 Engine& Behaviour::GetEngine() const { return node_->GetScene().GetEngine(); }
 
-Node::Node(Scene& scene, uint64_t id, std::string nodeName) : name(std::move(nodeName)), scene_(&scene), id_(id) {}
+Node::Node(Scene& scene, uint64_t id, std::string nodeName) : scene_(&scene), id_(id), name(std::move(nodeName)) {}
 
 Node::~Node() = default;
 

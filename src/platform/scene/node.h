@@ -116,25 +116,39 @@ class Node {
   Node* Parent() const { return parent_; }
   const std::vector<std::unique_ptr<Node>>& Children() const { return children_; }
 
-  std::string name;
-  std::string tag;
-  Vec2 position;       // local, layout units, y up
-  float rotation = 0;  // degrees about the axis facing the viewer, counter-clockwise
-  Vec2 scale{1, 1};
-  Vec2 size;  // layout width and height
-  ActiveFlag active = true;
+  // What the drawing walk reads of every node in every frame comes first, in as few cache lines as
+  // can be; the rest follows.
+ private:
+  Scene* scene_;
+  uint64_t id_;
+  Node* parent_ = nullptr;
+  std::vector<std::unique_ptr<Node>> children_;
+  bool dead_ = false;
+  // Whether this node and every parent have their flag on, as of ActiveFlag::Changes() ==
+  // activeSeen_. Removal is checked apart: a removed node's whole subtree is marked dead with it.
+  mutable bool chainActive_ = false;
+  mutable uint64_t activeSeen_ = 0;
 
-  std::optional<Sprite> sprite;
-  std::optional<Text> text;
-  std::optional<FillBar> bar;
-  std::optional<Button> button;
-  std::optional<Collider> collider;
-  std::optional<ScrollArea> scroll;
+ public:
+  ActiveFlag active = true;
   // Children are drawn (and hit) only inside this node's layout rectangle (turning ignored).
   bool clipChildren = false;
   // Set by the layout on back layers that rarely change (backdrops, bars' art): the software
   // renderer keeps those that come first in draw order as one picture.
   bool staticLayer = false;
+  Vec2 position;       // local, layout units, y up
+  float rotation = 0;  // degrees about the axis facing the viewer, counter-clockwise
+  Vec2 scale{1, 1};
+  Vec2 size;  // layout width and height
+  std::string name;
+
+  std::optional<Sprite> sprite;
+  std::optional<Text> text;
+  std::optional<FillBar> bar;
+  std::optional<Button> button;
+  std::string tag;
+  std::optional<Collider> collider;
+  std::optional<ScrollArea> scroll;
 
   // Alive until removed; a removed node is no longer found, hit or updated.
   bool IsAlive() const { return !dead_; }
@@ -181,16 +195,7 @@ class Node {
   void AttachBehaviour(std::unique_ptr<Behaviour> b);
   bool PathEndsWith(std::string_view tail) const;
 
-  Scene* scene_;
-  uint64_t id_;
-  Node* parent_ = nullptr;
-  std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
-  bool dead_ = false;
-  // Whether this node and every parent have their flag on, as of ActiveFlag::Changes() ==
-  // activeSeen_. Removal is checked apart: a removed node's whole subtree is marked dead with it.
-  mutable uint64_t activeSeen_ = 0;
-  mutable bool chainActive_ = false;
   void* pool_ = nullptr;     // the pooled template it was made from (Scene's), or null
   void* physics_ = nullptr;  // its trigger body (Physics')
 };
