@@ -43,10 +43,12 @@ const pageSays = (page) => page.evaluate(async () => {
            workers: r && { active: url(r.active), waiting: url(r.waiting), installing: url(r.installing) } };
 }).catch((x) => String(x));
 
-// Waits for `fn(arg)` in the page; on a time-out, fails with what the page shows.
+// Waits for `fn(arg)` in the page; on a time-out, fails with what the page shows. Asked on a timer
+// rather than at each animation frame: a run once ended with the page showing the state waited for
+// while the frame-driven asking had not seen it in a minute.
 async function waitFor(page, what, fn, arg, ms = 60000) {
   try {
-    await page.waitForFunction(fn, { timeout: ms }, arg);
+    await page.waitForFunction(fn, { timeout: ms, polling: 100 }, arg);
   } catch (e) {
     throw new Error(`${what} not reached: ${JSON.stringify(await pageSays(page))} (${e.message})`);
   }
