@@ -412,7 +412,8 @@ bool Page::Open(std::string& error) {
   // The page's size is the browser's to give: a phone on its side is lower than any desktop window.
   SDL_SetWindowMinimumSize(window_->Raw(), 1, 1);
   FitToPage();
-  // A text first shown is made in a task after the frame, as the pictures are painted ahead.
+  // A text that changes on screen, or a damage number, is made in a task after the frame, as the
+  // pictures are painted ahead; other new texts are made in their frame.
   window_->Renderer().onTextsWaiting = [this] { AskForIdle(textsAsked_); };
   std::string audioError;
   music_ = platform::SdlMusicPlayer::Open(audioError);

@@ -3,11 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
-#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
