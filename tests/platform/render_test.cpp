@@ -386,4 +386,68 @@ TEST(TextCache, DropsTheTextsOfOneSharedTexture) {
   EXPECT_EQ(cache.Pixels(), 300u);
 }
 
+// A kept handle is honoured only while its entry is still there: a place reused for another text
+// after an eviction, a replacement, a drop or a clear must not pass for the old one.
+TEST(TextCache, AKeptHandleHoldsOnlyItsOwnEntry) {
+  using platform::CachedText;
+  using platform::TextCache;
+  using platform::TextKey;
+  auto key = [](const char* s) {
+    TextKey k;
+    k.content = s;
+    return k;
+  };
+  auto value = [](int w) {
+    CachedText v;
+    v.pixelWidth = w;
+    v.pixelHeight = 1;
+    return v;
+  };
+  TextCache cache(2, 1000);
+  TextCache::Handle a, b, c;
+  cache.Insert(key("a"), value(1), &a);
+  cache.Insert(key("b"), value(2), &b);
+  ASSERT_TRUE(TextCache::Holds(a));
+  EXPECT_EQ(a.item->key.content, "a");
+  EXPECT_EQ(cache.Use(a).pixelWidth, 1);  // a is now the most recent: b goes first
+  const uint64_t hits = cache.Hits();
+  cache.Insert(key("c"), value(3), &c);  // evicts b; c may take b's place
+  EXPECT_FALSE(TextCache::Holds(b));
+  EXPECT_TRUE(TextCache::Holds(a));
+  EXPECT_TRUE(TextCache::Holds(c));
+  EXPECT_EQ(c.item->key.content, "c");
+  EXPECT_EQ(cache.Hits(), hits);
+
+  TextCache::Handle found;
+  ASSERT_NE(cache.Find(key("a"), &found), nullptr);
+  EXPECT_TRUE(TextCache::Holds(found));
+  EXPECT_EQ(found.item, a.item);
+
+  TextCache::Handle again;
+  cache.Insert(key("a"), value(4), &again);  // made anew: the old handle is stale
+  EXPECT_FALSE(TextCache::Holds(a));
+  EXPECT_TRUE(TextCache::Holds(again));
+  EXPECT_EQ(cache.Use(again).pixelWidth, 4);
+
+  alignas(8) unsigned char page[16] = {};
+  CachedText shared = value(5);
+  shared.texture = reinterpret_cast<SDL_Texture*>(page);
+  shared.sharedTexture = true;
+  TextCache::Handle onPage;
+  cache.Insert(key("p"), shared, &onPage);
+  cache.DropOnTexture(shared.texture);
+  EXPECT_FALSE(TextCache::Holds(onPage));
+
+  ASSERT_TRUE(TextCache::Holds(again));
+  cache.Clear();
+  EXPECT_FALSE(TextCache::Holds(again));
+  EXPECT_FALSE(TextCache::Holds(c));
+  EXPECT_EQ(cache.Entries(), 0u);
+  TextCache::Handle fresh;
+  cache.Insert(key("a"), value(6), &fresh);
+  EXPECT_TRUE(TextCache::Holds(fresh));
+  EXPECT_FALSE(TextCache::Holds(again));
+  EXPECT_EQ(cache.Find(key("a"))->pixelWidth, 6);
+}
+
 }  // namespace

@@ -1102,7 +1102,7 @@ void SdlRenderer::DrawBar(const Node& node, const Transform& world, Tint tint) {
   pill(BarPill(true), -0.5f * w + inset, (w - 2 * inset) * fill, h - 2 * inset, bar.front);
 }
 
-const CachedText* SdlRenderer::FindText(const Text& text, float wrapWidth) {
+const CachedText* SdlRenderer::FindText(const Text& text, float wrapWidth, TextCache::Handle* where) {
   // The look-up key is kept from call to call: assigning the text reuses its memory, where a new
   // key would copy every label of every frame.
   probe_.content = text.content;
@@ -1112,7 +1112,13 @@ const CachedText* SdlRenderer::FindText(const Text& text, float wrapWidth) {
   probe_.align = text.align;
   probe_.outline = text.outline;
   probe_.rasterScale = RasterScale();
-  return texts_.Find(probe_);
+  return texts_.Find(probe_, where);
+}
+
+bool SdlRenderer::Shows(const TextKey& key, const Text& text, float wrapWidth) const {
+  return key.content == text.content && key.fontSize == text.fontSize && key.color == text.color &&
+         key.width == static_cast<int>(std::lround(wrapWidth)) && key.align == text.align &&
+         key.outline == text.outline && key.rasterScale == RasterScale();
 }
 
 const CachedText* SdlRenderer::TextTexture(const Text& text, float wrapWidth) {
@@ -1132,7 +1138,7 @@ bool SdlRenderer::MakeWaitingTexts(double ms) {
   return !waitingTexts_.empty();
 }
 
-const CachedText* SdlRenderer::MakeText(TextKey key) {
+const CachedText* SdlRenderer::MakeText(TextKey key, TextCache::Handle* where) {
   CachedText value;
   if (fonts_->Available()) {
     float rs = key.rasterScale;
@@ -1167,7 +1173,7 @@ const CachedText* SdlRenderer::MakeText(TextKey key) {
       SDL_FreeSurface(block);
     }
   }
-  return texts_.Insert(std::move(key), value);
+  return texts_.Insert(std::move(key), value, where);
 }
 
 void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) {
@@ -1182,9 +1188,16 @@ void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) 
     // lags a frame behind. A text just shown is made now, so nothing pops in late, unless it may
     // wait (a floating number): then it shows from the next frame.
     ShownText& shown = shownTexts_[node.Id()];
-    cached = FindText(text, wrapWidth);
-    bool current = cached != nullptr;
     const bool continuing = shown.frame + 1 == renderedFrames_;
+    if (continuing && shown.entry && TextCache::Holds(*shown.entry) && Shows(shown.entry->item->key, text, wrapWidth)) {
+      // The same text as in the frame before, still kept: key and wanted are it already.
+      shown.frame = renderedFrames_;
+      DrawCachedText(node, texts_.Use(*shown.entry), world, tint);
+      return;
+    }
+    TextCache::Handle entry;
+    cached = FindText(text, wrapWidth, &entry);
+    bool current = cached != nullptr;
     if (!cached && (continuing || text.mayWait)) {
       if (waiting_.insert(probe_).second) waitingTexts_.push_back(probe_);
       if (!continuing || text.mayWait) {
@@ -1196,26 +1209,35 @@ void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) 
       }
     }
     if (!cached && !text.mayWait) {
-      cached = MakeText(probe_);  // nothing of its own to show meanwhile
+      cached = MakeText(probe_, &entry);  // nothing of its own to show meanwhile
       current = true;
     }
     if (current && !(shown.key == probe_)) shown.key = probe_;
     if (!(shown.wanted == probe_)) shown.wanted = probe_;
     shown.frame = renderedFrames_;
+    if (current)
+      shown.entry = entry;
+    else
+      shown.entry.reset();
   } else {
     cached = TextTexture(text, wrapWidth);
   }
-  if (!cached || !cached->texture) return;
+  if (cached) DrawCachedText(node, *cached, world, tint);
+}
+
+void SdlRenderer::DrawCachedText(const Node& node, const CachedText& cached, const Transform& world, Tint tint) {
+  if (!cached.texture) return;
+  const Text& text = *node.text;
   float x = 0, y = 0;
   if (node.size.x > 0) {
-    if (text.align == TextAlign::Left) x = -0.5f * node.size.x + 0.5f * cached->width;
-    if (text.align == TextAlign::Right) x = 0.5f * node.size.x - 0.5f * cached->width;
+    if (text.align == TextAlign::Left) x = -0.5f * node.size.x + 0.5f * cached.width;
+    if (text.align == TextAlign::Right) x = 0.5f * node.size.x - 0.5f * cached.width;
   }
-  if (text.valign == TextVAlign::Top && node.size.y > 0) y = 0.5f * node.size.y - 0.5f * cached->height;
-  const SDL_Rect src{cached->x, cached->y, cached->pixelWidth, cached->pixelHeight};
-  DrawPiece(cached->texture, cached->sharedTexture ? &src : nullptr, {x, y}, {cached->width, cached->height}, world,
+  if (text.valign == TextVAlign::Top && node.size.y > 0) y = 0.5f * node.size.y - 0.5f * cached.height;
+  const SDL_Rect src{cached.x, cached.y, cached.pixelWidth, cached.pixelHeight};
+  DrawPiece(cached.texture, cached.sharedTexture ? &src : nullptr, {x, y}, {cached.width, cached.height}, world,
             {Channel(255, tint.r), Channel(255, tint.g), Channel(255, tint.b), Channel(255, tint.a)},
-            cached->premul.pixels.empty() ? nullptr : &cached->premul);
+            cached.premul.pixels.empty() ? nullptr : &cached.premul);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -100,6 +101,7 @@ class SdlRenderer final : public Renderer {
   void DrawSprite(const Node& node, const Transform& world, Tint tint);
   void DrawBar(const Node& node, const Transform& world, Tint tint);
   void DrawText(const Node& node, const Transform& world, Tint tint);
+  void DrawCachedText(const Node& node, const CachedText& cached, const Transform& world, Tint tint);
   // Draws src (or the whole texture) as a rectangle of `size` centred at `centre`, both in the
   // node's local units, through the node's world transform. `premul`, the texture's pixels, lets a
   // software frame be blended in place instead of through SDL's per-pixel blitter.
@@ -148,9 +150,11 @@ class SdlRenderer final : public Renderer {
   void ClearScaled();
   SDL_Texture* BarTexture(bool front);
   const CachedText* TextTexture(const Text& text, float wrapWidth);
-  // The cached text (probe_ holding its key), or nullptr.
-  const CachedText* FindText(const Text& text, float wrapWidth);
-  const CachedText* MakeText(TextKey key);
+  // The cached text (probe_ holding its key), or nullptr; `where` is set to its entry.
+  const CachedText* FindText(const Text& text, float wrapWidth, TextCache::Handle* where = nullptr);
+  const CachedText* MakeText(TextKey key, TextCache::Handle* where = nullptr);
+  // Whether `key` is what `text` shows now, without making a key of it.
+  bool Shows(const TextKey& key, const Text& text, float wrapWidth) const;
   // After a frame: whether the next may leave texts for later, and asking for the ones this left.
   void EndTexts();
   float RasterScale() const;
@@ -242,6 +246,9 @@ class SdlRenderer final : public Renderer {
   struct ShownText {
     TextKey key, wanted;  // drawn, and asked for
     uint64_t frame = 0;
+    // The cache's entry for `key` when the frame drew the text it asked for: the next frame that
+    // shows the same text needs no look-up while the cache still holds it.
+    std::optional<TextCache::Handle> entry;
   };
   std::unordered_map<uint64_t, ShownText> shownTexts_;
   std::unique_ptr<SdlRenderer> screenshotter_;

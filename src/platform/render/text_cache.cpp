@@ -26,31 +26,48 @@ TextCache::~TextCache() {
   Clear();
 }
 
-const CachedText* TextCache::Find(const TextKey& key) {
+const CachedText* TextCache::Find(const TextKey& key, Handle* where) {
   auto it = map_.find(key);
   if (it == map_.end()) {
     ++misses_;
     return nullptr;
   }
-  ++hits_;
-  order_.splice(order_.begin(), order_, it->second);
-  return &it->second->value;
+  if (where) *where = {it->second, it->second->generation};
+  return &Use({it->second, it->second->generation});
 }
 
-const CachedText* TextCache::Insert(TextKey key, CachedText value) {
+const CachedText& TextCache::Use(const Handle& h) {
+  ++hits_;
+  order_.splice(order_.begin(), order_, h.item);
+  return h.item->value;
+}
+
+const CachedText* TextCache::Insert(TextKey key, CachedText value, Handle* where) {
   if (auto it = map_.find(key); it != map_.end()) {
     pixels_ -= static_cast<size_t>(it->second->value.pixelWidth) * it->second->value.pixelHeight;
     Release(it->second->value);
-    order_.erase(it->second);
+    const List::iterator old = it->second;
     map_.erase(it);
+    Retire(old);
   }
   size_t px = static_cast<size_t>(value.pixelWidth) * value.pixelHeight;
   // The newest entry always stays, even when it alone is over the pixel cap.
   while (!order_.empty() && (map_.size() + 1 > maxEntries_ || pixels_ + px > maxPixels_)) EvictOldest();
-  order_.push_front(Item{key, value});
+  if (spares_.empty()) spares_.emplace_front();
+  order_.splice(order_.begin(), spares_, spares_.begin());
+  Item& item = order_.front();
+  item.key = key;
+  item.value = value;
   map_.emplace(std::move(key), order_.begin());
   pixels_ += px;
-  return &order_.front().value;
+  if (where) *where = {order_.begin(), item.generation};
+  return &item.value;
+}
+
+void TextCache::Retire(List::iterator item) {
+  ++item->generation;
+  item->value = {};  // its pixels in memory, if any, go now
+  spares_.splice(spares_.begin(), order_, item);
 }
 
 void TextCache::EvictOldest() {
@@ -58,7 +75,7 @@ void TextCache::EvictOldest() {
   pixels_ -= static_cast<size_t>(old.value.pixelWidth) * old.value.pixelHeight;
   Release(old.value);
   map_.erase(old.key);
-  order_.pop_back();
+  Retire(std::prev(order_.end()));
   ++evictions_;
 }
 
@@ -86,13 +103,17 @@ void TextCache::DropOnTexture(const SDL_Texture* texture) {
     pixels_ -= static_cast<size_t>(it->value.pixelWidth) * it->value.pixelHeight;
     Release(it->value);
     map_.erase(it->key);
-    it = order_.erase(it);
+    Retire(it++);
   }
 }
 
 void TextCache::Clear() {
-  for (Item& item : order_) Release(item.value);
-  order_.clear();
+  for (Item& item : order_) {
+    Release(item.value);
+    item.value = {};
+    ++item.generation;
+  }
+  spares_.splice(spares_.begin(), order_);
   map_.clear();
   pixels_ = 0;
   if (!hold_) ReleaseHeld();

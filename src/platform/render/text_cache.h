@@ -52,11 +52,29 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  // Counts a hit or a miss; a hit becomes the most recently used.
-  const CachedText* Find(const TextKey& key);
+  struct Item {
+    TextKey key;
+    CachedText value;
+    uint64_t generation = 0;  // counts the entries this place has held
+  };
+  using List = std::list<Item>;
+  // The place of an entry, for a caller that keeps it from frame to frame instead of looking the
+  // text up again. Places are reused, never freed while the cache lives: a kept handle can always
+  // be asked whether it still holds the entry it was had for (Holds).
+  struct Handle {
+    List::iterator item;
+    uint64_t generation = 0;
+  };
+
+  // Counts a hit or a miss; a hit becomes the most recently used. `where`, when given, is set to
+  // the entry found.
+  const CachedText* Find(const TextKey& key, Handle* where = nullptr);
+  static bool Holds(const Handle& h) { return h.item->generation == h.generation; }
+  // A hit on an entry that the handle still holds, without looking it up again.
+  const CachedText& Use(const Handle& h);
   // Takes ownership of value.texture; evicts the least recently used entries over the caps.
   // The returned pointer is valid until the next Insert or Clear.
-  const CachedText* Insert(TextKey key, CachedText value);
+  const CachedText* Insert(TextKey key, CachedText value, Handle* where = nullptr);
   void Clear();
   // Forgets every entry drawn from `texture` (a shared one about to be written over).
   void DropOnTexture(const SDL_Texture* texture);
@@ -74,18 +92,16 @@ class TextCache {
   size_t MaxPixels() const { return maxPixels_; }
 
  private:
-  struct Item {
-    TextKey key;
-    CachedText value;
-  };
-  using List = std::list<Item>;
   void EvictOldest();
   void Release(CachedText& value);
+  // Moves a place that no longer holds its entry to the spares, for the next Insert.
+  void Retire(List::iterator item);
 
   size_t maxEntries_, maxPixels_;
   bool hold_ = false;
   std::vector<SDL_Texture*> held_;
-  List order_;  // front = most recently used
+  List order_;   // front = most recently used
+  List spares_;  // places of entries gone
   std::unordered_map<TextKey, List::iterator, TextKeyHash> map_;
   size_t pixels_ = 0;
   uint64_t hits_ = 0, misses_ = 0, evictions_ = 0;
