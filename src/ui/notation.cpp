@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -82,11 +83,38 @@ void AppendMantissa(const std::string& digits, size_t whole, std::string& out) {
 
 std::atomic<int32_t> gNotation{static_cast<int32_t>(Notation::Letters)};
 
+std::string FormatScaled(double num, Notation notation);
+
 }  // namespace
 
 std::string FormatAmount(double num, Notation notation) {
   if (num < 1000) return TruncatedInteger(num);
   if (!(num < kNoUnitAbove)) return {};  // also NaN
+  // A battle shows the same few amounts over and over (a hero's damage, the counters), and
+  // rounding to decimal digits is dear: the latest amounts are kept by their exact bits.
+  struct Shown {
+    uint64_t bits = 0;
+    Notation notation = Notation::Letters;
+    bool used = false;
+    std::string text;
+  };
+  thread_local std::array<Shown, 64> shown;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &num, sizeof bits);
+  Shown& slot = shown[((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ull) >> 58];
+  if (!slot.used || slot.bits != bits || slot.notation != notation) {
+    slot.text = FormatScaled(num, notation);
+    slot.bits = bits;
+    slot.notation = notation;
+    slot.used = true;
+  }
+  return slot.text;
+}
+
+namespace {
+
+// An amount from 1000 up to the last unit, in `notation`.
+std::string FormatScaled(double num, Notation notation) {
   size_t k = 0;
   while (k + 1 < kUnits.size() && !(num < kUnits[k + 1].divisor)) ++k;
   // Every notation rounds the same quotient, so none of them can show a digit the letters do not.
@@ -135,6 +163,8 @@ std::string FormatAmount(double num, Notation notation) {
   out += kUnits[k].name;
   return out;
 }
+
+}  // namespace
 
 void SetNotation(Notation notation) { gNotation.store(static_cast<int32_t>(notation), std::memory_order_relaxed); }
 
