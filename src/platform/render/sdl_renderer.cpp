@@ -758,14 +758,36 @@ void SdlRenderer::PreparePicture(const std::string& name) {
 }
 
 const SdlRenderer::AtlasSpot& SdlRenderer::PictureSpot(const std::string& name) {
-  // Every sprite of every frame asks: a few dozen names, looked up first in a small table indexed
-  // by a hash of the name (spots are never moved or dropped, so a hit stays right).
+  // Every sprite of every frame asks: a few dozen names, looked up first in a small open table
+  // (spots are never moved or dropped, so an entry stays right, and none is ever taken out).
   SpotMemo* memo = nullptr;
   if (!name.empty()) {
-    uint32_t h = 2166136261u;  // FNV-1a over the whole name: names differ in any letter
-    for (const char ch : name) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
-    memo = &spotMemo_[h % spotMemo_.size()];
-    if (memo->spot && memo->name == name) return *memo->spot;
+    // A hash of the whole name (names differ in any letter), eight letters a step.
+    const char* p = name.data();
+    const size_t n = name.size();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    for (size_t j = 0; i + j < n; ++j) tail |= uint64_t{static_cast<unsigned char>(p[i + j])} << (8 * j);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+    constexpr size_t kMask = std::tuple_size_v<decltype(spotMemo_)> - 1;
+    size_t at = static_cast<size_t>(h) & kMask;
+    // A name is in one of the few places from its own on, or not in the table at all.
+    for (int probe = 0; probe < 8; ++probe, at = (at + 1) & kMask) {
+      SpotMemo& m = spotMemo_[at];
+      if (!m.spot) {
+        memo = &m;
+        break;
+      }
+      if (m.name == name) return *m.spot;
+    }
   }
   if (auto it = spots_.find(name); it != spots_.end()) {
     if (memo) *memo = {name, &it->second};

@@ -209,7 +209,7 @@ class SdlRenderer final : public Renderer {
     std::string name;
     const AtlasSpot* spot = nullptr;
   };
-  std::array<SpotMemo, 509> spotMemo_;  // PictureSpot's first look
+  std::array<SpotMemo, 256> spotMemo_;  // PictureSpot's first look (a power of two)
   // Pictures fill a page in shelves, each as high as the first picture put on it: a picture goes on
   // the lowest shelf it fits that is not much higher than itself, so small pictures do not waste
   // the height of large ones; `y` is where the next shelf starts. Texts fill the last shelf of
