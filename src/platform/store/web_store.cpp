@@ -11,11 +11,20 @@
 #include <nlohmann/json.hpp>
 
 // localStorage throws on a full quota (and in some private modes on any write): each call reports
-// success instead of letting the exception reach the game.
+// success instead of letting the exception reach the game. Keys and most values are short ASCII,
+// read here a letter at a time: the runtime's decoder costs several times as much once a frame.
 // clang-format off
 EM_JS(int, ricochet_ls_set, (const char* key, const char* value), {
+  const text = (p) => {
+    let s = "";
+    for (let q = p, c; (c = HEAPU8[q]) !== 0; ++q) {
+      if (c > 0x7F || q - p >= 256) return UTF8ToString(p);
+      s += String.fromCharCode(c);
+    }
+    return s;
+  };
   try {
-    localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+    localStorage.setItem(text(key), text(value));
     return 1;
   } catch (e) {
     console.warn("ricochet: localStorage refused a write: " + e);
