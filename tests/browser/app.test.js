@@ -60,8 +60,8 @@ async function waitFor(page, what, fn, arg, ms = 60000) {
   }
 }
 
-const offlineState = (page, state) => waitFor(page, `offline state ${state}`,
-  (s) => window.ricochet.offline && window.ricochet.offline.state === s, state);
+const offlineState = (page, state, ms = 60000) => waitFor(page, `offline state ${state}`,
+  (s) => window.ricochet.offline && window.ricochet.offline.state === s, state, ms);
 const notes = (page) => page.evaluate(() => Array.from(document.querySelectorAll(".app-note"), (n) => n.textContent));
 const pageBuild = () => /const BUILD = "([0-9a-f]{16})"/.exec(fs.readFileSync(path.join(h.WEB_ROOT, "app.js"), "utf8"))[1];
 
@@ -179,7 +179,10 @@ test("the installed app", async (t) => {
       await h.firstFrame(page);
       const during = await page.evaluate(() => ({ build: window.ricochet.build, mark: window.ricochetBuildMark || null }));
       assert.deepEqual(during, { build: { page: old, module: old }, mark: null });
-      await offlineState(page, "updated");
+      // Most runs see the new worker take over within 3 s; in some spells (CI's run among them)
+      // Chromium began to install it only about 60 s after the reload, in half of the runs or
+      // more: the wait allows for that.
+      await offlineState(page, "updated", 150000);
       assert.ok((await notes(page)).some((n) => /new version/.test(n)));
       const kept = await page.evaluate(() => caches.keys());
       assert.equal(kept.length, 1, `one cache: ${kept}`);
