@@ -309,14 +309,15 @@ TEST_F(OffscreenRender, CachedBackLayersMatchAPlainDrawAndFollowChanges) {
   EXPECT_EQ(PixelAt(renderer->Surface(), -250, 300), Rgb({0, 0, 255, 255}));
 }
 
+// A text cache's key that differs from others in its words only.
+platform::TextKey KeyOf(const char* words) {
+  platform::TextKey k;
+  k.content = words;
+  return k;
+}
+
 TEST(TextCache, EvictsLeastRecentlyUsedByCountAndByPixels) {
   using platform::CachedText;
-  using platform::TextKey;
-  auto key = [](const char* s) {
-    TextKey k;
-    k.content = s;
-    return k;
-  };
   auto value = [](int w, int h) {
     CachedText v;
     v.pixelWidth = w;
@@ -324,26 +325,26 @@ TEST(TextCache, EvictsLeastRecentlyUsedByCountAndByPixels) {
     return v;
   };
   platform::TextCache cache(3, 1000);
-  cache.Insert(key("a"), value(10, 10));
-  cache.Insert(key("b"), value(10, 10));
-  cache.Insert(key("c"), value(10, 10));
-  ASSERT_NE(cache.Find(key("a")), nullptr);  // a becomes the most recent, b the oldest
-  cache.Insert(key("d"), value(10, 10));
+  cache.Insert(KeyOf("a"), value(10, 10));
+  cache.Insert(KeyOf("b"), value(10, 10));
+  cache.Insert(KeyOf("c"), value(10, 10));
+  ASSERT_NE(cache.Find(KeyOf("a")), nullptr);  // a becomes the most recent, b the oldest
+  cache.Insert(KeyOf("d"), value(10, 10));
   EXPECT_EQ(cache.Entries(), 3u);
-  EXPECT_EQ(cache.Find(key("b")), nullptr);
-  EXPECT_NE(cache.Find(key("a")), nullptr);
+  EXPECT_EQ(cache.Find(KeyOf("b")), nullptr);
+  EXPECT_NE(cache.Find(KeyOf("a")), nullptr);
 
-  cache.Insert(key("big"), value(20, 40));  // 800 pixels: pushes out until the total fits
+  cache.Insert(KeyOf("big"), value(20, 40));  // 800 pixels: pushes out until the total fits
   EXPECT_LE(cache.Pixels(), 1000u);
-  EXPECT_NE(cache.Find(key("big")), nullptr);
+  EXPECT_NE(cache.Find(KeyOf("big")), nullptr);
   EXPECT_EQ(cache.Entries(), 3u);  // big, and the two most recent small ones (a, d)
-  EXPECT_EQ(cache.Find(key("c")), nullptr);
+  EXPECT_EQ(cache.Find(KeyOf("c")), nullptr);
 
-  cache.Insert(key("huge"), value(100, 100));  // over the cap alone: kept, everything else goes
+  cache.Insert(KeyOf("huge"), value(100, 100));  // over the cap alone: kept, everything else goes
   EXPECT_EQ(cache.Entries(), 1u);
-  EXPECT_NE(cache.Find(key("huge")), nullptr);
+  EXPECT_NE(cache.Find(KeyOf("huge")), nullptr);
 
-  TextKey other = key("huge");
+  platform::TextKey other = KeyOf("huge");
   other.outline = true;
   EXPECT_EQ(cache.Find(other), nullptr);  // every look-affecting field is part of the key
 }
@@ -352,7 +353,6 @@ TEST(TextCache, EvictsLeastRecentlyUsedByCountAndByPixels) {
 // rest, and the pixel count, stay right.
 TEST(TextCache, DropsTheTextsOfOneSharedTexture) {
   using platform::CachedText;
-  using platform::TextKey;
   // Stand-ins for two pages: only compared, never drawn (the cache leaves shared ones alone).
   alignas(8) unsigned char pageA[64] = {}, pageB[64] = {};
   auto onPage = [](void* page, int w, int h) {
@@ -363,26 +363,21 @@ TEST(TextCache, DropsTheTextsOfOneSharedTexture) {
     v.pixelHeight = h;
     return v;
   };
-  auto key = [](const char* s) {
-    TextKey k;
-    k.content = s;
-    return k;
-  };
   platform::TextCache cache(16, 100000);
-  cache.Insert(key("a1"), onPage(pageA, 10, 10));
-  cache.Insert(key("b1"), onPage(pageB, 20, 10));
-  cache.Insert(key("a2"), onPage(pageA, 5, 4));
-  cache.Insert(key("none"), CachedText{});  // nothing visible: no texture at all
+  cache.Insert(KeyOf("a1"), onPage(pageA, 10, 10));
+  cache.Insert(KeyOf("b1"), onPage(pageB, 20, 10));
+  cache.Insert(KeyOf("a2"), onPage(pageA, 5, 4));
+  cache.Insert(KeyOf("none"), CachedText{});  // nothing visible: no texture at all
   cache.DropOnTexture(reinterpret_cast<SDL_Texture*>(pageA));
-  EXPECT_EQ(cache.Find(key("a1")), nullptr);
-  EXPECT_EQ(cache.Find(key("a2")), nullptr);
-  ASSERT_NE(cache.Find(key("b1")), nullptr);
-  EXPECT_EQ(cache.Find(key("b1"))->texture, reinterpret_cast<SDL_Texture*>(pageB));
-  EXPECT_NE(cache.Find(key("none")), nullptr);
+  EXPECT_EQ(cache.Find(KeyOf("a1")), nullptr);
+  EXPECT_EQ(cache.Find(KeyOf("a2")), nullptr);
+  ASSERT_NE(cache.Find(KeyOf("b1")), nullptr);
+  EXPECT_EQ(cache.Find(KeyOf("b1"))->texture, reinterpret_cast<SDL_Texture*>(pageB));
+  EXPECT_NE(cache.Find(KeyOf("none")), nullptr);
   EXPECT_EQ(cache.Entries(), 2u);
   EXPECT_EQ(cache.Pixels(), 200u);
   // What was dropped can come back, on the other page.
-  cache.Insert(key("a1"), onPage(pageB, 10, 10));
+  cache.Insert(KeyOf("a1"), onPage(pageB, 10, 10));
   EXPECT_EQ(cache.Pixels(), 300u);
 }
 
@@ -391,12 +386,6 @@ TEST(TextCache, DropsTheTextsOfOneSharedTexture) {
 TEST(TextCache, AKeptHandleHoldsOnlyItsOwnEntry) {
   using platform::CachedText;
   using platform::TextCache;
-  using platform::TextKey;
-  auto key = [](const char* s) {
-    TextKey k;
-    k.content = s;
-    return k;
-  };
   auto value = [](int w) {
     CachedText v;
     v.pixelWidth = w;
@@ -405,13 +394,13 @@ TEST(TextCache, AKeptHandleHoldsOnlyItsOwnEntry) {
   };
   TextCache cache(2, 1000);
   TextCache::Handle a, b, c;
-  cache.Insert(key("a"), value(1), &a);
-  cache.Insert(key("b"), value(2), &b);
+  cache.Insert(KeyOf("a"), value(1), &a);
+  cache.Insert(KeyOf("b"), value(2), &b);
   ASSERT_TRUE(TextCache::Holds(a));
   EXPECT_EQ(a.item->key.content, "a");
   EXPECT_EQ(cache.Use(a).pixelWidth, 1);  // a is now the most recent: b goes first
   const uint64_t hits = cache.Hits();
-  cache.Insert(key("c"), value(3), &c);  // evicts b; c may take b's place
+  cache.Insert(KeyOf("c"), value(3), &c);  // evicts b; c may take b's place
   EXPECT_FALSE(TextCache::Holds(b));
   EXPECT_TRUE(TextCache::Holds(a));
   EXPECT_TRUE(TextCache::Holds(c));
@@ -419,12 +408,12 @@ TEST(TextCache, AKeptHandleHoldsOnlyItsOwnEntry) {
   EXPECT_EQ(cache.Hits(), hits);
 
   TextCache::Handle found;
-  ASSERT_NE(cache.Find(key("a"), &found), nullptr);
+  ASSERT_NE(cache.Find(KeyOf("a"), &found), nullptr);
   EXPECT_TRUE(TextCache::Holds(found));
   EXPECT_EQ(found.item, a.item);
 
   TextCache::Handle again;
-  cache.Insert(key("a"), value(4), &again);  // made anew: the old handle is stale
+  cache.Insert(KeyOf("a"), value(4), &again);  // made anew: the old handle is stale
   EXPECT_FALSE(TextCache::Holds(a));
   EXPECT_TRUE(TextCache::Holds(again));
   EXPECT_EQ(cache.Use(again).pixelWidth, 4);
@@ -434,7 +423,7 @@ TEST(TextCache, AKeptHandleHoldsOnlyItsOwnEntry) {
   shared.texture = reinterpret_cast<SDL_Texture*>(page);
   shared.sharedTexture = true;
   TextCache::Handle onPage;
-  cache.Insert(key("p"), shared, &onPage);
+  cache.Insert(KeyOf("p"), shared, &onPage);
   cache.DropOnTexture(shared.texture);
   EXPECT_FALSE(TextCache::Holds(onPage));
 
@@ -444,10 +433,10 @@ TEST(TextCache, AKeptHandleHoldsOnlyItsOwnEntry) {
   EXPECT_FALSE(TextCache::Holds(c));
   EXPECT_EQ(cache.Entries(), 0u);
   TextCache::Handle fresh;
-  cache.Insert(key("a"), value(6), &fresh);
+  cache.Insert(KeyOf("a"), value(6), &fresh);
   EXPECT_TRUE(TextCache::Holds(fresh));
   EXPECT_FALSE(TextCache::Holds(again));
-  EXPECT_EQ(cache.Find(key("a"))->pixelWidth, 6);
+  EXPECT_EQ(cache.Find(KeyOf("a"))->pixelWidth, 6);
 }
 
 }  // namespace
