@@ -93,20 +93,18 @@ std::string FormatAmount(double num, Notation notation) {
   // A battle shows the same few amounts over and over (a hero's damage, the counters), and
   // rounding to decimal digits is dear: the latest amounts are kept by their exact bits.
   struct Shown {
-    uint64_t bits = 0;
+    uint64_t bits = 0;  // those of 0.0, never an amount kept here: an empty place matches nothing
     Notation notation = Notation::Letters;
-    bool used = false;
     std::string text;
   };
   thread_local std::array<Shown, 64> shown;
   uint64_t bits = 0;
   std::memcpy(&bits, &num, sizeof bits);
   Shown& slot = shown[((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ull) >> 58];
-  if (!slot.used || slot.bits != bits || slot.notation != notation) {
+  if (slot.bits != bits || slot.notation != notation) {
     slot.text = FormatScaled(num, notation);
     slot.bits = bits;
     slot.notation = notation;
-    slot.used = true;
   }
   return slot.text;
 }

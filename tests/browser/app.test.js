@@ -43,20 +43,12 @@ const pageSays = (page) => page.evaluate(async () => {
            workers: r && { active: url(r.active), waiting: url(r.waiting), installing: url(r.installing) } };
 }).catch((x) => String(x));
 
-// Waits for `fn(arg)` in the page; on a time-out, fails with what the page shows. Asked afresh
-// from here every 100 ms rather than through puppeteer's in-page waiting: twice a run ended with
-// the page showing the state waited for while that waiting had not seen it in a minute. A look
-// that finds no page (a navigation under way) or hangs counts as "not yet".
+// Waits for `fn(arg)` in the page; on a time-out, fails with what the page shows.
 async function waitFor(page, what, fn, arg, ms = 60000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    let timer;
-    const late = new Promise((r) => { timer = setTimeout(() => r(false), 5000); });
-    const seen = await Promise.race([page.evaluate(fn, arg).catch(() => false), late]);
-    clearTimeout(timer);
-    if (seen) return;
-    if (Date.now() > end) throw new Error(`${what} not reached in ${ms} ms: ${JSON.stringify(await pageSays(page))}`);
-    await new Promise((r) => setTimeout(r, 100));
+  try {
+    await page.waitForFunction(fn, { timeout: ms }, arg);
+  } catch (e) {
+    throw new Error(`${what} not reached: ${JSON.stringify(await pageSays(page))} (${e.message})`);
   }
 }
 

@@ -762,23 +762,8 @@ const SdlRenderer::AtlasSpot& SdlRenderer::PictureSpot(const std::string& name) 
   // (spots are never moved or dropped, so an entry stays right, and none is ever taken out).
   SpotMemo* memo = nullptr;
   if (!name.empty()) {
-    // A hash of the whole name (names differ in any letter), eight letters a step.
-    const char* p = name.data();
-    const size_t n = name.size();
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-      h ^= h >> 32;
-    }
-    uint64_t tail = 0;
-    for (size_t j = 0; i + j < n; ++j) tail |= uint64_t{static_cast<unsigned char>(p[i + j])} << (8 * j);
-    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 29;
     constexpr size_t kMask = std::tuple_size_v<decltype(spotMemo_)> - 1;
-    size_t at = static_cast<size_t>(h) & kMask;
+    size_t at = std::hash<std::string>{}(name) & kMask;
     // A name is in one of the few places from its own on, or not in the table at all.
     for (int probe = 0; probe < 8; ++probe, at = (at + 1) & kMask) {
       SpotMemo& m = spotMemo_[at];

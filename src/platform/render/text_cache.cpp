@@ -32,8 +32,9 @@ const CachedText* TextCache::Find(const TextKey& key, Handle* where) {
     ++misses_;
     return nullptr;
   }
-  if (where) *where = {it->second, it->second->generation};
-  return &Use({it->second, it->second->generation});
+  const Handle found{it->second, it->second->generation};
+  if (where) *where = found;
+  return &Use(found);
 }
 
 const CachedText& TextCache::Use(const Handle& h) {
@@ -108,12 +109,10 @@ void TextCache::DropOnTexture(const SDL_Texture* texture) {
 }
 
 void TextCache::Clear() {
-  for (Item& item : order_) {
-    Release(item.value);
-    item.value = {};
-    ++item.generation;
+  while (!order_.empty()) {
+    Release(order_.front().value);
+    Retire(order_.begin());
   }
-  spares_.splice(spares_.begin(), order_);
   map_.clear();
   pixels_ = 0;
   if (!hold_) ReleaseHeld();
