@@ -258,6 +258,33 @@ int DifferentPixels(SDL_Surface* a, SDL_Surface* b) {
   return n;
 }
 
+// Pooled effects come back with new ids many times a second: only the nodes of the frame just
+// drawn are followed into the next, and one that missed a frame starts afresh.
+TEST_F(OffscreenRender, TextsAreFollowedOnlyFromTheFrameBefore) {
+  renderer->onTextsWaiting = [] {};
+  Node& counter = Label("counter", {0, 0}, "1111");
+  renderer->Render(scene);
+  Node* number = nullptr;
+  for (int frame = 0; frame < 300; ++frame) {
+    if (number) scene.Destroy(*number);
+    number = &Label("number", {0, 400}, std::to_string(frame % 7));
+    number->text->mayWait = true;
+    renderer->Render(scene);
+    renderer->MakeWaitingTexts(1000);
+    ASSERT_LE(renderer->FollowedTexts(), 2u) << "frame " << frame;
+  }
+  // Hidden for a frame, then shown with a new text: drawn at once, not a frame late.
+  counter.active = false;
+  renderer->Render(scene);
+  counter.active = true;
+  counter.text->content = "8888";
+  const uint64_t misses = renderer->Texts().Misses();
+  renderer->Render(scene);
+  EXPECT_EQ(renderer->Texts().Misses(), misses + 1) << "the new text is made in its frame";
+  EXPECT_GT(InkAround(0), 20);
+  renderer->onTextsWaiting = nullptr;
+}
+
 TEST_F(OffscreenRender, CachedBackLayersMatchAPlainDrawAndFollowChanges) {
   Node& backdrop = Square(scene.Root(), "backdrop", {0, 0}, {40, 60, 110, 255});
   backdrop.size = {750, 1334};

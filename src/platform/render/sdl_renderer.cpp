@@ -269,6 +269,8 @@ void SdlRenderer::FitToOutput() {
   outY_ = static_cast<float>(viewport.y) * box.scale;
   SDL_Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
   SDL_RenderSetClipRect(renderer_, &clip);
+  SDL_RenderGetViewport(renderer_, &viewport);  // as SDL gives it back, to see when it changes
+  fitted_ = {viewport.x, viewport.y, viewport.w, viewport.h};
 }
 
 namespace {
@@ -445,8 +447,16 @@ void SdlRenderer::Render(Scene& scene) {
   ++renderedFrames_;
   if (batch_) {
     // Nothing is cached at the back on the GPU: each frame is cleared and drawn whole, its pieces
-    // in runs of one texture and clip.
-    FitToOutput();
+    // in runs of one texture and clip. SDL's viewport, scale and clip are set again only when the
+    // output changes: each setting queues a command, and a queue that is not empty costs SDL a
+    // vertex upload and several calls out to the browser at the frame's flush.
+    // (SDL puts the whole output back as the viewport when the window changes, even at one size.)
+    int w = 0, h = 0;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != outW_ || h != outH_ ||
+        fitted_ != std::array<int, 4>{viewport.x, viewport.y, viewport.w, viewport.h})
+      FitToOutput();
     canvas_ = nullptr;
     batch_->Begin(outW_, outH_, outScale_, outX_, outY_, clearColor);
     batch_->SetClip({0, 0, kCanvasWidth, kCanvasHeight});
@@ -491,10 +501,36 @@ void SdlRenderer::Render(Scene& scene) {
 }
 
 void SdlRenderer::EndTexts() {
-  if (renderedFrames_ % 600 == 0)
-    for (auto it = shownTexts_.begin(); it != shownTexts_.end();)
-      it = it->second.frame + 1 < renderedFrames_ ? shownTexts_.erase(it) : std::next(it);  // not drawn lately
+  ForgetUndrawnTexts();
   if (!waitingTexts_.empty() && onTextsWaiting) onTextsWaiting();
+}
+
+SdlRenderer::ShownText& SdlRenderer::ShownFor(uint64_t nodeId) {
+  if (const uint32_t at = shownAt_.Find(nodeId)) return shown_[at - 1];
+  uint32_t place = 0;
+  if (freeShown_.empty()) {
+    place = static_cast<uint32_t>(shown_.size());
+    shown_.emplace_back();
+  } else {
+    place = freeShown_.back();
+    freeShown_.pop_back();
+  }
+  shownAt_.Insert(nodeId, place + 1);
+  ShownText& shown = shown_[place];
+  shown = ShownText{};  // nothing of the place's last node: a new one has not been drawn yet
+  shown.node = nodeId;
+  return shown;
+}
+
+void SdlRenderer::ForgetUndrawnTexts() {
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    ShownText& shown = shown_[i];
+    if (shown.node == 0 || shown.frame == renderedFrames_) continue;
+    shownAt_.Erase(shown.node);
+    shown.node = 0;
+    shown.entry.reset();
+    freeShown_.push_back(static_cast<uint32_t>(i));
+  }
 }
 
 bool SdlRenderer::SaveScreenshot(Scene& scene, const std::string& path, std::string& error) {
@@ -547,7 +583,7 @@ void SdlRenderer::DrawNode(Node& node, const Transform& parentWorld, Tint inheri
     if (node.text && !node.text->content.empty()) DrawText(node, world, tint);
   }
   if (!node.clipChildren) {
-    DrawChildren(node, world, tint);
+    if (!node.Children().empty()) DrawChildren(node, world, tint);
     return;
   }
   // The node's rectangle in canvas pixels (y down), cut down to the clip already in force.
@@ -594,26 +630,29 @@ void SdlRenderer::DrawChildren(Node& node, const Transform& world, Tint tint) {
     for (auto& child : children) DrawNode(*child, world, tint);
     return;
   }
-  // First the size of each crowd among the children.
+  // First whether any crowd among the children is over its limit: most parents have no crowd.
+  std::array<int, DrawBudget::kMaxKinds> counts{};
+  bool crowded = false;
+  for (const auto& child : children) {
+    const int kind = child->IsAlive() && child->active ? budget.KindOf(child->name) : -1;
+    if (kind >= 0) crowded = ++counts[static_cast<size_t>(kind)] > budget.LimitOf(kind) || crowded;
+  }
+  if (!crowded) {
+    for (auto& child : children) DrawNode(*child, world, tint);
+    return;
+  }
   struct Crowd {
     int count = 0, sampled = 0, skip = 0;
     uint32_t stride = 1;
   };
   std::array<Crowd, DrawBudget::kMaxKinds> crowds{};
-  bool crowded = false;
+  for (size_t kind = 0; kind < crowds.size(); ++kind) crowds[kind].count = counts[kind];
   // The kind of each child, on a stack shared with the calls below (indices: it may grow).
   const size_t base = kinds_.size();
   kinds_.resize(base + children.size());
   for (size_t i = 0; i < children.size(); ++i) {
     const Node& child = *children[i];
-    const int kind = child.IsAlive() && child.active ? budget.KindOf(child.name) : -1;
-    kinds_[base + i] = static_cast<int16_t>(kind);
-    if (kind >= 0) crowded = ++crowds[static_cast<size_t>(kind)].count > budget.LimitOf(kind) || crowded;
-  }
-  if (!crowded) {
-    for (auto& child : children) DrawNode(*child, world, tint);
-    kinds_.resize(base);
-    return;
+    kinds_[base + i] = static_cast<int16_t>(child.IsAlive() && child.active ? budget.KindOf(child.name) : -1);
   }
   // A crowd over its limit is sampled by id: every stride-th id, stride a power of two, so a piece
   // keeps being drawn or left out for its whole life while the crowd keeps its size. The stride
@@ -1194,7 +1233,7 @@ void SdlRenderer::DrawText(const Node& node, const Transform& world, Tint tint) 
     // showing the newest of its texts that is made, and the new one is made after the frame: it
     // lags a frame behind. A text just shown is made now, so nothing pops in late, unless it may
     // wait (a floating number): then it shows from the next frame.
-    ShownText& shown = shownTexts_[node.Id()];
+    ShownText& shown = ShownFor(node.Id());
     const bool continuing = shown.frame + 1 == renderedFrames_;
     if (continuing && shown.entry && TextCache::Holds(*shown.entry) && Shows(shown.entry->item->key, text, wrapWidth)) {
       // The same text as in the frame before, still kept: key and wanted are it already.

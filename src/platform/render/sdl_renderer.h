@@ -15,6 +15,7 @@
 
 #include "platform/render/blend.h"
 #include "platform/render/gpu_batch.h"
+#include "platform/scene/id_table.h"
 #include "platform/scene/node.h"
 #include "platform/render/renderer.h"
 #include "platform/render/text_cache.h"
@@ -65,6 +66,8 @@ class SdlRenderer final : public Renderer {
   // SDL's driver name, with the OpenGL rasteriser when known: "software", "opengl (AMD ...)".
   const std::string& Name() const { return name_; }
   TextCache& Texts() { return texts_; }
+  // The text nodes followed from the frame before (those it drew, while a page makes texts later).
+  size_t FollowedTexts() const { return shownAt_.Size(); }
   // Paints the picture and, when drawing on the GPU, makes its texture, so its first frame on
   // screen does neither (a page warms up this way while it waits for frames).
   void PreparePicture(const std::string& name);
@@ -172,6 +175,7 @@ class SdlRenderer final : public Renderer {
   // The output's size as FitToOutput found it this frame (0 before): a browser asks the page for
   // it each time, too dear for every text.
   int outW_ = 0, outH_ = 0;
+  std::array<int, 4> fitted_{};  // SDL's viewport as FitToOutput left it: x, y, w, h
   DrawStats stats_;
   bool vsync_ = false;
   bool software_ = false;
@@ -241,16 +245,22 @@ class SdlRenderer final : public Renderer {
   uint64_t renderedFrames_ = 0;  // frames drawn
   std::vector<TextKey> waitingTexts_;
   std::unordered_set<TextKey, TextKeyHash> waiting_;
-  // Each text node's text as last drawn and as last asked for, and the frame it was drawn in (old
-  // ones are forgotten).
+  // Each text node's text as last drawn and as last asked for, and the frame it was drawn in. Only
+  // the frame after may go on from it, so each frame forgets the nodes it did not draw: pooled
+  // effects come back with new ids many times a second.
   struct ShownText {
+    uint64_t node = 0;  // the text node's id; 0 for a free place
     TextKey key, wanted;  // drawn, and asked for
     uint64_t frame = 0;
     // The cache's entry for `key` when the frame drew the text it asked for: the next frame that
     // shows the same text needs no look-up while the cache still holds it.
     std::optional<TextCache::Handle> entry;
   };
-  std::unordered_map<uint64_t, ShownText> shownTexts_;
+  ShownText& ShownFor(uint64_t nodeId);
+  void ForgetUndrawnTexts();
+  std::vector<ShownText> shown_;
+  std::vector<uint32_t> freeShown_;  // free places in shown_
+  BasicIdTable<uint32_t> shownAt_;   // node id to its place in shown_, plus one
   std::unique_ptr<SdlRenderer> screenshotter_;
 
   SDL_Texture* backdrop_ = nullptr;

@@ -8,27 +8,29 @@ namespace platform {
 
 class Node;
 
-// Node ids to nodes: open addressing with linear probing in one array, so that the thousands of
-// short-lived effects a busy battle makes and removes each second cost no allocation (a node-based
-// hash map allocates on every insert). Ids are never 0.
-class IdTable {
+// Node ids to small values (a node, a slot number): open addressing with linear probing in one
+// array, so that the thousands of short-lived effects a busy battle makes and removes each second
+// cost no allocation (a node-based hash map allocates on every insert). Ids are never 0; a value
+// of T{} reads as absent.
+template <class T>
+class BasicIdTable {
  public:
-  IdTable() : slots_(64) {}
+  BasicIdTable() : slots_(64) {}
 
-  Node* Find(uint64_t id) const {
+  T Find(uint64_t id) const {
     for (size_t i = Home(id);; i = (i + 1) & Mask()) {
       const Slot& s = slots_[i];
-      if (s.id == id) return s.node;
-      if (s.id == 0) return nullptr;
+      if (s.id == id) return s.value;
+      if (s.id == 0) return T{};
     }
   }
-  void Insert(uint64_t id, Node* node) {
+  void Insert(uint64_t id, T value) {
     if ((count_ + 1) * 2 > slots_.size()) Grow();
     for (size_t i = Home(id);; i = (i + 1) & Mask()) {
       Slot& s = slots_[i];
       if (s.id == id || s.id == 0) {
         if (s.id == 0) ++count_;
-        s = {id, node};
+        s = {id, value};
         return;
       }
     }
@@ -58,7 +60,7 @@ class IdTable {
  private:
   struct Slot {
     uint64_t id = 0;
-    Node* node = nullptr;
+    T value{};
   };
   size_t Mask() const { return slots_.size() - 1; }
   size_t Home(uint64_t id) const { return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> 20) & Mask(); }
@@ -67,11 +69,13 @@ class IdTable {
     old.swap(slots_);
     count_ = 0;
     for (const Slot& s : old)
-      if (s.id != 0) Insert(s.id, s.node);
+      if (s.id != 0) Insert(s.id, s.value);
   }
 
   std::vector<Slot> slots_;
   size_t count_ = 0;
 };
+
+using IdTable = BasicIdTable<Node*>;
 
 }  // namespace platform
