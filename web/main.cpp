@@ -407,6 +407,10 @@ bool Page::Open(std::string& error) {
   game_ = game::AssembleGame(services);
 
   platform::Engine& engine = game_->GetEngine();
+  // SDL marks the end of each poll with an event of its own, against events that arrive while it is
+  // being read; a page's events come only between its tasks, and the mark cost a clock read and a
+  // queued event every frame.
+  SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
   window_ = platform::Window::Open(engine, error);
   if (!window_) return false;
   // The page's size is the browser's to give: a phone on its side is lower than any desktop window.

@@ -272,7 +272,6 @@ void WebStore::Begin() { ++depth_; }
 
 void WebStore::Commit() {
   if (depth_ == 0 || --depth_ > 0) return;
-  const WriteTimer timer;
   std::map<std::string, Value, std::less<>> staged = std::move(staged_);
   staged_.clear();
   // Most of a frame's writes put back what is already stored (the same coins, the same stage):
@@ -280,6 +279,7 @@ void WebStore::Commit() {
   for (auto it = staged.begin(); it != staged.end();)
     it = Stored(it->first, it->second) ? staged.erase(it) : std::next(it);
   if (staged.empty()) return;
+  const WriteTimer timer;  // most frames write nothing: they read no clock for it either
   const Written written = Write(staged, {}, true);
   for (auto& [key, v] : staged) values_.insert_or_assign(key, std::move(v));
   Report(written == Written::Done);
