@@ -83,34 +83,6 @@ void AppendMantissa(const std::string& digits, size_t whole, std::string& out) {
 
 std::atomic<int32_t> gNotation{static_cast<int32_t>(Notation::Letters)};
 
-std::string FormatScaled(double num, Notation notation);
-
-}  // namespace
-
-std::string FormatAmount(double num, Notation notation) {
-  if (num < 1000) return TruncatedInteger(num);
-  if (!(num < kNoUnitAbove)) return {};  // also NaN
-  // A battle shows the same few amounts over and over (a hero's damage, the counters), and
-  // rounding to decimal digits is dear: the latest amounts are kept by their exact bits.
-  struct Shown {
-    uint64_t bits = 0;  // those of 0.0, never an amount kept here: an empty place matches nothing
-    Notation notation = Notation::Letters;
-    std::string text;
-  };
-  thread_local std::array<Shown, 64> shown;
-  uint64_t bits = 0;
-  std::memcpy(&bits, &num, sizeof bits);
-  Shown& slot = shown[((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ull) >> 58];
-  if (slot.bits != bits || slot.notation != notation) {
-    slot.text = FormatScaled(num, notation);
-    slot.bits = bits;
-    slot.notation = notation;
-  }
-  return slot.text;
-}
-
-namespace {
-
 // An amount from 1000 up to the last unit, in `notation`.
 std::string FormatScaled(double num, Notation notation) {
   size_t k = 0;
@@ -163,6 +135,28 @@ std::string FormatScaled(double num, Notation notation) {
 }
 
 }  // namespace
+
+std::string FormatAmount(double num, Notation notation) {
+  if (num < 1000) return TruncatedInteger(num);
+  if (!(num < kNoUnitAbove)) return {};  // also NaN
+  // A battle shows the same few amounts over and over (a hero's damage, the counters), and
+  // rounding to decimal digits is dear: the latest amounts are kept by their exact bits.
+  struct Shown {
+    uint64_t bits = 0;  // those of 0.0, never an amount kept here: an empty place matches nothing
+    Notation notation = Notation::Letters;
+    std::string text;
+  };
+  thread_local std::array<Shown, 64> shown;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &num, sizeof bits);
+  Shown& slot = shown[((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ull) >> 58];
+  if (slot.bits != bits || slot.notation != notation) {
+    slot.text = FormatScaled(num, notation);
+    slot.bits = bits;
+    slot.notation = notation;
+  }
+  return slot.text;
+}
 
 void SetNotation(Notation notation) { gNotation.store(static_cast<int32_t>(notation), std::memory_order_relaxed); }
 

@@ -528,7 +528,6 @@ void SdlRenderer::ForgetUndrawnTexts() {
     if (shown.node == 0 || shown.frame == renderedFrames_) continue;
     shownAt_.Erase(shown.node);
     shown.node = 0;
-    shown.entry.reset();
     freeShown_.push_back(static_cast<uint32_t>(i));
   }
 }
@@ -630,29 +629,27 @@ void SdlRenderer::DrawChildren(Node& node, const Transform& world, Tint tint) {
     for (auto& child : children) DrawNode(*child, world, tint);
     return;
   }
-  // First whether any crowd among the children is over its limit: most parents have no crowd.
-  std::array<int, DrawBudget::kMaxKinds> counts{};
-  bool crowded = false;
-  for (const auto& child : children) {
-    const int kind = child->IsAlive() && child->active ? budget.KindOf(child->name) : -1;
-    if (kind >= 0) crowded = ++counts[static_cast<size_t>(kind)] > budget.LimitOf(kind) || crowded;
-  }
-  if (!crowded) {
-    for (auto& child : children) DrawNode(*child, world, tint);
-    return;
-  }
+  // First the size of each crowd among the children.
   struct Crowd {
     int count = 0, sampled = 0, skip = 0;
     uint32_t stride = 1;
   };
   std::array<Crowd, DrawBudget::kMaxKinds> crowds{};
-  for (size_t kind = 0; kind < crowds.size(); ++kind) crowds[kind].count = counts[kind];
-  // The kind of each child, on a stack shared with the calls below (indices: it may grow).
+  bool crowded = false;
+  // The kind of each child, on a stack shared with the calls below (indices: it may grow). Most
+  // parents have no child of any kind: their children's kinds are never stored.
   const size_t base = kinds_.size();
-  kinds_.resize(base + children.size());
   for (size_t i = 0; i < children.size(); ++i) {
     const Node& child = *children[i];
-    kinds_[base + i] = static_cast<int16_t>(child.IsAlive() && child.active ? budget.KindOf(child.name) : -1);
+    const int kind = child.IsAlive() && child.active ? budget.KindOf(child.name) : -1;
+    if (kind >= 0 && kinds_.size() == base) kinds_.resize(base + i, -1);  // those before have none
+    if (kinds_.size() > base) kinds_.push_back(static_cast<int16_t>(kind));
+    if (kind >= 0) crowded = ++crowds[static_cast<size_t>(kind)].count > budget.LimitOf(kind) || crowded;
+  }
+  if (!crowded) {
+    kinds_.resize(base);
+    for (auto& child : children) DrawNode(*child, world, tint);
+    return;
   }
   // A crowd over its limit is sampled by id: every stride-th id, stride a power of two, so a piece
   // keeps being drawn or left out for its whole life while the crowd keeps its size. The stride
